@@ -1,0 +1,76 @@
+# Builds the reference engine and the package, runs the demo and the tests.
+#   make demo    build everything and run inst/demo/demo.R
+#   make test    build everything and run the whole test suite
+#   make check   R CMD check of the package
+#   make bench   benchmarks (bench/)
+
+R        ?= R
+RSCRIPT  ?= Rscript
+CXX      ?= g++
+BUILD    := $(CURDIR)/build
+RLIB     := $(BUILD)/rlib
+ENGINE_DIR := $(BUILD)/engine
+ENGINE   := $(ENGINE_DIR)/vornxd_p32.dll
+TOOLS    := $(BUILD)/tools
+
+# The folder of the engine's library, with its trailing separator.
+export VORN_HOME := $(ENGINE_DIR)/
+export VORN_TEST_TOOLS := $(TOOLS)
+export R_LIBS := $(RLIB)
+
+ENGINE_SOURCES := $(wildcard engine/*.cpp)
+ENGINE_CXXFLAGS := -std=c++17 -O2 -g -fPIC -Wall -Wextra -fvisibility=hidden \
+  -fno-gnu-unique $(shell xml2-config --cflags 2>/dev/null)
+ENGINE_LDFLAGS := -shared -Wl,-Bsymbolic -Wl,--no-undefined
+ENGINE_LIBS := $(shell xml2-config --libs 2>/dev/null)
+PKG_SOURCES := $(shell find src R man -type f) DESCRIPTION NAMESPACE
+
+.PHONY: all deps engine install tools demo test check bench clean
+
+all: install engine tools
+
+deps:
+	@sh tools/deps.sh
+
+engine: $(ENGINE)
+
+$(ENGINE): $(ENGINE_SOURCES) $(wildcard engine/*.h) src/backend/functions.def | deps
+	mkdir -p $(ENGINE_DIR)
+	$(CXX) $(ENGINE_CXXFLAGS) $(ENGINE_LDFLAGS) -o $@ $(ENGINE_SOURCES) $(ENGINE_LIBS)
+
+install: $(RLIB)/vorn/DESCRIPTION
+
+$(RLIB)/vorn/DESCRIPTION: $(PKG_SOURCES) | deps
+	mkdir -p $(RLIB)
+	find src -name '*.o' -delete; rm -f src/*.so
+	$(R) CMD INSTALL --no-multiarch -l $(RLIB) .
+	find src -name '*.o' -delete; rm -f src/*.so
+
+# Test helpers: a backend with one function only, and a probe that calls the
+# loader's exported functions from R.
+tools: $(TOOLS)/partial/vornxd_p32.dll $(TOOLS)/probe.so
+
+$(TOOLS)/partial/vornxd_p32.dll: tests/tools/partial_backend.c
+	mkdir -p $(TOOLS)/partial
+	$(CC) -shared -fPIC -o $@ $<
+
+$(TOOLS)/probe.so: tests/tools/probe.c
+	mkdir -p $(TOOLS)
+	$(CC) -shared -fPIC $(shell $(R) CMD config --cppflags) -o $@ $< -ldl
+
+demo: all
+	$(RSCRIPT) inst/demo/demo.R
+
+test: all
+	$(RSCRIPT) tools/run-tests.R
+
+check: all
+	cd $(BUILD) && rm -rf vorn.Rcheck && $(R) CMD build $(CURDIR) && \
+	  _R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --no-manual vorn_*.tar.gz
+
+bench: all
+	$(MAKE) -C bench run
+
+clean:
+	rm -rf $(BUILD)
+	find src -name '*.o' -delete; rm -f src/*.so

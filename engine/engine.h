@@ -1,0 +1,235 @@
+// The reference engine's inner interface: the exported backend functions,
+// the codes, the journal and fault injection every function goes through,
+// the account of what was handed out, the control commands and the model of
+// datasets shared by its parts.
+#ifndef VORNREF_ENGINE_H
+#define VORNREF_ENGINE_H
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../src/backend/export.h"
+
+extern "C" {
+#define VORN_FN(ret, name, params) VORN_EXPORT ret name params;
+#include "../src/backend/functions.def"
+#undef VORN_FN
+
+// Test and set-up commands, one per call; see README.md.  The reply stays
+// valid until the next call.
+VORN_EXPORT void vornref_control(char** command, char** reply, int* code);
+}
+
+namespace vornref {
+
+// ---------------------------------------------------------------------------
+// Codes (README.md has the table).
+namespace code {
+inline constexpr int kOk = 0;
+inline constexpr int kInvalidArgument = 2;
+inline constexpr int kUnknownLanguage = 3;
+inline constexpr int kNoSuchFolder = 4;
+inline constexpr int kNoSuchGraphic = 5;
+inline constexpr int kConversionFailed = 6;
+inline constexpr int kUnknownCommand = 7;
+inline constexpr int kNotSupported = 9000;
+}  // namespace code
+
+// ---------------------------------------------------------------------------
+// Function identities, in table order.
+enum class Fn : int {
+#define VORN_FN(ret, name, params) name,
+#include "../src/backend/functions.def"
+#undef VORN_FN
+  kCount
+};
+const char* name_of(Fn fn);
+bool fn_by_name(const std::string& name, Fn* fn);
+
+// ---------------------------------------------------------------------------
+// Journal and injected codes.  Every exported function opens with a Call:
+//
+//   Call call(Fn::GetVariableName, index);
+//   if (call.fails()) { *err = call.injected(); return ""; }
+//   ...
+//   *err = call.code(real_code);
+//
+// The call is journalled with its arguments (while the journal is on).  A
+// code injected for this call either replaces the work (fails() is true) or,
+// in "keep" mode, lets the work run and replaces only the code it reports.
+
+struct Raw {  // an argument journalled as it stands
+  std::string text;
+};
+struct Ptr {  // an argument journalled as & or NULL
+  const void* p;
+};
+
+std::string format_arg(const char* text);
+std::string format_arg(int value);
+std::string format_arg(double value);
+std::string format_arg(const Raw& raw);
+std::string format_arg(const Ptr& ptr);
+
+bool journal_on();
+void journal_add(Fn fn, const std::vector<std::string>& args);
+
+struct Injection {
+  bool active = false;
+  bool keep = false;
+  int code = 0;
+};
+Injection injection_for(Fn fn);  // counts the call
+
+class Call {
+ public:
+  template <class... A>
+  explicit Call(Fn fn, const A&... args) : injection_(injection_for(fn)) {
+    if (journal_on()) journal_add(fn, {format_arg(args)...});
+  }
+  bool fails() const { return injection_.active && !injection_.keep; }
+  int injected() const { return injection_.code; }
+  int code(int actual) const {
+    return injection_.active ? injection_.code : actual;
+  }
+
+ private:
+  Injection injection_;
+};
+
+// ---------------------------------------------------------------------------
+// The account of everything handed out: memory, lists, batches, cursors.
+// take_back() of something not handed out, of another kind or with another
+// count is recorded as a bad release.
+void hand_out(const void* item, const std::string& kind, int count = 0);
+bool take_back(const void* item, const std::string& kind, int count = 0);
+bool handed_out(const void* item, const std::string& kind);
+
+// Backend-allocated texts and text arrays, counted in the account.
+char* new_text(const std::string& text, const std::string& kind = "string");
+char** new_text_array(const std::vector<std::string>& texts,
+                      const std::string& kind);
+void delete_text_array(char** array, int count, const std::string& kind);
+
+// String lists, as GetStringListLength and friends read them.
+struct StringList {
+  std::vector<std::string> items;
+};
+void* new_string_list(std::vector<std::string> items);
+StringList* string_list(void* handle);  // null for a handle not handed out
+
+// ---------------------------------------------------------------------------
+// Control commands.  A handler receives the words after the command's name
+// and writes its reply; it returns a code.
+using Command = std::function<int(const std::vector<std::string>& words,
+                                  std::string& reply)>;
+bool add_command(const std::string& name, Command command);
+// Runs at "reset", for state a part keeps of its own.
+bool add_reset(std::function<void()> reset);
+// Parses a whole number; false if `text` is none.
+bool parse_int(const std::string& text, int* value);
+bool parse_double(const std::string& text, double* value);
+
+// ---------------------------------------------------------------------------
+// Settings.
+struct Settings {
+  bool utf8 = true;
+  std::string language = "English";
+  std::string locale = "en_US";
+  std::string clocale;        // runtime locale name; empty: derived
+  bool clocale_none = false;  // GetCLocale delivers no text
+  std::string codepage = "WINDOWS-1252";
+  int width = 80;
+  std::string temp_folder;
+  std::vector<std::string> file_handles;
+  std::vector<std::string> graphics;
+  std::string record_browser_text;
+  int record_browser_flag = 0;
+};
+Settings& settings();
+
+// ---------------------------------------------------------------------------
+// Datasets.  A variable's type is 0 for a number and its width in bytes for
+// a string.  Cases are held by column: 8 bytes per number, `width` bytes per
+// string (zero-padded, no terminator when the value fills the width).
+
+// Missing-value definition.  Format codes: 0 none; 1, 2, 3 that many
+// discrete values; -2 the range v1..v2; -3 the range v1..v2 and the value
+// v3.  Strings take 0 to 3 discrete values only.
+struct MissingValues {
+  int format = 0;
+  double n[3] = {0, 0, 0};
+  std::string c[3];
+};
+
+struct Attribute {
+  std::string name;
+  std::vector<std::string> values;
+};
+
+struct Variable {
+  std::string name;
+  int type = 0;
+  std::string label;
+  int format_type = 5;  // see format_text()
+  int format_width = 8;
+  int format_decimals = 2;
+  int measure = 4;  // 1 unknown, 2 nominal, 3 ordinal, 4 scale
+  MissingValues missing;
+  std::vector<std::pair<double, std::string>> n_labels;
+  std::vector<std::pair<std::string, std::string>> c_labels;
+  std::vector<Attribute> attributes;
+};
+
+struct MultiResponseSet {
+  std::string name;
+  std::string text1;  // label
+  int int1 = 0;       // 1 dichotomies, 2 categories
+  std::string text2;  // counted value
+  int int2 = 0;
+  std::vector<std::string> variables;
+};
+
+struct Column {
+  std::vector<double> numbers;  // one per case, numeric variables
+  std::vector<char> bytes;      // width per case, string variables
+};
+
+struct Dataset {
+  std::string name;
+  std::vector<Variable> variables;
+  std::vector<Column> columns;  // parallel to variables
+  int cases = 0;
+  std::vector<Attribute> attributes;  // the data file's
+  std::vector<MultiResponseSet> mr_sets;
+  std::vector<int> split;  // indices of the split variables, in order
+  int weight = -1;         // index of the weight variable, or -1
+};
+
+struct Data {
+  std::vector<std::unique_ptr<Dataset>> datasets;
+  Dataset* active = nullptr;
+  bool in_data_step = false;
+};
+Data& data();
+
+Dataset* find_dataset(const std::string& name);
+// Adds a variable at position `index` (the end when index is the count),
+// with an empty cell for each case.
+void insert_variable(Dataset& ds, int index, Variable variable);
+// Adds an empty case at position `index`.
+void insert_case(Dataset& ds, int index);
+double system_missing();  // the engine's missing number
+bool is_user_missing(const Variable& v, double value);
+bool is_user_missing(const Variable& v, const char* bytes, int width);
+// The display format as text, e.g. "F8.2" (README.md has the table).
+std::string format_text(int type, int width, int decimals);
+
+}  // namespace vornref
+
+#endif

@@ -1,0 +1,231 @@
+// Session settings: Unicode mode, language, locales, width, temporary
+// folder, file handles, text conversion, graphics and the record browser.
+
+#include <iconv.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "engine.h"
+
+namespace vornref {
+namespace {
+
+const char* const kLanguages[] = {"English", "French", "German",  "Italian",
+                                  "Japanese", "Korean", "Polish", "Russian",
+                                  "SChinese", "Spanish", "TChinese", "BPortugu"};
+
+bool known_language(const char* language) {
+  for (const char* known : kLanguages) {
+    if (std::strcmp(known, language) == 0) return true;
+  }
+  return false;
+}
+
+std::string runtime_locale() {
+  const Settings& s = settings();
+  if (!s.clocale.empty()) return s.clocale;
+  return s.locale + (s.utf8 ? ".UTF-8" : ".ISO-8859-1");
+}
+
+// Converts `text` from the engine's code page to UTF-8; false if it cannot.
+bool to_utf8(const char* text, std::string* out) {
+  iconv_t cd = iconv_open("UTF-8", settings().codepage.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::size_t in_left = std::strlen(text);
+  std::string result(in_left * 4 + 4, '\0');
+  char* in = const_cast<char*>(text);
+  char* outp = &result[0];
+  std::size_t out_left = result.size();
+  const std::size_t done = iconv(cd, &in, &in_left, &outp, &out_left);
+  iconv_close(cd);
+  if (done == static_cast<std::size_t>(-1)) return false;
+  result.resize(result.size() - out_left);
+  *out = std::move(result);
+  return true;
+}
+
+bool valid_utf8(const char* text) {
+  iconv_t cd = iconv_open("UTF-8", "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::size_t in_left = std::strlen(text);
+  std::string scratch(in_left + 4, '\0');
+  char* in = const_cast<char*>(text);
+  char* outp = &scratch[0];
+  std::size_t out_left = scratch.size();
+  const bool ok = iconv(cd, &in, &in_left, &outp, &out_left) !=
+                  static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  return ok;
+}
+
+// Texts that TransCode hands back; valid until its next call.
+std::string& converted() {
+  static std::string text;
+  return text;
+}
+
+// set utf8 0|1 | set language L | set locale L | set clocale NAME|none
+// set codepage CP | set width N | handle add NAME | handle clear
+// get record-browser | get graphics | get temp-folder
+int set_command(const std::vector<std::string>& w, std::string&) {
+  Settings& s = settings();
+  if (w.size() != 2) return code::kUnknownCommand;
+  int n = 0;
+  if (w[0] == "utf8" && parse_int(w[1], &n)) s.utf8 = n != 0;
+  else if (w[0] == "language") s.language = w[1];
+  else if (w[0] == "locale") s.locale = w[1];
+  else if (w[0] == "clocale" && w[1] == "none") s.clocale_none = true;
+  else if (w[0] == "clocale") { s.clocale = w[1]; s.clocale_none = false; }
+  else if (w[0] == "codepage") s.codepage = w[1];
+  else if (w[0] == "width" && parse_int(w[1], &n)) s.width = n;
+  else return code::kUnknownCommand;
+  return 0;
+}
+
+int handle_command(const std::vector<std::string>& w, std::string&) {
+  Settings& s = settings();
+  if (w.size() == 2 && w[0] == "add") s.file_handles.push_back(w[1]);
+  else if (w.size() == 1 && w[0] == "clear") s.file_handles.clear();
+  else return code::kUnknownCommand;
+  return 0;
+}
+
+int get_command(const std::vector<std::string>& w, std::string& reply) {
+  const Settings& s = settings();
+  if (w.size() != 1) return code::kUnknownCommand;
+  if (w[0] == "record-browser") {
+    reply = s.record_browser_text + "\n" + std::to_string(s.record_browser_flag);
+  } else if (w[0] == "graphics") {
+    for (const auto& g : s.graphics) reply += g + "\n";
+  } else if (w[0] == "temp-folder") {
+    reply = s.temp_folder;
+  } else if (w[0] == "language") {
+    reply = s.language;
+  } else {
+    return code::kUnknownCommand;
+  }
+  return 0;
+}
+
+const bool kCommands = add_command("set", set_command) &&
+                       add_command("handle", handle_command) &&
+                       add_command("get", get_command);
+
+}  // namespace
+}  // namespace vornref
+
+using namespace vornref;
+
+extern "C" {
+
+int IsUTF8mode() {
+  Call call(Fn::IsUTF8mode);
+  if (call.fails()) return call.injected();
+  return settings().utf8 ? 1 : 0;
+}
+
+const char* TransCode(const char* text, int* err) {
+  Call call(Fn::TransCode, text, Ptr{err});
+  if (call.fails()) {
+    *err = call.injected();
+    return "";
+  }
+  int result = code::kOk;
+  if (text == nullptr) {
+    result = code::kInvalidArgument;
+    converted().clear();
+  } else if (settings().utf8) {
+    // In Unicode mode the engine's text is UTF-8 already.
+    if (valid_utf8(text)) converted() = text;
+    else result = code::kConversionFailed;
+  } else if (!to_utf8(text, &converted())) {
+    result = code::kConversionFailed;
+  }
+  if (result != code::kOk) converted().clear();
+  *err = call.code(result);
+  return converted().c_str();
+}
+
+int SetOutputLanguage(const char* language, int* err) {
+  Call call(Fn::SetOutputLanguage, language, Ptr{err});
+  int result = call.injected();
+  if (!call.fails()) {
+    result = code::kOk;
+    if (language == nullptr || !known_language(language)) {
+      result = code::kUnknownLanguage;
+    } else {
+      settings().language = language;
+    }
+    result = call.code(result);
+  }
+  *err = result;
+  return result;
+}
+
+const char* GetOutputLanguage(int* err) {
+  Call call(Fn::GetOutputLanguage, Ptr{err});
+  *err = call.code(code::kOk);
+  if (call.fails()) return "";
+  return settings().language.c_str();
+}
+
+int GetCLocale(char** locale) {
+  Call call(Fn::GetCLocale, Ptr{locale});
+  if (call.fails()) return call.injected();
+  if (locale == nullptr) return call.code(code::kInvalidArgument);
+  if (!settings().clocale_none) *locale = new_text(runtime_locale());
+  return call.code(code::kOk);
+}
+
+const char* GetVORNLocale(int* err) {
+  Call call(Fn::GetVORNLocale, Ptr{err});
+  *err = call.code(code::kOk);
+  return settings().locale.c_str();
+}
+
+int GetVornOutputWidth(int* err) {
+  Call call(Fn::GetVornOutputWidth, Ptr{err});
+  *err = call.code(code::kOk);
+  return settings().width;
+}
+
+int SetRTempFolderToVORN(const char* path) {
+  Call call(Fn::SetRTempFolderToVORN, path);
+  if (call.fails()) return call.injected();
+  struct stat info;
+  if (path == nullptr || stat(path, &info) != 0 || !S_ISDIR(info.st_mode)) {
+    return call.code(code::kNoSuchFolder);
+  }
+  settings().temp_folder = path;
+  return call.code(code::kOk);
+}
+
+int GetGraphic(const char* graphic) {
+  Call call(Fn::GetGraphic, graphic);
+  if (call.fails()) return call.injected();
+  struct stat info;
+  if (graphic == nullptr || stat(graphic, &info) != 0 || !S_ISREG(info.st_mode)) {
+    return call.code(code::kNoSuchGraphic);
+  }
+  settings().graphics.push_back(graphic);
+  return call.code(code::kOk);
+}
+
+int SetRecordBrowserOutput(const char* text, int flag) {
+  Call call(Fn::SetRecordBrowserOutput, text, flag);
+  if (call.fails()) return call.injected();
+  if (text == nullptr) return call.code(code::kInvalidArgument);
+  settings().record_browser_text = text;
+  settings().record_browser_flag = flag;
+  return call.code(code::kOk);
+}
+
+void* GetFileHandles(int* err) {
+  Call call(Fn::GetFileHandles, Ptr{err});
+  *err = call.code(code::kOk);
+  if (call.fails()) return nullptr;
+  return new_string_list(settings().file_handles);
+}
+
+}  // extern "C"

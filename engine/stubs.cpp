@@ -1,0 +1,29 @@
+// A weak definition of every backend function.  Each part of the engine
+// overrides the functions it implements; what is left answers "not
+// supported" (an int code, or a null or zero result).
+
+#include <type_traits>
+
+#include "engine.h"
+
+namespace vornref {
+namespace {
+template <class T>
+T unsupported() {
+  if constexpr (std::is_same_v<T, int>) return code::kNotSupported;
+  else if constexpr (!std::is_void_v<T>) return T{};
+}
+}  // namespace
+}  // namespace vornref
+
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+
+extern "C" {
+#define VORN_FN(ret, name, params)                            \
+  __attribute__((weak)) ret name params {                     \
+    vornref::Call call(vornref::Fn::name);                    \
+    return vornref::unsupported<ret>();                       \
+  }
+#include "../src/backend/functions.def"
+#undef VORN_FN
+}

@@ -1,0 +1,46 @@
+// The backend entry table: one exported function pointer per backend
+// function, each named after the function it holds, null while the backend
+// library is not loaded.  Generated from functions.def.
+#ifndef VORN_BACKEND_H
+#define VORN_BACKEND_H
+
+#include "export.h"
+
+#define VORN_FN(ret, name, params) using name##_fn = ret(*) params;
+#include "functions.def"
+#undef VORN_FN
+
+extern "C" {
+#define VORN_FN(ret, name, params) VORN_EXPORT extern name##_fn name;
+#include "functions.def"
+#undef VORN_FN
+
+// The module handle of the loaded backend library, null while none is loaded.
+VORN_EXPORT extern void* pLib;
+
+VORN_EXPORT int LoadLib(void);
+VORN_EXPORT void InitializeFP(void);
+VORN_EXPORT int FreeLib(void);
+}
+
+namespace vorn::backend {
+
+// The file the loader looks for, directly after the value of VORN_HOME.
+inline constexpr char kLibraryFile[] = "vornxd_p32.dll";
+
+// Code of an entry point whose backend is not loaded and cannot be loaded.
+inline constexpr int kNotLoaded = 8011;
+
+// Number of functions in the entry table.
+inline constexpr int kFunctionCount = 0
+#define VORN_FN(ret, name, params) + 1
+#include "functions.def"
+#undef VORN_FN
+    ;
+
+// Names of the table's functions, in resolution order.
+extern const char* const kFunctionNames[kFunctionCount];
+
+}  // namespace vorn::backend
+
+#endif

@@ -1,0 +1,119 @@
+#include "host.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace vorn::host {
+
+namespace {
+// The text an output points at after a failed call; R only reads it.
+char kEmptyText[] = "";
+}  // namespace
+
+int* error_slot(SEXP errv, int* scratch) {
+  if (TYPEOF(errv) == INTSXP && XLENGTH(errv) > 0) return INTEGER(errv);
+  *scratch = 0;
+  return scratch;
+}
+
+void text_out(char** out, const char* text, int err) {
+  *out = (err != 0 || text == nullptr) ? kEmptyText : const_cast<char*>(text);
+}
+
+void text_out_copy(Unwind& unwind, char** out, const char* text) {
+  unwind.run([&]() -> SEXP {
+    const std::size_t length = std::strlen(text);
+    char* copy = R_alloc(length + 1, 1);
+    std::memcpy(copy, text, length + 1);
+    *out = copy;
+    return R_NilValue;
+  });
+}
+
+SEXP make_string(const char* text) {
+  if (text == nullptr) text = "";
+  if (IsUTF8mode != nullptr && IsUTF8mode() != 0) {
+    return Rf_mkCharCE(text, CE_UTF8);
+  }
+  return Rf_mkChar(text);
+}
+
+SEXP code_string(int code) {
+  if (code == NA_INTEGER) return Rf_mkChar("NA");
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%d", code);
+  return Rf_mkChar(digits);
+}
+
+SEXP code_only(int code) {
+  SEXP result = Rf_protect(Rf_allocVector(STRSXP, 1));
+  SET_STRING_ELT(result, 0, code_string(code));
+  Rf_unprotect(1);
+  return result;
+}
+
+SEXP acknowledge(SEXP errv, int code) {
+  if (TYPEOF(errv) == INTSXP && XLENGTH(errv) > 0) return errv;
+  return Rf_ScalarInteger(code);
+}
+
+int StringList::length() const {
+  int n = GetStringListLength(handle_);
+  return n > 0 ? n : 0;
+}
+
+TextArray::~TextArray() {
+  for (int i = 0; i < count_; ++i) std::free(items_[i]);
+  std::free(items_);
+}
+
+bool TextArray::reserve(int n) {
+  // One slot more than asked, so that an empty array is still an array.
+  items_ = static_cast<char**>(std::calloc(static_cast<std::size_t>(n) + 1,
+                                           sizeof(char*)));
+  count_ = items_ != nullptr ? n : 0;
+  return items_ != nullptr;
+}
+
+bool TextArray::set(int i, const char* text) {
+  const std::size_t length = std::strlen(text);
+  char* copy = static_cast<char*>(std::calloc(length + 1, 1));
+  if (copy == nullptr) return false;
+  std::memcpy(copy, text, length);
+  items_[i] = copy;
+  return true;
+}
+
+namespace {
+
+// Fills a text list of n texts (when the code is 0) and the tail.
+// Elements left unfilled keep R's initial empty string.
+template <class Text>
+SEXP fill_text_list(Unwind& unwind, int n, bool fill, const int* err,
+                    Text text) {
+  return unwind.run([&]() -> SEXP {
+    SEXP result = Rf_protect(Rf_allocVector(STRSXP, n + 1));
+    if (fill && *err == 0) {
+      for (int i = 0; i < n; ++i) SET_STRING_ELT(result, i, make_string(text(i)));
+    }
+    SET_STRING_ELT(result, n, code_string(*err));
+    Rf_unprotect(1);
+    return result;
+  });
+}
+
+}  // namespace
+
+SEXP text_list(Unwind& unwind, const StringList& list, const int* err) {
+  void* handle = list.handle();
+  return fill_text_list(unwind, list.length(), handle != nullptr, err,
+                        [handle](int i) { return GetStringFromList(handle, i); });
+}
+
+SEXP text_list(Unwind& unwind, char** items, int count, const int* err) {
+  return fill_text_list(unwind, count > 0 ? count : 0, items != nullptr, err,
+                        [items](int i) { return static_cast<const char*>(items[i]); });
+}
+
+}  // namespace vorn::host

@@ -1,0 +1,193 @@
+// Conventions shared by every entry point: the ensure-loaded step, the
+// error slot, text going back to R, temporary text arrays, the .Call result
+// forms and the guard against R errors while the engine holds resources.
+#ifndef VORN_HOST_H
+#define VORN_HOST_H
+
+#include <csetjmp>
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+
+#include "../backend/backend.h"
+#include "codes.h"
+#include "r.h"
+
+namespace vorn::host {
+
+// ---------------------------------------------------------------------------
+// The ensure-loaded step.  Loads the backend if needed and stores the code
+// in the error slot.  Each entry point names the table entries it calls; a
+// null entry (a backend that lacks the function) is reported like a backend
+// that cannot be loaded, so no entry point ever calls through null.  The
+// entries are taken by reference because LoadLib fills them.
+template <class... Entry>
+bool ensure_loaded(int* err, Entry&... entries) {
+  int code = LoadLib();
+  if (code == 0 && !((entries != nullptr) && ...)) code = codes::kNotLoaded;
+  *err = code;
+  return code == 0;
+}
+
+// A flag as the backend takes it.
+inline int flag(int value) { return value != 0 ? 1 : 0; }
+
+// Element 0 of a .Call error-slot vector: the entry point's error slot,
+// written in place.  Anything but a non-empty integer vector cannot take a
+// code; the slot is then `scratch` and acknowledge() returns a new vector.
+int* error_slot(SEXP errv, int* scratch);
+
+// ---------------------------------------------------------------------------
+// Text back to R.
+
+// The .C string-output rule: the output points at the backend's text, or at
+// an empty text when the call failed.  R copies it when the call returns.
+void text_out(char** out, const char* text, int err);
+
+// An R string from backend text: marked UTF-8 while the engine is in
+// Unicode mode (asked anew for every string), native otherwise.
+SEXP make_string(const char* text);
+
+// The error tail of a text list: the code as decimal text, as R's
+// Rf_asChar renders an integer.
+SEXP code_string(int code);
+
+// A character vector holding only the error tail: the result of a text
+// list whose call ended before any list existed.
+SEXP code_only(int code);
+
+// The error-slot vector, or a fresh one holding the code when the caller's
+// could not take it.
+SEXP acknowledge(SEXP errv, int code);
+
+// ---------------------------------------------------------------------------
+// Guarding engine resources against R errors.
+//
+// An R error (memory exhausted while allocating) long-jumps over C++
+// frames and would skip the destructors that give a string list, a batch or
+// a cursor back to the engine.  An entry point that allocates R objects
+// while it holds such resources runs inside with_unwind(); each piece of
+// work that calls R goes through Unwind::run().  If R jumps inside run(),
+// the jump is turned into an exception, the C++ frames unwind normally
+// (releasing what they hold) and R's unwind resumes at the boundary.
+// The work passed to run() must hold no objects with destructors.
+
+struct UnwindException {
+  SEXP token;
+};
+
+class Unwind {
+ public:
+  explicit Unwind(SEXP token) : token_(token) {}
+
+  template <class Work>
+  SEXP run(Work&& work) {
+    std::jmp_buf jump;
+    if (setjmp(jump) != 0) throw UnwindException{token_};
+    SEXP result = R_UnwindProtect(&call<Work>, &work, &cleanup, &jump, token_);
+    SETCAR(token_, R_NilValue);
+    return result;
+  }
+
+ private:
+  template <class Work>
+  static SEXP call(void* work) {
+    return (*static_cast<std::remove_reference_t<Work>*>(work))();
+  }
+  static void cleanup(void* jump, Rboolean jumping) {
+    if (jumping) std::longjmp(*static_cast<std::jmp_buf*>(jump), 1);
+  }
+  SEXP token_;
+};
+
+// Runs body(Unwind&) and returns its result.  The body must leave the
+// protection stack as it found it.
+template <class Body>
+SEXP with_unwind(Body&& body) {
+  SEXP token = Rf_protect(R_MakeUnwindCont());
+  SEXP result;
+  try {
+    Unwind unwind(token);
+    result = body(unwind);
+  } catch (UnwindException& e) {
+    R_ContinueUnwind(e.token);
+  }
+  Rf_unprotect(1);
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Backend-owned memory.
+
+// A string list handed out by the backend, removed exactly once when the
+// guard goes, also when the handle is null or came with an error.
+class StringList {
+ public:
+  explicit StringList(void* handle) : handle_(handle) {}
+  ~StringList() { RemoveStringList(handle_); }
+  StringList(const StringList&) = delete;
+  StringList& operator=(const StringList&) = delete;
+
+  void* handle() const { return handle_; }
+  // Its length; a negative length counts as empty.
+  int length() const;
+  // Forgets the list without removing it (a caller that must not release).
+  void abandon() { handle_ = nullptr; }
+
+ private:
+  void* handle_;
+};
+
+// Runs a release call once, when the guard goes.
+template <class Release>
+class Released {
+ public:
+  explicit Released(Release release) : release_(std::move(release)) {}
+  ~Released() { release_(); }
+  Released(const Released&) = delete;
+  Released& operator=(const Released&) = delete;
+
+ private:
+  Release release_;
+};
+
+// ---------------------------------------------------------------------------
+// Temporary text arrays for the backend: zero-filled copies of R texts, all
+// released with the array.  Nothing here throws or calls R's allocator.
+class TextArray {
+ public:
+  TextArray() = default;
+  ~TextArray();
+  TextArray(const TextArray&) = delete;
+  TextArray& operator=(const TextArray&) = delete;
+
+  // Room for n texts; false when memory is short.
+  bool reserve(int n);
+  // Copies `text` into slot i; false when memory is short.
+  bool set(int i, const char* text);
+
+  char** data() { return items_; }
+
+ private:
+  char** items_ = nullptr;
+  int count_ = 0;
+};
+
+// ---------------------------------------------------------------------------
+// .Call result forms.
+
+// A text list from a backend string list: n + 1 elements, the texts filled
+// only when the code is 0 and the list exists, then the code as text.
+// RemoveStringList is left to the list's guard.
+SEXP text_list(Unwind& unwind, const StringList& list, const int* err);
+
+// The same from a backend text array of `count` items (negative: none).
+SEXP text_list(Unwind& unwind, char** items, int count, const int* err);
+
+// Points a .C text output at a copy of `text` in memory that R reclaims
+// after the call, so that the backend's text can be released at once.
+void text_out_copy(Unwind& unwind, char** out, const char* text);
+
+}  // namespace vorn::host
+
+#endif

@@ -1,0 +1,93 @@
+#include "session.h"
+
+#include <clocale>
+
+#include "../host/host.h"
+
+using namespace vorn;
+
+extern "C" {
+
+void ext_IsUTF8mode(int* mode) {
+  int err = 0;
+  if (!host::ensure_loaded(&err, IsUTF8mode)) return;
+  *mode = IsUTF8mode();
+}
+
+void ext_TransCode(char** converted, char** text, int* err) {
+  if (!host::ensure_loaded(err, TransCode)) return;
+  host::text_out(converted, TransCode(*text, err), *err);
+}
+
+void ext_SetOutputLanguage(char** language, int* err) {
+  if (!host::ensure_loaded(err, SetOutputLanguage)) return;
+  SetOutputLanguage(*language, err);
+}
+
+void ext_GetOutputLanguage(char** language, int* err) {
+  if (!host::ensure_loaded(err, GetOutputLanguage)) return;
+  host::text_out(language, GetOutputLanguage(err), *err);
+}
+
+void ext_SetCLocale(int* err) {
+  if (!host::ensure_loaded(err, GetCLocale, FreeString)) return;
+  char* locale = nullptr;
+  *err = GetCLocale(&locale);
+  // A name the runtime library refuses changes nothing; that is not an
+  // error of this call.
+  if (locale != nullptr) std::setlocale(LC_ALL, locale);
+  FreeString(locale);
+}
+
+void ext_GetCLocale(char** locale, int* err) {
+  if (!host::ensure_loaded(err, GetCLocale, FreeString)) return;
+  // The backend's text belongs to the caller: R gets a copy in memory it
+  // reclaims after the call, and the backend's copy goes back at once.
+  host::with_unwind([&](host::Unwind& unwind) {
+    char* text = nullptr;
+    *err = GetCLocale(&text);
+    host::Released release([&] { FreeString(text); });
+    if (text != nullptr) host::text_out_copy(unwind, locale, text);
+    return R_NilValue;
+  });
+}
+
+void ext_GetVORNLocale(char** locale, int* err) {
+  if (!host::ensure_loaded(err, GetVORNLocale)) return;
+  host::text_out(locale, GetVORNLocale(err), 0);
+}
+
+void ext_GetVornOutputWidth(int* width, int* err) {
+  if (!host::ensure_loaded(err, GetVornOutputWidth)) return;
+  *width = GetVornOutputWidth(err);
+}
+
+void ext_SetRTempFolderToVORN(char** path, int* err) {
+  if (!host::ensure_loaded(err, SetRTempFolderToVORN)) return;
+  *err = SetRTempFolderToVORN(*path);
+}
+
+void ext_GetGraphic(char** graphic, int* err) {
+  if (!host::ensure_loaded(err, GetGraphic)) return;
+  *err = GetGraphic(*graphic);
+}
+
+void ext_SetRecordBrowserOutput(char** text, int* flag, int* err) {
+  if (!host::ensure_loaded(err, SetRecordBrowserOutput)) return;
+  *err = SetRecordBrowserOutput(*text, host::flag(*flag));
+}
+
+SEXP ext_GetFileHandles(SEXP errv) {
+  int scratch;
+  int* err = host::error_slot(errv, &scratch);
+  if (!host::ensure_loaded(err, GetFileHandles, GetStringListLength,
+                           GetStringFromList, RemoveStringList, IsUTF8mode)) {
+    return host::code_only(*err);
+  }
+  return host::with_unwind([&](host::Unwind& unwind) {
+    host::StringList list(GetFileHandles(err));
+    return host::text_list(unwind, list, err);
+  });
+}
+
+}  // extern "C"
