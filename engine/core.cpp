@@ -343,8 +343,12 @@ int fail_command(const std::vector<std::string>& w, std::string&) {
 // account: "outstanding N", "bad N", then one line per item.
 int account_command(const std::vector<std::string>& w, std::string& reply) {
   State& s = state();
-  if (!w.empty() && w[0] == "clear") {
+  if (!w.empty() && w[0] == "clear") {  // forgets bad releases
     s.bad_releases.clear();
+    return 0;
+  }
+  if (!w.empty() && w[0] == "forget") {  // forgets what is still out
+    s.account.clear();
     return 0;
   }
   reply += "outstanding " + std::to_string(s.account.size()) + "\n";

@@ -1,0 +1,16 @@
+# A short tour of vorn against the reference engine.  Run it with
+# `make demo`, which builds the engine and the package first.
+library(vorn)
+
+cat("Engine library:", file.path(Sys.getenv("VORN_HOME"), "vornxd_p32.dll"), "\n")
+cat("Unicode mode:", vorn_unicode(), "\n")
+cat("Output language:", vorn_output_language(), "\n")
+cat("Engine locale:", vorn_locale(), " runtime locale:", vorn_runtime_locale(), "\n")
+cat("Output width:", vorn_output_width(), "\n")
+vorn_set_temp_folder(tempdir())
+
+# The steps beside this script, in order.
+here <- system.file("demo", package = "vorn")
+for (step in sort(list.files(here, pattern = "^[0-9].*\\.R$", full.names = TRUE))) {
+  source(step, echo = FALSE, local = TRUE)
+}

@@ -1,0 +1,4 @@
+library(testthat)
+library(vorn)
+options(CBoundsCheck = TRUE)
+test_check("vorn")

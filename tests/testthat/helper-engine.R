@@ -1,0 +1,77 @@
+# Access to the reference engine from the tests: its control commands, its
+# journal of calls and its account of what it handed out.
+
+engine_path <- function() file.path(Sys.getenv("VORN_HOME"), "vornxd_p32.dll")
+
+skip_if_no_engine <- function() {
+  skip_if_not(nzchar(Sys.getenv("VORN_HOME")) && file.exists(engine_path()),
+              "the reference engine is not built (VORN_HOME)")
+}
+
+# R's own handle on the engine; the same module the package loaded.
+engine_symbol <- local({
+  symbol <- NULL
+  function() {
+    if (is.null(symbol)) {
+      symbol <<- getNativeSymbolInfo("vornref_control", dyn.load(engine_path()))
+    }
+    symbol
+  }
+})
+
+# Runs one control command and returns its reply; fails the test on a code.
+engine <- function(command) {
+  r <- .C(engine_symbol(), as.character(command), reply = "", code = 0L)
+  if (r$code != 0L) stop("engine command failed with ", r$code, ": ", command)
+  r$reply
+}
+
+# A clean engine with the journal on.
+local_engine <- function() {
+  skip_if_no_engine()
+  engine("reset")
+  engine("journal on")
+}
+
+# The journal's lines since the last reset or clear.
+journal <- function() {
+  lines <- strsplit(engine("journal"), "\n", fixed = TRUE)[[1]]
+  lines[nzchar(lines)]
+}
+journal_clear <- function() invisible(engine("journal clear"))
+
+# The journal's calls of one function.
+calls_of <- function(name) {
+  j <- journal()
+  j[startsWith(j, paste0(name, "("))]
+}
+
+# The account as a named list: outstanding, bad, and its detail lines.
+account <- function() {
+  lines <- strsplit(engine("account"), "\n", fixed = TRUE)[[1]]
+  num <- function(key) as.integer(sub(".* ", "", lines[startsWith(lines, key)][1]))
+  list(outstanding = num("outstanding "), bad = num("bad "), lines = lines)
+}
+
+expect_account_clean <- function() {
+  a <- account()
+  expect(identical(a$outstanding, 0L) && identical(a$bad, 0L),
+         paste(c("the engine's account is not clean:", a$lines), collapse = "\n"))
+}
+
+# Entry points by their registered names, as R code reaches them.
+vc <- function(name, ...) .C(name, ..., PACKAGE = "RInvokeVorn")
+vcall <- function(name, ...) .Call(name, ..., PACKAGE = "RInvokeVorn")
+
+# Runs `fn` in a fresh R process with `env` set, returning its value.
+run_fresh <- function(fn, env = character(), args = list()) {
+  skip_if_not_installed("callr")
+  callr::r(fn, args = args, env = c(callr::rcmd_safe_env(), env),
+           libpath = .libPaths())
+}
+
+# The test tools built beside the engine (see the Makefile).
+tools_path <- function(...) file.path(Sys.getenv("VORN_TEST_TOOLS"), ...)
+skip_if_no_tools <- function() {
+  skip_if_not(file.exists(tools_path("probe.so")), "test tools are not built")
+}

@@ -1,0 +1,13 @@
+# Runs the package's tests against the installed package and ends with a
+# one-line count; exits non-zero when any test failed.
+library(testthat)
+options(CBoundsCheck = TRUE, warn = 1)
+results <- test_dir("tests/testthat", package = "vorn",
+                    load_package = "installed", stop_on_failure = FALSE,
+                    reporter = ProgressReporter$new(show_praise = FALSE))
+df <- as.data.frame(results)
+failed <- sum(df$failed > 0 | df$error)
+skipped <- sum(df$skipped & !(df$failed > 0 | df$error))
+passed <- nrow(df) - failed - skipped
+cat(sprintf("\n%d passed, %d failed, %d skipped\n", passed, failed, skipped))
+quit(status = if (failed > 0) 1 else 0)
