@@ -59,7 +59,7 @@ $(TOOLS)/probe.so: tests/tools/probe.c
 	$(CC) -shared -fPIC $(shell $(R) CMD config --cppflags) -o $@ $< -ldl
 
 demo: all
-	$(RSCRIPT) $(RLIB)/vorn/demo/demo.R
+	$(RSCRIPT) $(RLIB)/vorn/examples/demo.R
 
 test: all
 	$(RSCRIPT) tools/run-tests.R

@@ -10,7 +10,7 @@ cat("Output width:", vorn_output_width(), "\n")
 vorn_set_temp_folder(tempdir())
 
 # The steps beside this script, in order.
-here <- system.file("demo", package = "vorn")
+here <- system.file("examples", package = "vorn")
 for (step in sort(list.files(here, pattern = "^[0-9].*\\.R$", full.names = TRUE))) {
   source(step, echo = FALSE, local = TRUE)
 }
