@@ -37,6 +37,11 @@ inline constexpr int kNoSuchFolder = 4;
 inline constexpr int kNoSuchGraphic = 5;
 inline constexpr int kConversionFailed = 6;
 inline constexpr int kUnknownCommand = 7;
+inline constexpr int kNoDataStep = 10;        // the call needs an open data step
+inline constexpr int kNoSuchDataset = 11;
+inline constexpr int kNoSuchVariable = 12;    // index outside the dataset
+inline constexpr int kNoSuchCase = 13;        // case index outside the dataset
+inline constexpr int kNoActiveDataset = 14;
 inline constexpr int kNotSupported = 9000;
 }  // namespace code
 
@@ -229,6 +234,8 @@ bool is_user_missing(const Variable& v, double value);
 bool is_user_missing(const Variable& v, const char* bytes, int width);
 // The display format as text, e.g. "F8.2" (README.md has the table).
 std::string format_text(int type, int width, int decimals);
+// The active dataset's variable `index`, or null with *err set to the code.
+const Variable* active_variable(int index, int* err);
 
 }  // namespace vornref
 
