@@ -17,6 +17,9 @@ TOOLS    := $(BUILD)/tools
 export VORN_HOME := $(ENGINE_DIR)/
 export VORN_TEST_TOOLS := $(TOOLS)
 export R_LIBS := $(RLIB)
+# The tests write and read UTF-8 text.
+export LANG := C.UTF-8
+export LC_ALL := C.UTF-8
 
 ENGINE_SOURCES := $(wildcard engine/*.cpp)
 ENGINE_CXXFLAGS := -std=c++17 -O2 -g -fPIC -Wall -Wextra -fvisibility=hidden \

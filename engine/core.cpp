@@ -371,7 +371,14 @@ int calls_command(const std::vector<std::string>& w, std::string& reply) {
   return 0;
 }
 
+// names: the backend's function names, one a line, in table order.
+int names_command(const std::vector<std::string>&, std::string& reply) {
+  for (const char* name : kNames) reply += std::string(name) + "\n";
+  return 0;
+}
+
 const bool kBuiltIns =
+    add_command("names", names_command) &&
     add_command("reset", [](const std::vector<std::string>&, std::string&) {
       reset_all();
       return 0;

@@ -16,7 +16,8 @@ void ext_IsUTF8mode(int* mode) {
 
 void ext_TransCode(char** converted, char** text, int* err) {
   if (!host::ensure_loaded(err, TransCode)) return;
-  host::text_out(converted, TransCode(*text, err), *err);
+  const char* result = TransCode(*text, err);
+  host::text_out(converted, result, *err);
 }
 
 void ext_SetOutputLanguage(char** language, int* err) {
@@ -26,7 +27,8 @@ void ext_SetOutputLanguage(char** language, int* err) {
 
 void ext_GetOutputLanguage(char** language, int* err) {
   if (!host::ensure_loaded(err, GetOutputLanguage)) return;
-  host::text_out(language, GetOutputLanguage(err), *err);
+  const char* result = GetOutputLanguage(err);
+  host::text_out(language, result, *err);
 }
 
 void ext_SetCLocale(int* err) {
@@ -54,6 +56,7 @@ void ext_GetCLocale(char** locale, int* err) {
 
 void ext_GetVORNLocale(char** locale, int* err) {
   if (!host::ensure_loaded(err, GetVORNLocale)) return;
+  // The locale is passed on whatever the code.
   host::text_out(locale, GetVORNLocale(err), 0);
 }
 

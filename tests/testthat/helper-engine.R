@@ -63,9 +63,11 @@ expect_account_clean <- function() {
 vc <- function(name, ...) .C(name, ..., PACKAGE = "RInvokeVorn")
 vcall <- function(name, ...) .Call(name, ..., PACKAGE = "RInvokeVorn")
 
-# Runs `fn` in a fresh R process with `env` set, returning its value.
+# Runs `fn` in a fresh R process with `env` set, returning its value.  `fn`
+# sees only its arguments and the global environment.
 run_fresh <- function(fn, env = character(), args = list()) {
   skip_if_not_installed("callr")
+  environment(fn) <- globalenv()
   callr::r(fn, args = args, env = c(callr::rcmd_safe_env(), env),
            libpath = .libPaths())
 }
