@@ -1,8 +1,8 @@
-// The entry points R may call, and the library's load and unload hooks.
+// The entry points R may call.
 
-#include "../backend/backend.h"
+#include "registration.h"
+
 #include "../session/session.h"
-#include "r.h"
 
 namespace {
 
@@ -58,14 +58,10 @@ const R_CallMethodDef kCallEntryPoints[] = {
 
 }  // namespace
 
-extern "C" {
+namespace vorn::host {
 
-VORN_EXPORT void R_init_RInvokeVorn(DllInfo* info) {
+void register_entry_points(DllInfo* info) {
   R_registerRoutines(info, kCEntryPoints, kCallEntryPoints, nullptr, nullptr);
-  // A backend that cannot be loaded now is looked for again by every call.
-  LoadLib();
 }
 
-VORN_EXPORT void R_unload_RInvokeVorn(DllInfo*) { FreeLib(); }
-
-}  // extern "C"
+}  // namespace vorn::host
