@@ -66,7 +66,7 @@ std::string& converted() {
 }
 
 // set utf8 0|1 | set language L | set locale L | set clocale NAME|none
-// set codepage CP | set width N | handle add NAME | handle clear
+// set codepage CP | set width N | handle add NAME [N] | handle clear
 // get record-browser | get graphics | get temp-folder
 int set_command(const std::vector<std::string>& w, std::string&) {
   Settings& s = settings();
@@ -85,8 +85,11 @@ int set_command(const std::vector<std::string>& w, std::string&) {
 
 int handle_command(const std::vector<std::string>& w, std::string&) {
   Settings& s = settings();
-  if (w.size() == 2 && w[0] == "add") s.file_handles.push_back(w[1]);
-  else if (w.size() == 1 && w[0] == "clear") s.file_handles.clear();
+  int n = 1;
+  if ((w.size() == 2 || w.size() == 3) && w[0] == "add" &&
+      (w.size() == 2 || (parse_int(w[2], &n) && n >= 0))) {
+    s.file_handles.insert(s.file_handles.end(), n, w[1]);
+  } else if (w.size() == 1 && w[0] == "clear") s.file_handles.clear();
   else return code::kUnknownCommand;
   return 0;
 }

@@ -148,3 +148,31 @@ test_that("the R functions wrap the settings and signal codes as conditions", {
   expect_identical(vorn_set_temp_folder(), TRUE)
   expect_identical(engine("get temp-folder"), tempdir())
 })
+
+test_that("an R error while the result is built still gives the list back", {
+  skip_if_no_engine()
+  r <- run_fresh(function(engine_path) {
+    library(vorn)
+    control <- getNativeSymbolInfo("vornref_control", dyn.load(engine_path))
+    engine <- function(cmd) .C(control, cmd, reply = "", code = 0L)$reply
+    engine("journal on")
+    engine("handle add h 2000000")
+    engine("journal clear")
+    # Cap the vector heap and fill it so that the result's 16 MB find no
+    # room, but 8 MB are left for what R needs on the way.
+    g <- gc()
+    limit <- mem.maxVSize(ceiling(g[2, 4]) + 1)
+    ballast <- numeric(floor((limit - g[2, 2] - 8) * 1024^2 / 8))
+    error <- tryCatch({
+      .Call("ext_GetFileHandles", 0L, PACKAGE = "RInvokeVorn")
+      "no error"
+    }, error = function(e) conditionMessage(e))
+    rm(ballast)
+    mem.maxVSize(Inf)
+    list(error = error, journal = engine("journal"), account = engine("account"))
+  }, args = list(engine_path = engine_path()),
+  env = c(VORN_HOME = Sys.getenv("VORN_HOME")))
+  expect_match(r$error, "vector memory exhausted")
+  expect_match(r$journal, "RemoveStringList(&)", fixed = TRUE)
+  expect_match(r$account, "^outstanding 0\nbad 0\n")
+})
