@@ -28,7 +28,7 @@ ENGINE_LDFLAGS := -shared -Wl,-Bsymbolic -Wl,--no-undefined
 ENGINE_LIBS := $(shell xml2-config --libs 2>/dev/null)
 PKG_SOURCES := $(shell find src R man -type f) DESCRIPTION NAMESPACE
 
-.PHONY: all deps engine install tools demo test check bench clean
+.PHONY: all deps engine install tools demo test check bench asan clean
 
 all: install engine tools
 
@@ -70,6 +70,21 @@ test: all
 check: all
 	cd $(BUILD) && rm -rf vorn.Rcheck && $(R) CMD build $(CURDIR) && \
 	  _R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --no-manual vorn_*.tar.gz
+
+# The test suite with the library and the engine built with AddressSanitizer
+# and UndefinedBehaviorSanitizer.
+SAN_FLAGS := -g -O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+SAN_PRELOAD = $(shell gcc -print-file-name=libasan.so) $(shell gcc -print-file-name=libubsan.so)
+asan: tools deps
+	mkdir -p $(BUILD)/asan/rlib $(BUILD)/asan/engine
+	$(CXX) $(ENGINE_CXXFLAGS) $(SAN_FLAGS) $(ENGINE_LDFLAGS) -o $(BUILD)/asan/engine/vornxd_p32.dll $(ENGINE_SOURCES) $(ENGINE_LIBS)
+	printf 'CXXFLAGS = $(SAN_FLAGS)\nLDFLAGS = -fsanitize=address,undefined\n' > $(BUILD)/asan/Makevars
+	find src -name '*.o' -delete; rm -f src/*.so
+	R_MAKEVARS_USER=$(BUILD)/asan/Makevars $(R) CMD INSTALL --no-test-load -l $(BUILD)/asan/rlib .
+	find src -name '*.o' -delete; rm -f src/*.so
+	R_LIBS=$(BUILD)/asan/rlib VORN_HOME=$(BUILD)/asan/engine/ LD_PRELOAD="$(SAN_PRELOAD)" \
+	  ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0:detect_odr_violation=0 \
+	  $(RSCRIPT) tools/run-tests.R
 
 bench: all
 	$(MAKE) -C bench run
