@@ -28,7 +28,7 @@ ENGINE_LDFLAGS := -shared -Wl,-Bsymbolic -Wl,--no-undefined
 ENGINE_LIBS := $(shell xml2-config --libs 2>/dev/null)
 PKG_SOURCES := $(shell find src R man -type f) DESCRIPTION NAMESPACE
 
-.PHONY: all deps engine install tools demo test check bench asan clean
+.PHONY: all deps engine install tools demo test unit check bench asan clean
 
 all: install engine tools
 
@@ -64,8 +64,16 @@ $(TOOLS)/probe.so: tests/tools/probe.c
 demo: all
 	$(RSCRIPT) $(RLIB)/vorn/examples/demo.R
 
-test: all
+test: all unit
 	$(RSCRIPT) tools/run-tests.R
+
+# The loader against a fake platform layer, with GoogleTest.
+unit: $(BUILD)/unit/loader_test
+	$(BUILD)/unit/loader_test
+
+$(BUILD)/unit/loader_test: tests/unit/loader_test.cpp src/backend/loader.cpp src/backend/backend.h src/backend/functions.def | deps
+	mkdir -p $(BUILD)/unit
+	$(CXX) -std=c++17 -g -Wall -Isrc -o $@ tests/unit/loader_test.cpp src/backend/loader.cpp -lgtest -lgtest_main -pthread
 
 check: all
 	cd $(BUILD) && rm -rf vorn.Rcheck && $(R) CMD build $(CURDIR) && \

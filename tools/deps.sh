@@ -1,9 +1,11 @@
 #!/bin/sh
 # Installs what a new machine lacks for building and testing: the headers of
-# libxml2 for the reference engine, and the R packages the tests use.
+# libxml2 for the reference engine, GoogleTest, and the R packages the tests
+# use.
 set -e
 need_apt=""
 command -v xml2-config >/dev/null 2>&1 || need_apt="$need_apt libxml2-dev"
+[ -f /usr/include/gtest/gtest.h ] || need_apt="$need_apt libgtest-dev"
 if [ -n "$need_apt" ]; then
   if [ "$(id -u)" = 0 ]; then
     apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $need_apt

@@ -1,0 +1,122 @@
+// The loader against a fake platform layer: which paths it asks for, in
+// which order it resolves the table, and when it releases the module.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "backend/backend.h"
+#include "backend/platform.h"
+
+namespace {
+
+struct FakePlatform {
+  std::vector<std::string> found, loaded, resolved;
+  int released = 0;
+  void* already_loaded = nullptr;  // what find_loaded answers
+  void* loadable = nullptr;        // what load answers
+  int release_result = 1;
+};
+FakePlatform fake;
+
+int module_a, module_b;  // addresses that stand for modules
+
+}  // namespace
+
+namespace vorn::platform {
+void* find_loaded(const char* path) {
+  fake.found.push_back(path);
+  return fake.already_loaded;
+}
+void* load(const char* path) {
+  fake.loaded.push_back(path);
+  return fake.loadable;
+}
+void* resolve(void* module, const char* name) {
+  fake.resolved.push_back(name);
+  return module;  // every name resolves to a non-null address
+}
+int release(void*) {
+  ++fake.released;
+  return fake.release_result;
+}
+}  // namespace vorn::platform
+
+class Loader : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FreeLib();
+    fake = FakePlatform{};
+    setenv("VORN_HOME", "/opt/vorn/", 1);
+  }
+  void TearDown() override { FreeLib(); }
+};
+
+TEST_F(Loader, GluesTheFileNameToVornHome) {
+  fake.loadable = &module_a;
+  setenv("VORN_HOME", "/opt/vorn", 1);
+  EXPECT_EQ(LoadLib(), 0);
+  ASSERT_EQ(fake.loaded.size(), 1u);
+  EXPECT_EQ(fake.found[0], "/opt/vornvornxd_p32.dll");
+  EXPECT_EQ(fake.loaded[0], "/opt/vornvornxd_p32.dll");
+}
+
+TEST_F(Loader, AsksForTheBareNameWithoutVornHome) {
+  fake.loadable = &module_a;
+  unsetenv("VORN_HOME");
+  EXPECT_EQ(LoadLib(), 0);
+  EXPECT_EQ(fake.loaded, std::vector<std::string>{"vornxd_p32.dll"});
+}
+
+TEST_F(Loader, ResolvesEveryNameInTableOrderOnEverySuccessfulCall) {
+  fake.loadable = &module_a;
+  EXPECT_EQ(LoadLib(), 0);
+  ASSERT_EQ(fake.resolved.size(), 128u);
+  for (int i = 0; i < 128; ++i) {
+    EXPECT_EQ(fake.resolved[i], vorn::backend::kFunctionNames[i]);
+  }
+  EXPECT_EQ(fake.resolved.front(), "PostVornOutput");
+  EXPECT_EQ(fake.resolved.back(), "TransCode");
+  EXPECT_NE(GetVariableName, nullptr);
+  EXPECT_EQ(LoadLib(), 0);  // loads nothing more, resolves again
+  EXPECT_EQ(fake.loaded.size(), 1u);
+  EXPECT_EQ(fake.resolved.size(), 256u);
+  EXPECT_EQ(pLib, &module_a);
+}
+
+TEST_F(Loader, FailsWith8011AndLeavesTheTableAlone) {
+  EXPECT_EQ(LoadLib(), 8011);
+  EXPECT_EQ(pLib, nullptr);
+  EXPECT_TRUE(fake.resolved.empty());
+  EXPECT_EQ(GetVariableName, nullptr);
+}
+
+TEST_F(Loader, ReleasesOnlyTheModuleItLoaded) {
+  fake.loadable = &module_a;
+  ASSERT_EQ(LoadLib(), 0);
+  EXPECT_EQ(FreeLib(), 1);
+  EXPECT_EQ(fake.released, 1);
+  EXPECT_EQ(pLib, nullptr);
+  EXPECT_EQ(GetVariableName, nullptr);
+  EXPECT_EQ(TransCode, nullptr);
+  EXPECT_EQ(FreeLib(), 0);  // nothing loaded: nothing released
+  EXPECT_EQ(fake.released, 1);
+
+  fake.already_loaded = &module_b;  // someone else's module
+  ASSERT_EQ(LoadLib(), 0);
+  EXPECT_EQ(pLib, &module_b);
+  EXPECT_EQ(fake.loaded.size(), 1u);  // not loaded again
+  EXPECT_EQ(FreeLib(), 1);
+  EXPECT_EQ(fake.released, 1);  // and not released
+  EXPECT_EQ(pLib, nullptr);
+}
+
+TEST_F(Loader, ReportsAFailedRelease) {
+  fake.loadable = &module_a;
+  fake.release_result = 0;
+  ASSERT_EQ(LoadLib(), 0);
+  EXPECT_EQ(FreeLib(), 0);
+  EXPECT_EQ(pLib, nullptr);
+}
