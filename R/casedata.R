@@ -16,7 +16,7 @@ vorn_read_cases <- function(variables = NULL, n = -1, keep_user_missing = FALSE,
                             missing_as_na = TRUE) {
   index <- variable_indices(variables)
   r <- .Call(ext_GetDataFromVORN, as.list(index), as.integer(n),
-             as.integer(keep_user_missing), as.integer(missing_as_na), 0L)
+             as.integer(keep_user_missing), as.integer(missing_as_na), integer(1))
   cases_frame(r, names(index))
 }
 
@@ -31,7 +31,7 @@ vorn_read_split_groups <- function(variables = NULL, keep_user_missing = FALSE,
   if (vorn_case_count() == 0L) return(groups)
   repeat {
     r <- .Call(ext_GetSplitDataFromVORN, "", as.list(index),
-               as.integer(keep_user_missing), as.integer(missing_as_na), 0L, 0L)
+               as.integer(keep_user_missing), as.integer(missing_as_na), 0L, integer(1))
     groups[[length(groups) + 1L]] <- cases_frame(r, names(index))
     end <- .C(ext_IsEndSplit, flag = 0L, err = 0L)
     check_code(end$err)
@@ -47,7 +47,7 @@ variable_indices <- function(variables) {
   check_code(r$err)
   all <- seq_len(r$count) - 1L
   names(all) <- text_list_result(
-    .Call("ext_GetVarNames", as.list(all), 0L, PACKAGE = "RInvokeVorn"))
+    .Call("ext_GetVarNames", as.list(all), integer(1), PACKAGE = "RInvokeVorn"))
   if (is.null(variables)) return(all)
   index <- if (is.character(variables)) match(variables, names(all)) - 1L
            else as.integer(variables)
