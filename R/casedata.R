@@ -25,7 +25,7 @@ vorn_read_cases <- function(variables = NULL, n = -1, keep_user_missing = FALSE,
 vorn_read_split_groups <- function(variables = NULL, keep_user_missing = FALSE,
                                    missing_as_na = TRUE) {
   index <- variable_indices(variables)
-  check_code(.C(ext_MakeCaseCursor, "r", err = 0L)$err)
+  check_code(.C(ext_MakeCaseCursor, "rs", err = 0L)$err)
   on.exit(.C(ext_RemoveCaseCursor, err = 0L))
   groups <- list()
   if (vorn_case_count() == 0L) return(groups)

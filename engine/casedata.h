@@ -9,7 +9,7 @@ namespace vornref {
 
 namespace code {
 inline constexpr int kCursorOpen = 30;        // a cursor exists already
-inline constexpr int kUnknownMode = 31;       // access mode other than "r"
+inline constexpr int kUnknownMode = 31;       // access mode other than "r", "rs"
 inline constexpr int kNoCursor = 32;
 inline constexpr int kEndOfData = 33;         // no case follows
 inline constexpr int kNoCurrentCase = 34;
@@ -27,9 +27,12 @@ inline constexpr int kBatchUsedUp = 1900;     // fetch the next batch
 
 // The one case cursor.  `position` is the 0-based index of the current
 // case, -1 before the first.  Cases from `group_end` on belong to later
-// split groups: the cursor does not pass that index until SplitChange.
+// split groups: the cursor does not pass that index until SplitChange.  A
+// cursor made in mode "r" sees the whole data as one group; mode "rs"
+// follows the dataset's split groups.
 struct Cursor {
   Dataset* ds = nullptr;
+  bool by_split = false;
   int position = -1;
   int group_end = 0;
 };

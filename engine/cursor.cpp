@@ -178,13 +178,16 @@ int MakeCaseCursor(const char* mode) {
   Dataset* ds = data().active;
   int err = code::kOk;
   if (mode == nullptr) err = code::kInvalidArgument;
-  else if (std::strcmp(mode, "r") != 0) err = code::kUnknownMode;
+  else if (std::strcmp(mode, "r") != 0 && std::strcmp(mode, "rs") != 0) {
+    err = code::kUnknownMode;
+  }
   else if (state().cursor != nullptr) err = code::kCursorOpen;
   else if (ds == nullptr) err = code::kNoActiveDataset;
   if (err == code::kOk) {
     Cursor* c = new Cursor;
     c->ds = ds;
-    c->group_end = group_end_from(*ds, 0);
+    c->by_split = std::strcmp(mode, "rs") == 0;
+    c->group_end = c->by_split ? group_end_from(*ds, 0) : ds->cases;
     state().cursor = c;
     hand_out(c, "cursor");
   }
@@ -285,7 +288,9 @@ int SplitChange(const char* text) {
   Cursor* c = live_cursor(&err);
   if (c == nullptr) return call.code(err);
   if (c->position + 1 < c->group_end) return call.code(code::kNotAtBoundary);
-  if (c->group_end < c->ds->cases) c->group_end = group_end_from(*c->ds, c->group_end);
+  if (c->by_split && c->group_end < c->ds->cases) {
+    c->group_end = group_end_from(*c->ds, c->group_end);
+  }
   return call.code(code::kOk);
 }
 

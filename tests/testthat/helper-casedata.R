@@ -36,7 +36,9 @@ column_lengths <- function(r) {
 }
 
 has_cursor <- function() vc("ext_HasCursor", flag = 0L, err = 0L)$flag
-open_cursor <- function() expect_equal(vc("ext_MakeCaseCursor", "r", err = 0L)$err, 0L)
+open_cursor <- function(mode = "r") {
+  expect_identical(vc("ext_MakeCaseCursor", mode, err = 0L)$err, 0L)
+}
 close_cursor <- function() vc("ext_RemoveCaseCursor", err = 0L)$err
 next_case <- function() vc("ext_NextCase", err = 0L)$err
 end_split <- function() vc("ext_IsEndSplit", flag = 0L, err = 0L)$flag
