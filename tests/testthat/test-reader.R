@@ -87,10 +87,14 @@ test_that("a row limit far beyond the data allocates only for the cases there ar
     engine("fixture variable ds s 4")
     engine("fixture cases ds 3")
     mem.maxVSize(200)  # megabytes; a billion doubles would need 8 GB
-    .Call("ext_GetDataFromVORN", list(0L, 1L), 1e9L, 0L, 1L, integer(1),
-          PACKAGE = "RInvokeVorn")
+    read <- function() .Call("ext_GetDataFromVORN", list(0L, 1L), 1e9L, 0L, 1L,
+                             integer(1), PACKAGE = "RInvokeVorn")
+    known <- read()
+    engine("fail GetRowCount 5")  # the count unknown: columns grow from 100
+    list(known, read())
   }, engine_env())
-  expect_identical(r, list(c(0, 1, 2), c("s0", "s1", "s2"), 0L))
+  expected <- list(c(0, 1, 2), c("s0", "s1", "s2"), 0L)
+  expect_identical(r, list(expected, expected))
 })
 
 test_that("invalid arguments are refused before any backend call", {
