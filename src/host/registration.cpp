@@ -2,20 +2,32 @@
 
 #include "registration.h"
 
+#include "../casedata/cursor.h"
+#include "../casedata/reader.h"
 #include "../session/session.h"
 
 namespace {
 
 // .C argument types, one array per argument pattern; the last integer of
-// every pattern is the error slot.
+// every pattern is the error slot.  TK is a pivot table's key (three texts
+// and a flag), DK a dimension's key (a text, two numbers and two flags).
 constexpr R_NativePrimitiveArgType I = INTSXP;
+constexpr R_NativePrimitiveArgType D = REALSXP;
 constexpr R_NativePrimitiveArgType S = STRSXP;
+#define TK S, S, S, I
+#define DK S, I, I, I, I
 
 R_NativePrimitiveArgType i_[] = {I};
 R_NativePrimitiveArgType s_i[] = {S, I};
+R_NativePrimitiveArgType d_i[] = {D, I};
 R_NativePrimitiveArgType i_i[] = {I, I};
 R_NativePrimitiveArgType s_s_i[] = {S, S, I};
 R_NativePrimitiveArgType s_i_i[] = {S, I, I};
+R_NativePrimitiveArgType i_d_i_i[] = {I, D, I, I};
+R_NativePrimitiveArgType i_s_i_i_i[] = {I, S, I, I, I};
+
+#undef TK
+#undef DK
 
 #define C_ROW(name, types) \
   {#name, reinterpret_cast<DL_FUNC>(&name), sizeof types / sizeof *types, types}
@@ -24,10 +36,14 @@ R_NativePrimitiveArgType s_i_i[] = {S, I, I};
 
 const R_CMethodDef kCEntryPoints[] = {
     // 1 argument: integer
+    C_ROW(ext_RemoveCaseCursor, i_),
+    C_ROW(ext_NextCase, i_),
     C_ROW(ext_IsUTF8mode, i_),
     C_ROW(ext_SetCLocale, i_),
 
     // 2 arguments: character, integer
+    C_ROW(ext_SplitChange, s_i),
+    C_ROW(ext_MakeCaseCursor, s_i),
     C_ROW(ext_SetRTempFolderToVORN, s_i),
     C_ROW(ext_GetOutputLanguage, s_i),
     C_ROW(ext_GetGraphic, s_i),
@@ -35,8 +51,15 @@ const R_CMethodDef kCEntryPoints[] = {
     C_ROW(ext_GetCLocale, s_i),
     C_ROW(ext_SetOutputLanguage, s_i),
 
+    // 2 arguments: double, integer
+    C_ROW(ext_GetSystemMissingValue, d_i),
+
     // 2 arguments: integer, integer
+    C_ROW(ext_IsEndSplit, i_i),
     C_ROW(ext_GetVornOutputWidth, i_i),
+    C_ROW(ext_HasCursor, i_i),
+    C_ROW(ext_GetCursorPosition, i_i),
+    C_ROW(ext_GetCaseCount, i_i),
 
     // 3 arguments: character, character, integer
     C_ROW(ext_TransCode, s_s_i),
@@ -44,12 +67,18 @@ const R_CMethodDef kCEntryPoints[] = {
     // 3 arguments: character, integer, integer
     C_ROW(ext_SetRecordBrowserOutput, s_i_i),
 
+    // 4 arguments: integer, double, integer, integer
+    C_ROW(ext_GetNumericValue, i_d_i_i),
+
+    // 5 arguments: integer, character, integer, integer, integer
+    C_ROW(ext_GetStringValue, i_s_i_i_i),
     {nullptr, nullptr, 0, nullptr},
 };
 
 const R_CallMethodDef kCallEntryPoints[] = {
+    CALL_ROW(ext_GetDataFromVORN, 5),
+    CALL_ROW(ext_GetSplitDataFromVORN, 6),
     CALL_ROW(ext_GetFileHandles, 1),
-
     {nullptr, nullptr, 0},
 };
 

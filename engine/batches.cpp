@@ -1,0 +1,133 @@
+// Batches of whole cases fetched through the case cursor.  A batch refers
+// to the dataset's columns (nothing is copied), so every value read costs
+// the same whatever the batch size.  One batch at a time.
+
+#include <sstream>
+
+#include "casedata.h"
+
+namespace vornref {
+namespace {
+
+Raw type_table(const int* types, int count) {
+  std::ostringstream text;
+  text << "[";
+  for (int i = 0; types != nullptr && i < count; ++i) text << (i ? "," : "") << types[i];
+  text << "]";
+  return Raw{text.str()};
+}
+
+bool types_match(const Dataset& ds, const int* types, int count) {
+  if (types == nullptr || count != static_cast<int>(ds.variables.size())) return false;
+  for (int i = 0; i < count; ++i) {
+    if (types[i] != ds.variables[i].type) return false;
+  }
+  return true;
+}
+
+// The batch's current row, or -1.
+int batch_row(const Batch* b) {
+  if (b->current < 0 || b->current >= b->count) return -1;
+  const int row = b->first + b->current;
+  return row < b->ds->cases ? row : -1;
+}
+
+}  // namespace
+}  // namespace vornref
+
+using namespace vornref;
+
+extern "C" {
+
+void* FetchManyCases(int batchSize, int* types, int count, int* err) {
+  Call call(Fn::FetchManyCases, batchSize,
+            journal_on() ? type_table(types, count) : Raw{}, count, Ptr{err});
+  int scratch;
+  if (err == nullptr) err = &scratch;
+  if (call.fails()) {
+    *err = call.injected();
+    return nullptr;
+  }
+  Cursor* c = cursor();
+  int code = code::kOk;
+  if (c == nullptr || !dataset_alive(c->ds)) code = code::kNoCursor;
+  else if (batchSize < 1) code = code::kBadBatchSize;
+  else if (!types_match(*c->ds, types, count)) code = code::kTypeTableMismatch;
+  else if (batch() != nullptr) code = code::kBatchOutstanding;
+  if (code != code::kOk) {
+    *err = call.code(code);
+    return nullptr;
+  }
+  Batch* b = new Batch;
+  b->ds = c->ds;
+  b->first = c->position + 1;
+  int n = std::max(0, c->group_end - b->first);
+  if (n > batchSize) n = batchSize;
+  if (batch_cap() > 0 && n > batch_cap()) n = batch_cap();
+  b->count = n;
+  set_batch(b);
+  hand_out(b, "batch");
+  *err = call.code(n == batchSize ? code::kOk : code::kShortBatch);
+  return b;
+}
+
+// Moves the batch, and the cursor with it, to its next case.  When the
+// batch is used up: 1900 if the group goes on, 35 at a split boundary,
+// 33 at the end of the data.
+int NextCaseBatch(void* handle) {
+  Call call(Fn::NextCaseBatch, Ptr{handle});
+  if (call.fails()) return call.injected();
+  Batch* b = batch();
+  if (handle == nullptr || handle != b) return call.code(code::kNoSuchBatch);
+  Cursor* c = cursor();
+  if (c == nullptr || c->ds != b->ds || !dataset_alive(c->ds)) {
+    return call.code(code::kNoCursor);
+  }
+  if (b->current + 1 < b->count && b->first + b->current + 1 < b->ds->cases) {
+    ++b->current;
+    c->position = b->first + b->current;
+    return call.code(code::kOk);
+  }
+  b->current = b->count;
+  const int next = c->position + 1;
+  if (next >= c->ds->cases) return call.code(code::kEndOfData);
+  if (next >= c->group_end) return call.code(code::kSplitBoundary);
+  return call.code(code::kBatchUsedUp);
+}
+
+int GetNumericValueBatch(int index, double* value, int* flag, void* handle) {
+  Call call(Fn::GetNumericValueBatch, index, Ptr{value}, Ptr{flag}, Ptr{handle});
+  if (call.fails()) return call.injected();
+  Batch* b = batch();
+  if (handle == nullptr || handle != b) return call.code(code::kNoSuchBatch);
+  const int row = batch_row(b);
+  if (row < 0) return call.code(code::kNoCurrentBatchCase);
+  return call.code(read_number(*b->ds, index, row, value, flag));
+}
+
+int GetStringValueBatch(int index, char** value, int width, int* flag,
+                        void* handle) {
+  Call call(Fn::GetStringValueBatch, index, Ptr{value}, width, Ptr{flag},
+            Ptr{handle});
+  if (call.fails()) return call.injected();
+  Batch* b = batch();
+  if (handle == nullptr || handle != b) return call.code(code::kNoSuchBatch);
+  const int row = batch_row(b);
+  if (row < 0) return call.code(code::kNoCurrentBatchCase);
+  return call.code(read_text(*b->ds, index, row, value, width, flag));
+}
+
+// A null handle is nothing to clear.
+int ClearBatchVornData(void* handle) {
+  Call call(Fn::ClearBatchVornData, Ptr{handle});
+  if (call.fails()) return call.injected();
+  if (handle == nullptr) return call.code(code::kOk);
+  Batch* b = batch();
+  if (handle != b) return call.code(code::kNoSuchBatch);
+  take_back(b, "batch");
+  delete b;
+  set_batch(nullptr);
+  return call.code(code::kOk);
+}
+
+}  // extern "C"

@@ -1,0 +1,69 @@
+// The case cursor and the batches fetched through it, shared by
+// cursor.cpp and batches.cpp.  docs/casedata.md has the protocol and codes.
+#ifndef VORNREF_CASEDATA_H
+#define VORNREF_CASEDATA_H
+
+#include "engine.h"
+
+namespace vornref {
+
+namespace code {
+inline constexpr int kCursorOpen = 30;        // a cursor exists already
+inline constexpr int kUnknownMode = 31;       // access mode other than "r", "rs"
+inline constexpr int kNoCursor = 32;
+inline constexpr int kEndOfData = 33;         // no case follows
+inline constexpr int kNoCurrentCase = 34;
+inline constexpr int kSplitBoundary = 35;     // the next case is in another group
+inline constexpr int kNotAtBoundary = 36;     // SplitChange inside a group
+inline constexpr int kTypeTableMismatch = 37;
+inline constexpr int kBatchOutstanding = 38;
+inline constexpr int kNoSuchBatch = 39;
+inline constexpr int kNoCurrentBatchCase = 40;
+inline constexpr int kWrongValueType = 41;    // number read of a string or back
+inline constexpr int kBadBatchSize = 42;
+inline constexpr int kShortBatch = 67;        // fewer cases than asked
+inline constexpr int kBatchUsedUp = 1900;     // fetch the next batch
+}  // namespace code
+
+// The one case cursor.  `position` is the 0-based index of the current
+// case, -1 before the first.  Cases from `group_end` on belong to later
+// split groups: the cursor does not pass that index until SplitChange.  A
+// cursor made in mode "r" sees the whole data as one group; mode "rs"
+// follows the dataset's split groups.
+struct Cursor {
+  Dataset* ds = nullptr;
+  bool by_split = false;
+  int position = -1;
+  int group_end = 0;
+};
+
+// A batch: `count` whole cases from case `first`, read at `current`
+// (-1 before NextCaseBatch makes its first case current).  Values are read
+// straight from the dataset's columns.
+struct Batch {
+  Dataset* ds = nullptr;
+  int first = 0;
+  int count = 0;
+  int current = -1;
+};
+
+Cursor* cursor();  // null while no cursor exists
+Batch* batch();    // the outstanding batch, or null
+void set_batch(Batch* b);
+
+// Whether the dataset still exists (a cursor outlives nothing it reads).
+bool dataset_alive(const Dataset* ds);
+// The index after the last case of the group that starts at `from`.
+int group_end_from(const Dataset& ds, int from);
+
+// The largest batch FetchManyCases delivers (0: no limit); a test knob.
+int& batch_cap();
+
+// Value and flag of one cell: 2 system-missing, 1 user-missing, 0 valid.
+int read_number(const Dataset& ds, int index, int row, double* value, int* flag);
+int read_text(const Dataset& ds, int index, int row, char** value, int width,
+              int* flag);
+
+}  // namespace vornref
+
+#endif

@@ -1,0 +1,310 @@
+// The case cursor over the active dataset, single-case values, split
+// groups, the case count and the system-missing value.  Control commands:
+//
+//   casedata batch-cap N|none        FetchManyCases delivers at most N cases
+//   casedata missing DS VAR FORMAT V1 [V2 [V3]]
+//                                    user-missing values of VAR (formats as
+//                                    in MissingValues; texts for strings)
+//   casedata cursor                  "position P group-end G" or "none"
+
+#include <cstring>
+
+#include "casedata.h"
+
+namespace vornref {
+
+namespace {
+
+struct State {
+  Cursor* cursor = nullptr;
+  Batch* batch = nullptr;
+  int batch_cap = 0;
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+bool same_split_values(const Dataset& ds, int a, int b) {
+  for (int j : ds.split) {
+    const int width = ds.variables[j].type;
+    const Column& c = ds.columns[j];
+    if (width == 0) {
+      if (c.numbers[a] != c.numbers[b]) return false;
+    } else if (std::memcmp(&c.bytes[static_cast<std::size_t>(a) * width],
+                           &c.bytes[static_cast<std::size_t>(b) * width],
+                           width) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The cursor, checked: null with *err set when there is none or its
+// dataset went away.
+Cursor* live_cursor(int* err) {
+  Cursor* c = state().cursor;
+  if (c == nullptr || !dataset_alive(c->ds)) {
+    *err = code::kNoCursor;
+    return nullptr;
+  }
+  *err = code::kOk;
+  return c;
+}
+
+int current_row(const Cursor& c) {
+  return c.position >= 0 && c.position < c.ds->cases ? c.position : -1;
+}
+
+int missing_command(const std::vector<std::string>& w) {
+  if (w.size() < 5) return code::kInvalidArgument;
+  Dataset* ds = find_dataset(w[1]);
+  if (ds == nullptr) return code::kInvalidArgument;
+  Variable* v = nullptr;
+  for (auto& candidate : ds->variables) {
+    if (candidate.name == w[2]) v = &candidate;
+  }
+  MissingValues m;
+  if (v == nullptr || !parse_int(w[3], &m.format)) return code::kInvalidArgument;
+  const std::size_t values = w.size() - 4;
+  if (values > 3) return code::kInvalidArgument;
+  for (std::size_t k = 0; k < values; ++k) {
+    if (v->type > 0) m.c[k] = w[4 + k];
+    else if (!parse_double(w[4 + k], &m.n[k])) return code::kInvalidArgument;
+  }
+  v->missing = m;
+  return 0;
+}
+
+int casedata_command(const std::vector<std::string>& w, std::string& reply) {
+  if (w.empty()) return code::kUnknownCommand;
+  if (w[0] == "batch-cap" && w.size() == 2) {
+    if (w[1] == "none") {
+      state().batch_cap = 0;
+      return 0;
+    }
+    int n;
+    if (!parse_int(w[1], &n) || n < 1) return code::kInvalidArgument;
+    state().batch_cap = n;
+    return 0;
+  }
+  if (w[0] == "missing") return missing_command(w);
+  if (w[0] == "cursor" && w.size() == 1) {
+    const Cursor* c = state().cursor;
+    reply = c == nullptr ? "none"
+                         : "position " + std::to_string(c->position) +
+                               " group-end " + std::to_string(c->group_end);
+    return 0;
+  }
+  return code::kUnknownCommand;
+}
+
+// What is still handed out stays in the account, so a test that leaves a
+// cursor or batch behind is seen; only the engine's own objects go.
+void forget_all() {
+  delete state().cursor;
+  delete state().batch;
+  state() = State{};
+}
+
+const bool kRegistered =
+    add_command("casedata", casedata_command) && add_reset(forget_all);
+
+}  // namespace
+
+Cursor* cursor() { return state().cursor; }
+Batch* batch() { return state().batch; }
+void set_batch(Batch* b) { state().batch = b; }
+int& batch_cap() { return state().batch_cap; }
+
+bool dataset_alive(const Dataset* ds) {
+  for (const auto& candidate : data().datasets) {
+    if (candidate.get() == ds) return true;
+  }
+  return false;
+}
+
+int group_end_from(const Dataset& ds, int from) {
+  if (from >= ds.cases) return ds.cases;
+  if (ds.split.empty()) return ds.cases;
+  int end = from + 1;
+  while (end < ds.cases && same_split_values(ds, from, end)) ++end;
+  return end;
+}
+
+int read_number(const Dataset& ds, int index, int row, double* value, int* flag) {
+  if (value == nullptr || flag == nullptr) return code::kInvalidArgument;
+  if (index < 0 || index >= static_cast<int>(ds.variables.size())) {
+    return code::kNoSuchVariable;
+  }
+  const Variable& v = ds.variables[index];
+  if (v.type != 0) return code::kWrongValueType;
+  const double x = ds.columns[index].numbers[row];
+  *value = x;
+  *flag = x == system_missing() ? 2 : is_user_missing(v, x) ? 1 : 0;
+  return code::kOk;
+}
+
+// Copies at most `width` bytes of the value into the caller's buffer,
+// ending it with a zero when the value is shorter.
+int read_text(const Dataset& ds, int index, int row, char** value, int width,
+              int* flag) {
+  if (value == nullptr || *value == nullptr || flag == nullptr || width < 0) {
+    return code::kInvalidArgument;
+  }
+  if (index < 0 || index >= static_cast<int>(ds.variables.size())) {
+    return code::kNoSuchVariable;
+  }
+  const Variable& v = ds.variables[index];
+  if (v.type == 0) return code::kWrongValueType;
+  const char* cell = &ds.columns[index].bytes[static_cast<std::size_t>(row) * v.type];
+  const std::size_t n = strnlen(cell, std::min(v.type, width));
+  std::memcpy(*value, cell, n);
+  if (static_cast<int>(n) < width) (*value)[n] = '\0';
+  *flag = is_user_missing(v, cell, v.type) ? 1 : 0;
+  return code::kOk;
+}
+
+}  // namespace vornref
+
+using namespace vornref;
+
+extern "C" {
+
+int MakeCaseCursor(const char* mode) {
+  Call call(Fn::MakeCaseCursor, mode);
+  if (call.fails()) return call.injected();
+  Dataset* ds = data().active;
+  int err = code::kOk;
+  if (mode == nullptr) err = code::kInvalidArgument;
+  else if (std::strcmp(mode, "r") != 0 && std::strcmp(mode, "rs") != 0) {
+    err = code::kUnknownMode;
+  }
+  else if (state().cursor != nullptr) err = code::kCursorOpen;
+  else if (ds == nullptr) err = code::kNoActiveDataset;
+  if (err == code::kOk) {
+    Cursor* c = new Cursor;
+    c->ds = ds;
+    c->by_split = std::strcmp(mode, "rs") == 0;
+    c->group_end = c->by_split ? group_end_from(*ds, 0) : ds->cases;
+    state().cursor = c;
+    hand_out(c, "cursor");
+  }
+  return call.code(err);
+}
+
+int HasCursor(int* flag) {
+  Call call(Fn::HasCursor, Ptr{flag});
+  if (call.fails()) return call.injected();
+  if (flag == nullptr) return call.code(code::kInvalidArgument);
+  *flag = state().cursor != nullptr ? 1 : 0;
+  return call.code(code::kOk);
+}
+
+int GetCursorPosition(int* position) {
+  Call call(Fn::GetCursorPosition, Ptr{position});
+  if (call.fails()) return call.injected();
+  if (position == nullptr) return call.code(code::kInvalidArgument);
+  int err;
+  Cursor* c = live_cursor(&err);
+  if (c != nullptr) *position = c->position;
+  return call.code(err);
+}
+
+int RemoveCaseCursor() {
+  Call call(Fn::RemoveCaseCursor);
+  if (call.fails()) return call.injected();
+  Cursor* c = state().cursor;
+  if (c == nullptr) return call.code(code::kNoCursor);
+  take_back(c, "cursor");
+  delete c;
+  state().cursor = nullptr;
+  return call.code(code::kOk);
+}
+
+int NextCase() {
+  Call call(Fn::NextCase);
+  if (call.fails()) return call.injected();
+  int err;
+  Cursor* c = live_cursor(&err);
+  if (c == nullptr) return call.code(err);
+  const int next = c->position + 1;
+  if (next >= c->ds->cases) return call.code(code::kEndOfData);
+  if (next >= c->group_end) return call.code(code::kSplitBoundary);
+  c->position = next;
+  return call.code(code::kOk);
+}
+
+int GetSystemMissingValue(double* value) {
+  Call call(Fn::GetSystemMissingValue, Ptr{value});
+  if (call.fails()) return call.injected();
+  if (value == nullptr) return call.code(code::kInvalidArgument);
+  *value = system_missing();
+  return call.code(code::kOk);
+}
+
+int GetNumericValue(int index, double* value, int* flag) {
+  Call call(Fn::GetNumericValue, index, Ptr{value}, Ptr{flag});
+  if (call.fails()) return call.injected();
+  int err;
+  Cursor* c = live_cursor(&err);
+  if (c == nullptr) return call.code(err);
+  const int row = current_row(*c);
+  if (row < 0) return call.code(code::kNoCurrentCase);
+  return call.code(read_number(*c->ds, index, row, value, flag));
+}
+
+int GetStringValue(int index, char** value, int length, int* flag) {
+  Call call(Fn::GetStringValue, index, Ptr{value}, length, Ptr{flag});
+  if (call.fails()) return call.injected();
+  int err;
+  Cursor* c = live_cursor(&err);
+  if (c == nullptr) return call.code(err);
+  const int row = current_row(*c);
+  if (row < 0) return call.code(code::kNoCurrentCase);
+  return call.code(read_text(*c->ds, index, row, value, length, flag));
+}
+
+// Non-zero when the current group has no further case: the cursor holds at
+// a group boundary, or the data has ended.
+int IsEndSplit(int* flag) {
+  Call call(Fn::IsEndSplit, Ptr{flag});
+  if (call.fails()) return call.injected();
+  if (flag == nullptr) return call.code(code::kInvalidArgument);
+  int err;
+  Cursor* c = live_cursor(&err);
+  if (c != nullptr) *flag = c->position + 1 >= c->group_end ? 1 : 0;
+  return call.code(err);
+}
+
+// Ends the current group: at a boundary the next group opens; at the end
+// of the data nothing follows and the call only acknowledges.
+int SplitChange(const char* text) {
+  Call call(Fn::SplitChange, text);
+  if (call.fails()) return call.injected();
+  if (text == nullptr) return call.code(code::kInvalidArgument);
+  int err;
+  Cursor* c = live_cursor(&err);
+  if (c == nullptr) return call.code(err);
+  if (c->position + 1 < c->group_end) return call.code(code::kNotAtBoundary);
+  if (c->by_split && c->group_end < c->ds->cases) {
+    c->group_end = group_end_from(*c->ds, c->group_end);
+  }
+  return call.code(code::kOk);
+}
+
+int GetRowCount(int* err) {
+  Call call(Fn::GetRowCount, Ptr{err});
+  int scratch;
+  if (err == nullptr) err = &scratch;
+  if (call.fails()) {
+    *err = call.injected();
+    return 0;
+  }
+  Dataset* ds = data().active;
+  *err = call.code(ds != nullptr ? code::kOk : code::kNoActiveDataset);
+  return ds != nullptr ? ds->cases : 0;
+}
+
+}  // extern "C"

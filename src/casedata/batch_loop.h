@@ -1,0 +1,102 @@
+// The batch loop shared by the bulk reader and the split-group reader: the
+// requested variables and their columns, the type table and batch size,
+// fetching and advancing batches, reading one case into the columns,
+// growing and trimming them.
+//
+// R errors: the readers hold a batch (and the bulk reader a cursor) while
+// they allocate columns and strings.  Each reader keeps its engine
+// resources and buffers in the guards below, outside host::Unwind::run(),
+// and does all of its work inside one run(); the functions here hold no
+// objects with destructors, so an R error unwinds through them and the
+// guards give everything back.
+#ifndef VORN_CASEDATA_BATCH_LOOP_H
+#define VORN_CASEDATA_BATCH_LOOP_H
+
+#include "../host/host.h"
+
+namespace vorn::casedata {
+
+// Whole cases fetched per batch fit in this many bytes.
+inline constexpr int kBatchBudget = 0xA00000;
+inline constexpr int kShortBatch = 67;    // a usable batch, fewer cases than asked
+inline constexpr int kBatchUsedUp = 1900;  // the batch has no further case
+
+// Calloc'd scratch of one read, freed with the object.  String variables
+// get one zero-filled buffer of width + 1 bytes each, reused for every
+// cell of that variable.
+class Scratch {
+ public:
+  Scratch() = default;
+  ~Scratch();
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  // Room for n requested variables; false when memory is short.
+  bool reserve(int n);
+  // The buffer of requested variable i, of type[i] + 1 bytes.
+  bool reserve_buffer(int i);
+  // The type table of `count` variables.
+  bool reserve_table(int count);
+
+  int n = 0;
+  int* index = nullptr;      // variable indices
+  int* type = nullptr;       // their type codes
+  char** buffer = nullptr;   // string buffers (null for numbers)
+  double** numbers = nullptr;  // REAL() of numeric columns, kept current
+  int count = 0;             // variables of the active dataset
+  int* table = nullptr;      // their type codes
+  int batch_size = 1;
+};
+
+// The batch handle, cleared when the guard goes (a null handle included,
+// as the engine expects ClearBatchVornData to be called either way).
+class BatchGuard {
+ public:
+  BatchGuard() = default;
+  ~BatchGuard() { ClearBatchVornData(handle); }
+  BatchGuard(const BatchGuard&) = delete;
+  BatchGuard& operator=(const BatchGuard&) = delete;
+  void* handle = nullptr;
+};
+
+// The result list: n columns and the code.  Its columns are NULL until
+// prepared.
+void set_tail(SEXP result, int n, int code);
+
+// A refused call: n NULL columns and the code.
+SEXP refused(int n, int code);
+
+// Reads the indices of `variables` and gives each requested variable its
+// type, checks its name and allocates its column of `capacity` cells.
+// False with the code in *err at the first failure.
+bool prepare(Scratch& s, SEXP variables, SEXP result, R_xlen_t capacity, int* err);
+
+// The type table of the active dataset and the batch size from it.
+// False (8013) when memory is short.
+bool type_table(Scratch& s, int* err);
+
+// Fetches the next batch of whole cases; its code goes to *code.
+void* fetch(const Scratch& s, int* code);
+inline bool usable(int code) { return code == 0 || code == kShortBatch; }
+
+enum class Step { kCase, kEnd, kFailed };
+// Moves to the next case: kCase when one is current, kEnd when reading
+// ends (the engine's code in *err), kFailed when the batch that should
+// follow a used-up one could not be fetched (its code in *err).
+Step advance(const Scratch& s, BatchGuard& batch, int* err);
+
+struct Cells {
+  bool keep_user_missing;
+  double missing;  // R's NA or NaN
+};
+// Reads the current case into row `row`; `batch` null reads the cursor's
+// current case.  Returns the first non-zero code of a cell.
+int read_row(Scratch& s, SEXP result, R_xlen_t row, void* batch, const Cells& cells);
+
+// Doubles the columns (at least to `floor`, at most to `limit`).
+void grow(Scratch& s, SEXP result, R_xlen_t* capacity, R_xlen_t floor, R_xlen_t limit);
+void trim(SEXP result, int n, R_xlen_t count);
+
+}  // namespace vorn::casedata
+
+#endif

@@ -1,0 +1,146 @@
+// The bulk reader: every requested variable of the active dataset, case by
+// case through a cursor of its own, in batches of whole cases.
+
+#include "reader.h"
+
+#include "batch_loop.h"
+
+using namespace vorn;
+using namespace vorn::casedata;
+
+namespace {
+
+// The cursor at the end of the read: whatever cursor is still open, the
+// reader's or one R opened before, is removed.  finish() does it on the
+// normal path, where its code still counts; the destructor on an R error.
+class CursorGuard {
+ public:
+  CursorGuard() = default;
+  ~CursorGuard() {
+    int code = 0;
+    if (!finished_) finish(&code);
+  }
+  CursorGuard(const CursorGuard&) = delete;
+  CursorGuard& operator=(const CursorGuard&) = delete;
+
+  // Keeps a code already in the slot.
+  void finish(int* err) {
+    finished_ = true;
+    int open = 0;
+    HasCursor(&open);
+    if (open == 0) return;
+    const int code = RemoveCaseCursor();
+    if (*err == 0) *err = code;
+  }
+
+ private:
+  bool finished_ = false;
+};
+
+// Columns start no longer than the data: a row limit far beyond the case
+// count must not allocate cells for cases that do not exist.  When the
+// count is unknown they start at the default and grow.
+constexpr R_xlen_t kAllCasesStart = 100;
+
+R_xlen_t initial_capacity(int rows) {
+  R_xlen_t capacity = rows == -1 ? kAllCasesStart : rows;
+  int local = 0;
+  const int cases = GetRowCount(&local);
+  const R_xlen_t known = local == 0 && cases >= 0 ? cases : kAllCasesStart;
+  return capacity < known ? capacity : known;
+}
+
+struct Request {
+  SEXP variables;
+  int n;
+  int rows;  // -1: every case
+  Cells cells;
+};
+
+// How reading ended: by the data or the row limit (the cursor's removal
+// then gives the code), at a cell, or at a fetch (their codes stay).
+enum class End { kData, kStopped, kFetch };
+
+End read_cases(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
+               R_xlen_t* capacity, R_xlen_t* count, int* err) {
+  const R_xlen_t limit = q.rows == -1 ? R_XLEN_T_MAX : q.rows;
+  int code = 0;
+  batch.handle = fetch(s, &code);
+  *err = code;
+  if (!usable(code)) return End::kFetch;
+  if (q.rows == 0) return End::kData;
+  for (;;) {
+    const Step step = advance(s, batch, err);
+    if (step == Step::kFailed) return End::kFetch;
+    if (step == Step::kEnd) return End::kData;
+    if (*count == *capacity) grow(s, result, capacity, kAllCasesStart, limit);
+    *err = read_row(s, result, *count, batch.handle, q.cells);
+    if (*err != 0) return End::kStopped;
+    ++*count;
+    if (q.rows != -1 && *count == q.rows) return End::kData;
+  }
+}
+
+SEXP read(const Request& q, Scratch& s, BatchGuard& batch, CursorGuard& cursor,
+          int* err) {
+  SEXP result = Rf_protect(Rf_allocVector(VECSXP, static_cast<R_xlen_t>(q.n) + 1));
+  R_xlen_t capacity = initial_capacity(q.rows);
+  R_xlen_t count = 0;
+  if (!s.reserve(q.n)) {
+    *err = codes::kOutOfMemory;
+  } else if (prepare(s, q.variables, result, capacity, err) &&
+             (*err = MakeCaseCursor("r")) == 0 && type_table(s, err)) {
+    switch (read_cases(q, s, batch, result, &capacity, &count, err)) {
+      case End::kData:
+        *err = RemoveCaseCursor();
+        if (*err == 0) trim(result, q.n, count);
+        break;
+      case End::kFetch:  // the cases read so far are whole
+        trim(result, q.n, count);
+        break;
+      case End::kStopped:
+        break;
+    }
+  }
+  cursor.finish(err);
+  set_tail(result, q.n, *err);
+  Rf_unprotect(1);
+  return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+SEXP ext_GetDataFromVORN(SEXP variables, SEXP rowCount, SEXP keepUserMissing,
+                         SEXP missingAsNA, SEXP errv) {
+  int scratch = 0;
+  int* err = host::error_slot(errv, &scratch);
+  const bool listed = TYPEOF(variables) == VECSXP;
+  const int n = listed ? LENGTH(variables) : 0;
+  const int rows = Rf_asInteger(rowCount);
+  if (!listed || rows < -1) {
+    *err = codes::kInvalidArgument;
+    return refused(n, *err);
+  }
+  if (!host::ensure_loaded(err, GetRowCount, GetVariableType, GetVariableName,
+                           MakeCaseCursor, GetVariableCount, FetchManyCases,
+                           NextCaseBatch, GetNumericValueBatch, GetStringValueBatch,
+                           ClearBatchVornData, HasCursor, RemoveCaseCursor,
+                           IsUTF8mode)) {
+    return refused(n, *err);
+  }
+  Request q{variables, n, rows,
+            Cells{Rf_asInteger(keepUserMissing) != 0,
+                  Rf_asInteger(missingAsNA) != 0 ? NA_REAL : R_NaN}};
+  // The guards go in reverse order: the cursor, then the batch, then the
+  // scratch, as on the normal path.
+  return host::with_unwind([&](host::Unwind& unwind) {
+    Scratch s;
+    BatchGuard batch;
+    CursorGuard cursor;
+    return unwind.run([&]() -> SEXP { return read(q, s, batch, cursor, err); });
+  });
+}
+
+}  // extern "C"

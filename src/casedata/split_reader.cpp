@@ -1,0 +1,113 @@
+// The split-group reader: the cases of one split group through the
+// caller's cursor, then SplitChange.  The caller opens the cursor before
+// the first group and removes it after the last.
+
+#include "reader.h"
+
+#include "batch_loop.h"
+
+using namespace vorn;
+using namespace vorn::casedata;
+
+namespace {
+
+constexpr R_xlen_t kGroupStart = 10;
+
+struct Request {
+  const char* split_text;
+  SEXP variables;
+  int n;
+  bool start_at_current;
+  Cells cells;
+};
+
+// How the group's reading ended: with the group (SplitChange follows), at
+// a cell or at a fetch (their codes stay, no SplitChange).
+enum class End { kGroup, kStopped, kFetch };
+
+End read_group(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
+               R_xlen_t* capacity, R_xlen_t* count, int* err) {
+  bool single = q.start_at_current;
+  if (!single) {
+    int code = 0;
+    batch.handle = fetch(s, &code);
+    *err = code;
+    if (!usable(code)) return End::kStopped;  // capacity kept, nothing read
+  }
+  for (;;) {
+    if (!single) {
+      const Step step = advance(s, batch, err);
+      if (step == Step::kFailed) return End::kFetch;
+      if (step == Step::kEnd) return End::kGroup;
+    }
+    if (*count == *capacity) grow(s, result, capacity, kGroupStart, R_XLEN_T_MAX);
+    *err = read_row(s, result, *count, single ? nullptr : batch.handle, q.cells);
+    if (*err != 0) return End::kStopped;
+    ++*count;
+    if (single) {
+      // The cases after the current one come in batches.
+      single = false;
+      int code = 0;
+      batch.handle = fetch(s, &code);
+      *err = code;
+      if (!usable(code)) return End::kFetch;
+    }
+  }
+}
+
+SEXP read(const Request& q, Scratch& s, BatchGuard& batch, int* err) {
+  SEXP result = Rf_protect(Rf_allocVector(VECSXP, static_cast<R_xlen_t>(q.n) + 1));
+  R_xlen_t capacity = kGroupStart;
+  R_xlen_t count = 0;
+  if (!s.reserve(q.n)) {
+    *err = codes::kOutOfMemory;
+  } else if (prepare(s, q.variables, result, capacity, err) && type_table(s, err)) {
+    switch (read_group(q, s, batch, result, &capacity, &count, err)) {
+      case End::kGroup:
+        trim(result, q.n, count);
+        *err = SplitChange(q.split_text);
+        break;
+      case End::kFetch:  // the cases read so far are whole
+        trim(result, q.n, count);
+        break;
+      case End::kStopped:
+        break;
+    }
+  }
+  set_tail(result, q.n, *err);
+  Rf_unprotect(1);
+  return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+SEXP ext_GetSplitDataFromVORN(SEXP splitText, SEXP variables, SEXP keepUserMissing,
+                              SEXP missingAsNA, SEXP startAtCurrentCase, SEXP errv) {
+  int scratch = 0;
+  int* err = host::error_slot(errv, &scratch);
+  const bool listed = TYPEOF(variables) == VECSXP;
+  const int n = listed ? LENGTH(variables) : 0;
+  if (!listed) {
+    *err = codes::kInvalidArgument;
+    return refused(n, *err);
+  }
+  if (!host::ensure_loaded(err, GetVariableType, GetVariableName, GetVariableCount,
+                           FetchManyCases, NextCaseBatch, GetNumericValueBatch,
+                           GetStringValueBatch, GetNumericValue, GetStringValue,
+                           ClearBatchVornData, SplitChange, IsUTF8mode)) {
+    return refused(n, *err);
+  }
+  Request q{R_CHAR(Rf_asChar(splitText)), variables, n,
+            Rf_asInteger(startAtCurrentCase) != 0,
+            Cells{Rf_asInteger(keepUserMissing) != 0,
+                  Rf_asInteger(missingAsNA) != 0 ? NA_REAL : R_NaN}};
+  return host::with_unwind([&](host::Unwind& unwind) {
+    Scratch s;
+    BatchGuard batch;
+    return unwind.run([&]() -> SEXP { return read(q, s, batch, err); });
+  });
+}
+
+}  // extern "C"
