@@ -106,7 +106,7 @@ vorn_set_missing_values <- function(dataset, variable, values = NULL,
     format <- if (is.null(range)) length(values) else -(2L + length(values))
     v <- as.double(c(range, values, 0, 0, 0)[1:3])
     .C(ext_SetVarNMissingValuesInDS, dataset, index, as.integer(format),
-       v[1], v[2], v[3], err = 0L)
+       v[1], v[2], v[3], err = 0L, NAOK = TRUE)
   }
   invisible(check_code(r$err))
 }
@@ -137,7 +137,7 @@ vorn_set_cell <- function(dataset, case, variable, value) {
     .C(ext_SetCCellValue, dataset, as.integer(case), index, value, err = 0L)
   } else {
     .C(ext_SetNCellValue, dataset, as.integer(case), index, as.double(value),
-       err = 0L)
+       err = 0L, NAOK = TRUE)
   }
   invisible(check_code(r$err))
 }
@@ -158,10 +158,9 @@ vorn_write_cases <- function(dataset, data) {
 # its rows.
 vorn_create_dataset_from <- function(data, name, replace = FALSE,
                                      activate = FALSE) {
+  types <- mapply(engine_type, data, names(data))
   vorn_create_dataset(name, replace = replace, activate = activate)
-  for (column in names(data)) {
-    vorn_insert_variable(name, column, engine_type(data[[column]], column))
-  }
+  for (j in seq_along(types)) vorn_insert_variable(name, names(data)[j], types[[j]], j - 1L)
   vorn_write_cases(name, data)
 }
 
