@@ -4,8 +4,10 @@
 // The columns are checked for shape before the engine is asked anything;
 // their R types are checked cell by cell as they are written, so a column
 // that does not fit its variable stops the write at row 0 after the cells
-// before it.  Nothing in here allocates R memory, so no R error can jump
-// over the release of the type table or of a text copy.
+// before it.  Reading a cell of an ALTREP column (a deferred string, say)
+// may allocate and so raise an R error; the write therefore runs under the
+// unwind guard, which frees the type table on that path too.  A text copy
+// is never held across such a read.
 
 #include "writer.h"
 
@@ -40,17 +42,17 @@ bool number_at(SEXP column, R_xlen_t r, double missing, double* value) {
   if (!Rf_isNumeric(column)) return false;
   switch (TYPEOF(column)) {
     case INTSXP: {
-      const int v = INTEGER(column)[r];
+      const int v = INTEGER_ELT(column, r);
       *value = v == NA_INTEGER ? missing : static_cast<double>(v);
       return true;
     }
     case LGLSXP: {
-      const int v = LOGICAL(column)[r];
+      const int v = LOGICAL_ELT(column, r);
       *value = v == NA_LOGICAL ? missing : static_cast<double>(v != 0);
       return true;
     }
     case REALSXP: {
-      const double v = REAL(column)[r];
+      const double v = REAL_ELT(column, r);
       *value = R_finite(v) ? v : missing;
       return true;
     }
@@ -130,14 +132,21 @@ SEXP ext_SetDataToVORN(SEXP name, SEXP columns, SEXP errv) {
     *err = codes::kInvalidArgument;
     return host::acknowledge(errv, *err);
   }
-  const char* dataset = R_CHAR(Rf_asChar(name));
-  int* types = static_cast<int*>(std::calloc(XLENGTH(columns), sizeof(int)));
-  if (types == nullptr) {
-    *err = codes::kOutOfMemory;
-    return host::acknowledge(errv, *err);
-  }
-  *err = write_cases(dataset, columns, rows, types);
-  std::free(types);
+  SEXP text = Rf_protect(Rf_asChar(name));
+  const char* dataset = R_CHAR(text);
+  host::with_unwind([&](host::Unwind& unwind) {
+    int* types = static_cast<int*>(std::calloc(XLENGTH(columns), sizeof(int)));
+    host::Released release([&] { std::free(types); });
+    if (types == nullptr) {
+      *err = codes::kOutOfMemory;
+      return R_NilValue;
+    }
+    return unwind.run([&]() -> SEXP {
+      *err = write_cases(dataset, columns, rows, types);
+      return R_NilValue;
+    });
+  });
+  Rf_unprotect(1);
   return host::acknowledge(errv, *err);
 }
 

@@ -154,14 +154,17 @@ test_that("zero rows insert nothing and report 0", {
   expect_equal(dataset_cells("w"), list(v0 = numeric(), v1 = character()))
 })
 
-test_that("a write survives the garbage collector", {
+test_that("a write survives the garbage collector, also from ALTREP columns", {
   skip_without_system_missing()
-  writer_dataset(c(0, 5))
+  writer_dataset(c(0, 5, 0))
+  # A compact sequence and deferred strings: their cells are made on demand.
+  columns <- list(9:10, as.character(11:12), c(1, NA))
   gctorture(TRUE)
-  code <- write_cases("w", list(c(1, NA), c("x", "y")))
+  code <- write_cases(c("w", "ignored"), columns)
   gctorture(FALSE)
   expect_equal(code, 0L)
-  expect_equal(dataset_cells("w"), list(v0 = c(1, sysmis()), v1 = c("x", "y")))
+  expect_equal(dataset_cells("w"),
+               list(v0 = c(9, 10), v1 = c("11", "12"), v2 = c(1, sysmis())))
 })
 
 test_that("without a usable engine the writer reports 8011 and calls nothing", {
