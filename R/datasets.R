@@ -37,11 +37,15 @@ vorn_datasets <- function(opened = FALSE) {
 }
 
 # The dataset's variables: name and type (0 numeric, else the width).
+variable_count <- function(dataset) {
+  r <- .C(ext_GetVarCountInDS, as.character(dataset), count = 0L, err = 0L)
+  check_code(r$err)
+  r$count
+}
+
 vorn_dataset_variables <- function(dataset) {
   dataset <- as.character(dataset)
-  r <- .C(ext_GetVarCountInDS, dataset, count = 0L, err = 0L)
-  check_code(r$err)
-  index <- seq_len(r$count) - 1L
+  index <- seq_len(variable_count(dataset)) - 1L
   name <- vapply(index, function(i) {
     r <- .C(ext_GetVarNameInDS, dataset, i, name = "", err = 0L)
     check_code(r$err)
@@ -64,7 +68,7 @@ variable_index <- function(dataset, variable) {
 }
 
 vorn_insert_variable <- function(dataset, name, type = 0L, index = NULL) {
-  if (is.null(index)) index <- nrow(vorn_dataset_variables(dataset))
+  if (is.null(index)) index <- variable_count(dataset)
   r <- .C(ext_InsertVariable, as.character(dataset), as.integer(index),
           as.character(name), as.integer(type), err = 0L)
   invisible(check_code(r$err))
