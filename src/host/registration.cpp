@@ -4,6 +4,8 @@
 
 #include "../casedata/cursor.h"
 #include "../casedata/reader.h"
+#include "../casedata/writer.h"
+#include "../datasets/datasets.h"
 #include "../session/session.h"
 
 namespace {
@@ -23,8 +25,18 @@ R_NativePrimitiveArgType d_i[] = {D, I};
 R_NativePrimitiveArgType i_i[] = {I, I};
 R_NativePrimitiveArgType s_s_i[] = {S, S, I};
 R_NativePrimitiveArgType s_i_i[] = {S, I, I};
+R_NativePrimitiveArgType s_i_s_i[] = {S, I, S, I};
+R_NativePrimitiveArgType s_i_i_i[] = {S, I, I, I};
 R_NativePrimitiveArgType i_d_i_i[] = {I, D, I, I};
+R_NativePrimitiveArgType s_i_s_s_i[] = {S, I, S, S, I};
+R_NativePrimitiveArgType s_i_s_i_i[] = {S, I, S, I, I};
+R_NativePrimitiveArgType s_i_d_s_i[] = {S, I, D, S, I};
+R_NativePrimitiveArgType s_i_i_s_i[] = {S, I, I, S, I};
+R_NativePrimitiveArgType s_i_i_d_i[] = {S, I, I, D, I};
 R_NativePrimitiveArgType i_s_i_i_i[] = {I, S, I, I, I};
+R_NativePrimitiveArgType s_i_i_i_i_i[] = {S, I, I, I, I, I};
+R_NativePrimitiveArgType s_i_i_s_s_s_i[] = {S, I, I, S, S, S, I};
+R_NativePrimitiveArgType s_i_i_d_d_d_i[] = {S, I, I, D, D, D, I};
 
 #undef TK
 #undef DK
@@ -38,6 +50,8 @@ const R_CMethodDef kCEntryPoints[] = {
     // 1 argument: integer
     C_ROW(ext_RemoveCaseCursor, i_),
     C_ROW(ext_NextCase, i_),
+    C_ROW(ext_StartDataStep, i_),
+    C_ROW(ext_EndDataStep, i_),
     C_ROW(ext_IsUTF8mode, i_),
     C_ROW(ext_SetCLocale, i_),
 
@@ -45,6 +59,8 @@ const R_CMethodDef kCEntryPoints[] = {
     C_ROW(ext_SplitChange, s_i),
     C_ROW(ext_MakeCaseCursor, s_i),
     C_ROW(ext_SetRTempFolderToVORN, s_i),
+    C_ROW(ext_CloseDataset, s_i),
+    C_ROW(ext_SetActive, s_i),
     C_ROW(ext_GetOutputLanguage, s_i),
     C_ROW(ext_GetGraphic, s_i),
     C_ROW(ext_GetVORNLocale, s_i),
@@ -65,19 +81,57 @@ const R_CMethodDef kCEntryPoints[] = {
     C_ROW(ext_TransCode, s_s_i),
 
     // 3 arguments: character, integer, integer
+    C_ROW(ext_InsertCase, s_i_i),
+    C_ROW(ext_GetVarCountInDS, s_i_i),
     C_ROW(ext_SetRecordBrowserOutput, s_i_i),
+
+    // 4 arguments: character, integer, character, integer
+    C_ROW(ext_SetVarLabelInDS, s_i_s_i),
+    C_ROW(ext_SetVarMeasurementLevelInDS, s_i_s_i),
+    C_ROW(ext_GetVarNameInDS, s_i_s_i),
+
+    // 4 arguments: character, integer, integer, integer
+    C_ROW(ext_CreateDataset, s_i_i_i),
+    C_ROW(ext_GetVarTypeInDS, s_i_i_i),
 
     // 4 arguments: integer, double, integer, integer
     C_ROW(ext_GetNumericValue, i_d_i_i),
 
+    // 5 arguments: character, integer, character, character, integer
+    C_ROW(ext_SetVarCValueLabelInDS, s_i_s_s_i),
+
+    // 5 arguments: character, integer, character, integer, integer
+    C_ROW(ext_InsertVariable, s_i_s_i_i),
+
+    // 5 arguments: character, integer, double, character, integer
+    C_ROW(ext_SetVarNValueLabelInDS, s_i_d_s_i),
+
+    // 5 arguments: character, integer, integer, character, integer
+    C_ROW(ext_SetCCellValue, s_i_i_s_i),
+
+    // 5 arguments: character, integer, integer, double, integer
+    C_ROW(ext_SetNCellValue, s_i_i_d_i),
+
     // 5 arguments: integer, character, integer, integer, integer
     C_ROW(ext_GetStringValue, i_s_i_i_i),
+
+    // 6 arguments: character, integer, integer, integer, integer, integer
+    C_ROW(ext_SetVarFormatInDS, s_i_i_i_i_i),
+
+    // 7 arguments: character, integer, integer, character, character, character, integer
+    C_ROW(ext_SetVarCMissingValuesInDS, s_i_i_s_s_s_i),
+
+    // 7 arguments: character, integer, integer, double, double, double, integer
+    C_ROW(ext_SetVarNMissingValuesInDS, s_i_i_d_d_d_i),
     {nullptr, nullptr, 0, nullptr},
 };
 
 const R_CallMethodDef kCallEntryPoints[] = {
+    CALL_ROW(ext_GetVornDatasets, 1),
+    CALL_ROW(ext_GetOpenedVornDatasets, 1),
     CALL_ROW(ext_GetDataFromVORN, 5),
     CALL_ROW(ext_GetSplitDataFromVORN, 6),
+    CALL_ROW(ext_SetDataToVORN, 3),
     CALL_ROW(ext_GetFileHandles, 1),
     {nullptr, nullptr, 0},
 };

@@ -1,0 +1,592 @@
+// Data steps and named datasets: creating, listing, activating and closing
+// datasets, and editing their variables, dictionary and cases.
+//
+// Rules (docs/datasets.md has the codes):
+// - Everything that changes the set of datasets or a dataset's content
+//   needs an open data step: CreateDataset, CloseDataset, InsertVariable,
+//   InsertCase, the cell setters and the dictionary setters of this file.
+//   SetActive, the lists and the InDS getters work at any time.
+// - CreateDataset(name, replace, activate): with `replace` 1 an existing
+//   dataset of that name is emptied and reused, with 0 the name is refused;
+//   with `activate` 1 the dataset becomes the active dataset.
+// - GetVornDatasets lists every dataset the engine holds, in the order of
+//   creation; GetOpenedVornDatasets those created by the current data step
+//   (none outside a data step).  EndDataStep ends the step; the datasets,
+//   and the active one, stay.
+// - A string cell takes at most the variable's width in bytes; a longer
+//   text is refused, not truncated, so no data is silently lost.  A number
+//   that is not finite is stored as the system-missing value.
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine.h"
+
+namespace vornref {
+namespace {
+// This part's own codes; kept out of the shared `code` namespace.
+namespace dscode {
+inline constexpr int kDatasetExists = 15;      // CreateDataset without replace
+inline constexpr int kDataStepOpen = 16;       // StartDataStep twice
+inline constexpr int kBadVariableType = 17;    // not 0 and not a width 1..32767
+inline constexpr int kVariableExists = 18;     // the name is taken (any case)
+inline constexpr int kBadVariableName = 19;    // empty, too long, blanks
+inline constexpr int kTypeMismatch = 20;       // numeric call on a string or back
+inline constexpr int kStringTooLong = 21;      // text wider than the variable
+inline constexpr int kBadFormat = 22;          // format triple not allowed
+inline constexpr int kBadMeasurementLevel = 23;
+inline constexpr int kBadMissingValues = 24;   // format code or range
+inline constexpr int kBadDatasetName = 25;     // CreateDataset: empty name
+}  // namespace dscode
+
+constexpr int kMaxWidth = 32767;
+constexpr std::size_t kMaxNameBytes = 64;
+
+// Names of the datasets the current data step created, in order.
+std::vector<std::string>& opened() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+const bool kReset = add_reset([] { opened().clear(); });
+
+bool same_name(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool valid_variable_name(const char* name) {
+  if (name == nullptr || *name == '\0' || std::strlen(name) > kMaxNameBytes) {
+    return false;
+  }
+  for (const char* p = name; *p != '\0'; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c <= ' ' || c == 0x7f) return false;
+  }
+  return true;
+}
+
+// The dataset a call edits: the data step open and the dataset known.
+Dataset* edited(const char* name, int* code) {
+  if (!data().in_data_step) {
+    *code = code::kNoDataStep;
+    return nullptr;
+  }
+  Dataset* ds = name != nullptr ? find_dataset(name) : nullptr;
+  *code = ds != nullptr ? code::kOk : code::kNoSuchDataset;
+  return ds;
+}
+
+// Variable `index` of the dataset a call edits, or null with the code.
+Variable* edited_variable(const char* name, int index, int* code,
+                          Dataset** out = nullptr) {
+  Dataset* ds = edited(name, code);
+  if (ds == nullptr) return nullptr;
+  if (index < 0 || index >= static_cast<int>(ds->variables.size())) {
+    *code = code::kNoSuchVariable;
+    return nullptr;
+  }
+  if (out != nullptr) *out = ds;
+  return &ds->variables[index];
+}
+
+// The cell (case, variable) of the dataset a call edits.
+Variable* edited_cell(const char* name, int case_index, int index, int* code,
+                      Dataset** out) {
+  Variable* v = edited_variable(name, index, code, out);
+  if (v == nullptr) return nullptr;
+  if (case_index < 0 || case_index >= (*out)->cases) {
+    *code = code::kNoSuchCase;
+    return nullptr;
+  }
+  return v;
+}
+
+// A dataset's variable for the getters, which need no data step.
+const Variable* any_variable(const char* name, int index, int* code) {
+  Dataset* ds = name != nullptr ? find_dataset(name) : nullptr;
+  if (ds == nullptr) {
+    *code = code::kNoSuchDataset;
+    return nullptr;
+  }
+  if (index < 0 || index >= static_cast<int>(ds->variables.size())) {
+    *code = code::kNoSuchVariable;
+    return nullptr;
+  }
+  *code = code::kOk;
+  return &ds->variables[index];
+}
+
+bool fits(const char* text, const Variable& v) {
+  return std::strlen(text) <= static_cast<std::size_t>(v.type);
+}
+
+// Format types by kind of variable.
+bool numeric_format(int type) {
+  switch (type) {
+    case 3: case 4: case 5: case 6: case 17: case 20: case 22: case 23:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool valid_format(const Variable& v, int type, int width, int decimals) {
+  if (v.type > 0) {  // A or AHEX, as wide as the variable allows
+    if (type == 1) return width >= 1 && width <= v.type && decimals == 0;
+    if (type == 2) return width >= 2 && width <= 2 * v.type && width % 2 == 0 &&
+                          decimals == 0;
+    return false;
+  }
+  if (!numeric_format(type) || width < 1 || width > 40) return false;
+  return decimals >= 0 && decimals <= 16 && decimals < width;
+}
+
+int measurement_level(const char* text) {
+  static const char* const kLevels[] = {"unknown", "nominal", "ordinal", "scale"};
+  if (text == nullptr) return 0;
+  for (int i = 0; i < 4; ++i) {
+    if (same_name(text, kLevels[i])) return i + 1;
+  }
+  return 0;
+}
+
+void empty_dataset(Dataset& ds) {
+  const std::string name = ds.name;
+  ds = Dataset{};
+  ds.name = name;
+}
+
+// ---------------------------------------------------------------------------
+// Control commands of this part:
+//
+//   ds dump NAME        the variables ("name:type" by tab) on the first line,
+//                       then one line per case, cells by tab: numbers as
+//                       %.17g, strings as their bytes up to the first zero
+//   ds variable NAME I  the dictionary of variable I, one "key=value" a line
+//   ds sysmis           the system-missing value, %.17g
+//   ds step             1 while a data step is open, else 0
+//   ds active           the active dataset's name, or nothing
+
+std::string number_text(double value) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.17g", value);
+  return buffer;
+}
+
+std::string cell_text(const Dataset& ds, int j, int i) {
+  const Variable& v = ds.variables[j];
+  if (v.type == 0) return number_text(ds.columns[j].numbers[i]);
+  const char* cell = &ds.columns[j].bytes[static_cast<std::size_t>(i) * v.type];
+  return std::string(cell, strnlen(cell, v.type));
+}
+
+void dump(const Dataset& ds, std::string& reply) {
+  for (std::size_t j = 0; j < ds.variables.size(); ++j) {
+    if (j > 0) reply += '\t';
+    reply += ds.variables[j].name + ":" + std::to_string(ds.variables[j].type);
+  }
+  reply += '\n';
+  for (int i = 0; i < ds.cases; ++i) {
+    for (std::size_t j = 0; j < ds.variables.size(); ++j) {
+      if (j > 0) reply += '\t';
+      reply += cell_text(ds, static_cast<int>(j), i);
+    }
+    reply += '\n';
+  }
+}
+
+void describe(const Variable& v, std::string& reply) {
+  reply += "name=" + v.name + "\n";
+  reply += "type=" + std::to_string(v.type) + "\n";
+  reply += "label=" + v.label + "\n";
+  reply += "format=" + std::to_string(v.format_type) + " " +
+           std::to_string(v.format_width) + " " +
+           std::to_string(v.format_decimals) + "\n";
+  reply += "measure=" + std::to_string(v.measure) + "\n";
+  reply += "missing=" + std::to_string(v.missing.format);
+  for (int k = 0; k < 3; ++k) {
+    reply += " " + (v.type == 0 ? number_text(v.missing.n[k]) : v.missing.c[k]);
+  }
+  reply += "\n";
+  for (const auto& l : v.n_labels) {
+    reply += "label " + number_text(l.first) + "=" + l.second + "\n";
+  }
+  for (const auto& l : v.c_labels) reply += "label " + l.first + "=" + l.second + "\n";
+}
+
+int ds_command(const std::vector<std::string>& w, std::string& reply) {
+  if (w.size() == 1 && w[0] == "sysmis") {
+    reply = number_text(system_missing());
+    return 0;
+  }
+  if (w.size() == 1 && w[0] == "step") {
+    reply = data().in_data_step ? "1" : "0";
+    return 0;
+  }
+  if (w.size() == 1 && w[0] == "active") {
+    if (data().active != nullptr) reply = data().active->name;
+    return 0;
+  }
+  if (w.size() >= 2 && (w[0] == "dump" || w[0] == "variable")) {
+    const Dataset* ds = find_dataset(w[1]);
+    if (ds == nullptr) return code::kNoSuchDataset;
+    if (w[0] == "dump" && w.size() == 2) {
+      dump(*ds, reply);
+      return 0;
+    }
+    int index;
+    if (w.size() != 3 || !parse_int(w[2], &index)) return code::kUnknownCommand;
+    if (index < 0 || index >= static_cast<int>(ds->variables.size())) {
+      return code::kNoSuchVariable;
+    }
+    describe(ds->variables[index], reply);
+    return 0;
+  }
+  return code::kUnknownCommand;
+}
+
+const bool kCommands = add_command("ds", ds_command);
+
+}  // namespace
+}  // namespace vornref
+
+using namespace vornref;
+
+extern "C" {
+
+// ---------------------------------------------------------------------------
+// Data steps and the set of datasets.
+
+int StartDataStep() {
+  Call call(Fn::StartDataStep);
+  if (call.fails()) return call.injected();
+  if (data().in_data_step) return call.code(dscode::kDataStepOpen);
+  data().in_data_step = true;
+  opened().clear();
+  return call.code(code::kOk);
+}
+
+int EndDataStep() {
+  Call call(Fn::EndDataStep);
+  if (call.fails()) return call.injected();
+  if (!data().in_data_step) return call.code(code::kNoDataStep);
+  data().in_data_step = false;
+  opened().clear();
+  return call.code(code::kOk);
+}
+
+int CreateDataset(const char* name, int replace, int activate) {
+  Call call(Fn::CreateDataset, name, replace, activate);
+  if (call.fails()) return call.injected();
+  if (!data().in_data_step) return call.code(code::kNoDataStep);
+  if (name == nullptr || *name == '\0') return call.code(dscode::kBadDatasetName);
+  Dataset* ds = find_dataset(name);
+  if (ds != nullptr && replace == 0) return call.code(dscode::kDatasetExists);
+  if (ds != nullptr) {
+    empty_dataset(*ds);
+  } else {
+    auto created = std::make_unique<Dataset>();
+    created->name = name;
+    ds = created.get();
+    data().datasets.push_back(std::move(created));
+  }
+  bool listed = false;
+  for (const auto& n : opened()) listed = listed || n == ds->name;
+  if (!listed) opened().push_back(ds->name);
+  if (activate != 0) data().active = ds;
+  return call.code(code::kOk);
+}
+
+int CloseDataset(const char* name) {
+  Call call(Fn::CloseDataset, name);
+  if (call.fails()) return call.injected();
+  int result;
+  Dataset* ds = edited(name, &result);
+  if (ds == nullptr) return call.code(result);
+  if (data().active == ds) data().active = nullptr;
+  auto& names = opened();
+  for (auto it = names.begin(); it != names.end(); ++it) {
+    if (*it == ds->name) {
+      names.erase(it);
+      break;
+    }
+  }
+  auto& all = data().datasets;
+  for (auto it = all.begin(); it != all.end(); ++it) {
+    if (it->get() == ds) {
+      all.erase(it);
+      break;
+    }
+  }
+  return call.code(code::kOk);
+}
+
+int SetActive(const char* name) {
+  Call call(Fn::SetActive, name);
+  if (call.fails()) return call.injected();
+  Dataset* ds = name != nullptr ? find_dataset(name) : nullptr;
+  if (ds == nullptr) return call.code(code::kNoSuchDataset);
+  data().active = ds;
+  return call.code(code::kOk);
+}
+
+namespace {
+int hand_out_names(Call& call, const std::vector<std::string>& names,
+                   char*** array, int* count) {
+  if (array == nullptr || count == nullptr) return call.code(code::kInvalidArgument);
+  *array = nullptr;
+  *count = 0;
+  if (call.fails()) return call.injected();
+  *array = new_text_array(names, "string array");
+  *count = *array != nullptr ? static_cast<int>(names.size()) : 0;
+  return call.code(code::kOk);
+}
+}  // namespace
+
+int GetVornDatasets(char*** array, int* count) {
+  Call call(Fn::GetVornDatasets, Ptr{array}, Ptr{count});
+  std::vector<std::string> names;
+  for (const auto& ds : data().datasets) names.push_back(ds->name);
+  return hand_out_names(call, names, array, count);
+}
+
+int GetOpenedVornDatasets(char*** array, int* count) {
+  Call call(Fn::GetOpenedVornDatasets, Ptr{array}, Ptr{count});
+  return hand_out_names(call, opened(), array, count);
+}
+
+// ---------------------------------------------------------------------------
+// A named dataset's variables.
+
+int GetVarCountInDS(const char* name, int* err) {
+  Call call(Fn::GetVarCountInDS, name, Ptr{err});
+  if (call.fails()) {
+    *err = call.injected();
+    return 0;
+  }
+  Dataset* ds = name != nullptr ? find_dataset(name) : nullptr;
+  *err = call.code(ds != nullptr ? code::kOk : code::kNoSuchDataset);
+  return ds != nullptr ? static_cast<int>(ds->variables.size()) : 0;
+}
+
+const char* GetVarNameInDS(const char* name, int index, int* err) {
+  Call call(Fn::GetVarNameInDS, name, index, Ptr{err});
+  if (call.fails()) {
+    *err = call.injected();
+    return "";
+  }
+  int result;
+  const Variable* v = any_variable(name, index, &result);
+  *err = call.code(result);
+  return v != nullptr ? v->name.c_str() : "";
+}
+
+int GetVarTypeInDS(const char* name, int index, int* err) {
+  Call call(Fn::GetVarTypeInDS, name, index, Ptr{err});
+  if (call.fails()) {
+    *err = call.injected();
+    return 0;
+  }
+  int result;
+  const Variable* v = any_variable(name, index, &result);
+  *err = call.code(result);
+  return v != nullptr ? v->type : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Editing in a data step.
+
+int InsertVariable(const char* name, int index, const char* var_name, int type) {
+  Call call(Fn::InsertVariable, name, index, var_name, type);
+  if (call.fails()) return call.injected();
+  int result;
+  Dataset* ds = edited(name, &result);
+  if (ds == nullptr) return call.code(result);
+  if (index < 0 || index > static_cast<int>(ds->variables.size())) {
+    return call.code(code::kNoSuchVariable);
+  }
+  if (!valid_variable_name(var_name)) return call.code(dscode::kBadVariableName);
+  for (const auto& v : ds->variables) {
+    if (same_name(v.name, var_name)) return call.code(dscode::kVariableExists);
+  }
+  if (type < 0 || type > kMaxWidth) return call.code(dscode::kBadVariableType);
+  Variable v;
+  v.name = var_name;
+  v.type = type;
+  if (type > 0) {
+    v.format_type = 1;
+    v.format_width = type;
+    v.format_decimals = 0;
+    v.measure = 2;
+  }
+  insert_variable(*ds, index, std::move(v));
+  return call.code(code::kOk);
+}
+
+int SetVarLabelInDS(const char* name, int index, const char* label) {
+  Call call(Fn::SetVarLabelInDS, name, index, label);
+  if (call.fails()) return call.injected();
+  int result;
+  Variable* v = edited_variable(name, index, &result);
+  if (v == nullptr) return call.code(result);
+  if (label == nullptr) return call.code(code::kInvalidArgument);
+  v->label = label;
+  return call.code(code::kOk);
+}
+
+int SetVarFormatInDS(const char* name, int index, int type, int width, int decimals) {
+  Call call(Fn::SetVarFormatInDS, name, index, type, width, decimals);
+  if (call.fails()) return call.injected();
+  int result;
+  Variable* v = edited_variable(name, index, &result);
+  if (v == nullptr) return call.code(result);
+  if (!valid_format(*v, type, width, decimals)) return call.code(dscode::kBadFormat);
+  v->format_type = type;
+  v->format_width = width;
+  v->format_decimals = decimals;
+  return call.code(code::kOk);
+}
+
+int SetVarMeasurementLevelInDS(const char* name, int index, const char* level) {
+  Call call(Fn::SetVarMeasurementLevelInDS, name, index, level);
+  if (call.fails()) return call.injected();
+  int result;
+  Variable* v = edited_variable(name, index, &result);
+  if (v == nullptr) return call.code(result);
+  const int measure = measurement_level(level);
+  // A string has no scale; its values are only named or ordered.
+  if (measure == 0 || (measure == 4 && v->type > 0)) {
+    return call.code(dscode::kBadMeasurementLevel);
+  }
+  v->measure = measure;
+  return call.code(code::kOk);
+}
+
+int SetVarNMissingValuesInDS(const char* name, int index, int format, double v1,
+                             double v2, double v3) {
+  Call call(Fn::SetVarNMissingValuesInDS, name, index, format, v1, v2, v3);
+  if (call.fails()) return call.injected();
+  int result;
+  Variable* v = edited_variable(name, index, &result);
+  if (v == nullptr) return call.code(result);
+  if (v->type != 0) return call.code(dscode::kTypeMismatch);
+  const bool known = format >= -3 && format <= 3 && format != -1;
+  if (!known || (format < 0 && !(v1 <= v2))) {
+    return call.code(dscode::kBadMissingValues);
+  }
+  v->missing = MissingValues{};
+  v->missing.format = format;
+  v->missing.n[0] = v1;
+  v->missing.n[1] = v2;
+  v->missing.n[2] = v3;
+  return call.code(code::kOk);
+}
+
+int SetVarCMissingValuesInDS(const char* name, int index, int format,
+                             const char* v1, const char* v2, const char* v3) {
+  Call call(Fn::SetVarCMissingValuesInDS, name, index, format, v1, v2, v3);
+  if (call.fails()) return call.injected();
+  int result;
+  Variable* v = edited_variable(name, index, &result);
+  if (v == nullptr) return call.code(result);
+  if (v->type == 0) return call.code(dscode::kTypeMismatch);
+  if (format < 0 || format > 3) return call.code(dscode::kBadMissingValues);
+  const char* values[3] = {v1, v2, v3};
+  for (int k = 0; k < format; ++k) {
+    if (values[k] == nullptr) return call.code(code::kInvalidArgument);
+    if (!fits(values[k], *v)) return call.code(dscode::kStringTooLong);
+  }
+  v->missing = MissingValues{};
+  v->missing.format = format;
+  for (int k = 0; k < format; ++k) v->missing.c[k] = values[k];
+  return call.code(code::kOk);
+}
+
+int SetVarNValueLabelInDS(const char* name, int index, double value, const char* label) {
+  Call call(Fn::SetVarNValueLabelInDS, name, index, value, label);
+  if (call.fails()) return call.injected();
+  int result;
+  Variable* v = edited_variable(name, index, &result);
+  if (v == nullptr) return call.code(result);
+  if (v->type != 0) return call.code(dscode::kTypeMismatch);
+  if (label == nullptr) return call.code(code::kInvalidArgument);
+  for (auto& l : v->n_labels) {
+    if (l.first == value) {
+      l.second = label;
+      return call.code(code::kOk);
+    }
+  }
+  v->n_labels.emplace_back(value, label);
+  return call.code(code::kOk);
+}
+
+int SetVarCValueLabelInDS(const char* name, int index, const char* value,
+                          const char* label) {
+  Call call(Fn::SetVarCValueLabelInDS, name, index, value, label);
+  if (call.fails()) return call.injected();
+  int result;
+  Variable* v = edited_variable(name, index, &result);
+  if (v == nullptr) return call.code(result);
+  if (v->type == 0) return call.code(dscode::kTypeMismatch);
+  if (value == nullptr || label == nullptr) return call.code(code::kInvalidArgument);
+  if (!fits(value, *v)) return call.code(dscode::kStringTooLong);
+  for (auto& l : v->c_labels) {
+    if (l.first == value) {
+      l.second = label;
+      return call.code(code::kOk);
+    }
+  }
+  v->c_labels.emplace_back(value, label);
+  return call.code(code::kOk);
+}
+
+int InsertCase(const char* name, int case_index) {
+  Call call(Fn::InsertCase, name, case_index);
+  if (call.fails()) return call.injected();
+  int result;
+  Dataset* ds = edited(name, &result);
+  if (ds == nullptr) return call.code(result);
+  if (case_index < 0 || case_index > ds->cases) return call.code(code::kNoSuchCase);
+  insert_case(*ds, case_index);
+  return call.code(code::kOk);
+}
+
+int SetNCellValue(const char* name, int case_index, int index, double value) {
+  Call call(Fn::SetNCellValue, name, case_index, index, value);
+  if (call.fails()) return call.injected();
+  int result;
+  Dataset* ds = nullptr;
+  Variable* v = edited_cell(name, case_index, index, &result, &ds);
+  if (v == nullptr) return call.code(result);
+  if (v->type != 0) return call.code(dscode::kTypeMismatch);
+  ds->columns[index].numbers[case_index] =
+      std::isfinite(value) ? value : system_missing();
+  return call.code(code::kOk);
+}
+
+int SetCCellValue(const char* name, int case_index, int index, const char* value) {
+  Call call(Fn::SetCCellValue, name, case_index, index, value);
+  if (call.fails()) return call.injected();
+  int result;
+  Dataset* ds = nullptr;
+  Variable* v = edited_cell(name, case_index, index, &result, &ds);
+  if (v == nullptr) return call.code(result);
+  if (v->type == 0) return call.code(dscode::kTypeMismatch);
+  if (value == nullptr) return call.code(code::kInvalidArgument);
+  if (!fits(value, *v)) return call.code(dscode::kStringTooLong);
+  char* cell = &ds->columns[index].bytes[static_cast<std::size_t>(case_index) * v->type];
+  std::memset(cell, 0, v->type);
+  std::memcpy(cell, value, std::strlen(value));
+  return call.code(code::kOk);
+}
+
+}  // extern "C"
