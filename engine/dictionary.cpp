@@ -155,6 +155,8 @@ int active_dataset(Dataset** ds) {
 //   dict attribute DS VAR NAME [VALUE ...]  no value: removes it
 //   dict fileattribute DS NAME [VALUE ...]
 //   dict mrset DS NAME TEXT1 INT1 TEXT2 INT2 [VAR ...]
+//   dict bulk DS VAR N                      N value labels and an attribute
+//                                           "bulk" of N values
 //   dict datastep 0|1                       marks a data step as open
 //   dict pending                            reply: the pending new variables
 //
@@ -240,6 +242,19 @@ int dict_command(const std::vector<std::string>& w, std::string& reply) {
     }
     if ((what == "cmissing") != (v.type != 0)) return code::kInvalidArgument;
     v.missing = m;
+    return 0;
+  }
+  if (what == "bulk" && w.size() == 4) {
+    int n;
+    if (!parse_int(w[3], &n) || n < 0) return code::kInvalidArgument;
+    Attribute bulk{"bulk", {}};
+    for (int i = 0; i < n; ++i) {
+      const std::string text = "v" + std::to_string(i);
+      if (v.type == 0) v.n_labels.emplace_back(i, text);
+      else v.c_labels.emplace_back(text, text);
+      bulk.values.push_back(text);
+    }
+    v.attributes.push_back(std::move(bulk));
     return 0;
   }
   if (what == "attribute") {
