@@ -46,7 +46,24 @@ NewVars& new_vars() {
   return n;
 }
 
-const bool kReset = add_reset([] { new_vars() = NewVars{}; });
+// "dict negative 1": the array queries deliver count -1 and no arrays, a
+// backend fault that callers must survive.
+bool& negative_counts() {
+  static bool on = false;
+  return on;
+}
+
+const bool kReset = add_reset([] {
+  new_vars() = NewVars{};
+  negative_counts() = false;
+});
+
+// Delivers the fault of "dict negative 1" when it is on.
+bool deliver_negative(int* count) {
+  if (!negative_counts()) return false;
+  *count = -1;
+  return true;
+}
 
 Variable* variable_of(Dataset* ds, int index) {
   if (index < 0 || index >= static_cast<int>(ds->variables.size())) return nullptr;
@@ -158,6 +175,7 @@ int active_dataset(Dataset** ds) {
 //   dict bulk DS VAR N                      N value labels and an attribute
 //                                           "bulk" of N values
 //   dict datastep 0|1                       marks a data step as open
+//   dict negative 0|1                       array queries deliver count -1
 //   dict pending                            reply: the pending new variables
 //
 // VAR is a variable's name.
@@ -169,6 +187,12 @@ int dict_command(const std::vector<std::string>& w, std::string& reply) {
     int open;
     if (!parse_int(w[1], &open)) return code::kInvalidArgument;
     data().in_data_step = open != 0;
+    return 0;
+  }
+  if (what == "negative" && w.size() == 2) {
+    int on;
+    if (!parse_int(w[1], &on)) return code::kInvalidArgument;
+    negative_counts() = on != 0;
     return 0;
   }
   if (what == "pending" && w.size() == 1) {
@@ -331,6 +355,7 @@ int GetNValueLabels(int index, double** values, char*** labels, int* count) {
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
   if (v->type != 0) return call.code(dcode::kNotNumeric);
+  if (deliver_negative(count)) return call.code(code::kOk);
   const int n = static_cast<int>(v->n_labels.size());
   double* numbers = static_cast<double*>(std::calloc(n + 1, sizeof(double)));
   std::vector<std::string> texts;
@@ -355,6 +380,7 @@ int GetCValueLabels(int index, char*** values, char*** labels, int* count) {
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
   if (v->type == 0) return call.code(dcode::kNotString);
+  if (deliver_negative(count)) return call.code(code::kOk);
   std::vector<std::string> keys, texts;
   for (const auto& label : v->c_labels) {
     keys.push_back(label.first);
@@ -376,6 +402,7 @@ int GetVarAttributeNames(int index, char*** names, int* count) {
   int err;
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
+  if (deliver_negative(count)) return call.code(code::kOk);
   const std::vector<std::string> list = attribute_names(v->attributes);
   *names = new_text_array(list, "attribute names");
   *count = static_cast<int>(list.size());
@@ -393,6 +420,7 @@ int GetVarAttributes(int index, const char* name, char*** values, int* count) {
   if (v == nullptr) return call.code(err);
   const Attribute* a = find_attribute(v->attributes, name);
   if (a == nullptr) return call.code(dcode::kNoSuchAttribute);
+  if (deliver_negative(count)) return call.code(code::kOk);
   *values = new_text_array(a->values, "attribute values");
   *count = static_cast<int>(a->values.size());
   return call.code(code::kOk);
@@ -405,6 +433,7 @@ int GetDataFileAttributeNames(char*** names, int* count) {
   Dataset* ds;
   const int err = active_dataset(&ds);
   if (ds == nullptr) return call.code(err);
+  if (deliver_negative(count)) return call.code(code::kOk);
   const std::vector<std::string> list = attribute_names(ds->attributes);
   *names = new_text_array(list, "attribute names");
   *count = static_cast<int>(list.size());
@@ -422,6 +451,7 @@ int GetDataFileAttributes(const char* name, char*** values, int* count) {
   if (ds == nullptr) return call.code(err);
   const Attribute* a = find_attribute(ds->attributes, name);
   if (a == nullptr) return call.code(dcode::kNoSuchAttribute);
+  if (deliver_negative(count)) return call.code(code::kOk);
   *values = new_text_array(a->values, "attribute values");
   *count = static_cast<int>(a->values.size());
   return call.code(code::kOk);
