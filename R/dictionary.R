@@ -17,9 +17,11 @@ vorn_variable_count <- function() {
   r$count
 }
 
+# Indices of every variable; a negative count from the engine counts as none.
+all_variables <- function() as.list(seq_len(max(0L, vorn_variable_count())) - 1L)
+
 vorn_variable_names <- function() {
-  text_list_result(.Call(ext_GetVarNames, as.list(seq_len(vorn_variable_count()) - 1L),
-                         integer(1)))
+  text_list_result(.Call(ext_GetVarNames, all_variables(), integer(1)))
 }
 
 # One vectorised query over every variable of the active dataset.
@@ -31,7 +33,7 @@ dictionary_column <- function(entry, indices) {
 }
 
 vorn_dictionary <- function() {
-  indices <- as.list(seq_len(vorn_variable_count()) - 1L)
+  indices <- all_variables()
   data.frame(
     name = dictionary_column(ext_GetVarNames, indices),
     type = dictionary_column(ext_GetVarTypes, indices),
