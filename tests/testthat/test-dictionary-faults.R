@@ -169,7 +169,7 @@ test_that("negative counts and list lengths from the backend count as empty", {
   expect_account_clean()
 })
 
-test_that("injected engine codes give each result form and the specified releases", {
+test_that("injected engine codes give each result form and the expected releases", {
   local_dictionary()
   cases <- list(
     list(fail = "GetNValueLabels 70", run = quote(vcall("ext_GetNValueLabels", 0L, err)),
