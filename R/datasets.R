@@ -32,8 +32,8 @@ vorn_set_active <- function(name) {
 }
 
 vorn_datasets <- function(opened = FALSE) {
-  if (opened) text_list_result(.Call(ext_GetOpenedVornDatasets, 0L))
-  else text_list_result(.Call(ext_GetVornDatasets, 0L))
+  if (opened) text_list_result(.Call(ext_GetOpenedVornDatasets, integer(1)))
+  else text_list_result(.Call(ext_GetVornDatasets, integer(1)))
 }
 
 # The dataset's variables: name and type (0 numeric, else the width).
@@ -60,7 +60,7 @@ vorn_dataset_variables <- function(dataset) {
 }
 
 # A variable's 0-based position from its name or position.
-variable_index <- function(dataset, variable) {
+dataset_variable_index <- function(dataset, variable) {
   if (is.numeric(variable)) return(as.integer(variable))
   i <- match(variable, vorn_dataset_variables(dataset)$name)
   if (is.na(i)) stop("no variable ", variable, " in dataset ", dataset)
@@ -76,20 +76,20 @@ vorn_insert_variable <- function(dataset, name, type = 0L, index = NULL) {
 
 vorn_set_variable_label <- function(dataset, variable, label) {
   r <- .C(ext_SetVarLabelInDS, as.character(dataset),
-          variable_index(dataset, variable), as.character(label), err = 0L)
+          dataset_variable_index(dataset, variable), as.character(label), err = 0L)
   invisible(check_code(r$err))
 }
 
 vorn_set_variable_format <- function(dataset, variable, type, width, decimals = 0L) {
   r <- .C(ext_SetVarFormatInDS, as.character(dataset),
-          variable_index(dataset, variable), as.integer(type),
+          dataset_variable_index(dataset, variable), as.integer(type),
           as.integer(width), as.integer(decimals), err = 0L)
   invisible(check_code(r$err))
 }
 
 vorn_set_measurement_level <- function(dataset, variable, level) {
   r <- .C(ext_SetVarMeasurementLevelInDS, as.character(dataset),
-          variable_index(dataset, variable), as.character(level), err = 0L)
+          dataset_variable_index(dataset, variable), as.character(level), err = 0L)
   invisible(check_code(r$err))
 }
 
@@ -97,7 +97,7 @@ vorn_set_measurement_level <- function(dataset, variable, level) {
 # numbers a range c(low, high), optionally with one discrete value.
 vorn_set_missing_values <- function(dataset, variable, values = NULL,
                                     range = NULL) {
-  index <- variable_index(dataset, variable)
+  index <- dataset_variable_index(dataset, variable)
   dataset <- as.character(dataset)
   string <- vorn_dataset_variables(dataset)$type[index + 1L] > 0L
   stopifnot(length(values) <= if (is.null(range)) 3L else 1L,
@@ -116,7 +116,7 @@ vorn_set_missing_values <- function(dataset, variable, values = NULL,
 }
 
 vorn_set_value_label <- function(dataset, variable, value, label) {
-  index <- variable_index(dataset, variable)
+  index <- dataset_variable_index(dataset, variable)
   dataset <- as.character(dataset)
   r <- if (is.character(value)) {
     .C(ext_SetVarCValueLabelInDS, dataset, index, value, as.character(label),
@@ -135,7 +135,7 @@ vorn_insert_case <- function(dataset, index) {
 
 # One cell; a text goes to a string variable, anything else as a number.
 vorn_set_cell <- function(dataset, case, variable, value) {
-  index <- variable_index(dataset, variable)
+  index <- dataset_variable_index(dataset, variable)
   dataset <- as.character(dataset)
   r <- if (is.character(value)) {
     .C(ext_SetCCellValue, dataset, as.integer(case), index, value, err = 0L)
@@ -153,7 +153,7 @@ vorn_write_cases <- function(dataset, data) {
   columns <- lapply(unname(as.list(data)), function(x) {
     if (is.factor(x)) as.character(x) else x
   })
-  err <- .Call(ext_SetDataToVORN, as.character(dataset), columns, 0L)
+  err <- .Call(ext_SetDataToVORN, as.character(dataset), columns, integer(1))
   invisible(check_code(err[1L]))
 }
 

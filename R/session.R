@@ -45,7 +45,7 @@ vorn_set_temp_folder <- function(path = tempdir()) {
 }
 
 vorn_file_handles <- function() {
-  text_list_result(.Call(ext_GetFileHandles, 0L))
+  text_list_result(.Call(ext_GetFileHandles, integer(1)))
 }
 
 vorn_transcode <- function(text) {

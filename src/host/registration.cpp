@@ -6,6 +6,7 @@
 #include "../casedata/reader.h"
 #include "../casedata/writer.h"
 #include "../datasets/datasets.h"
+#include "../dictionary/dictionary.h"
 #include "../session/session.h"
 
 namespace {
@@ -25,6 +26,7 @@ R_NativePrimitiveArgType d_i[] = {D, I};
 R_NativePrimitiveArgType i_i[] = {I, I};
 R_NativePrimitiveArgType s_s_i[] = {S, S, I};
 R_NativePrimitiveArgType s_i_i[] = {S, I, I};
+R_NativePrimitiveArgType i_i_i[] = {I, I, I};
 R_NativePrimitiveArgType s_i_s_i[] = {S, I, S, I};
 R_NativePrimitiveArgType s_i_i_i[] = {S, I, I, I};
 R_NativePrimitiveArgType i_d_i_i[] = {I, D, I, I};
@@ -34,7 +36,10 @@ R_NativePrimitiveArgType s_i_d_s_i[] = {S, I, D, S, I};
 R_NativePrimitiveArgType s_i_i_s_i[] = {S, I, I, S, I};
 R_NativePrimitiveArgType s_i_i_d_i[] = {S, I, I, D, I};
 R_NativePrimitiveArgType i_s_i_i_i[] = {I, S, I, I, I};
+R_NativePrimitiveArgType i_i_i_i_i[] = {I, I, I, I, I};
 R_NativePrimitiveArgType s_i_i_i_i_i[] = {S, I, I, I, I, I};
+R_NativePrimitiveArgType i_i_s_s_s_i[] = {I, I, S, S, S, I};
+R_NativePrimitiveArgType i_i_d_d_d_i[] = {I, I, D, D, D, I};
 R_NativePrimitiveArgType s_i_i_s_s_s_i[] = {S, I, I, S, S, S, I};
 R_NativePrimitiveArgType s_i_i_d_d_d_i[] = {S, I, I, D, D, D, I};
 
@@ -50,6 +55,7 @@ const R_CMethodDef kCEntryPoints[] = {
     // 1 argument: integer
     C_ROW(ext_RemoveCaseCursor, i_),
     C_ROW(ext_NextCase, i_),
+    C_ROW(ext_CommitHeader, i_),
     C_ROW(ext_StartDataStep, i_),
     C_ROW(ext_EndDataStep, i_),
     C_ROW(ext_IsUTF8mode, i_),
@@ -58,6 +64,7 @@ const R_CMethodDef kCEntryPoints[] = {
     // 2 arguments: character, integer
     C_ROW(ext_SplitChange, s_i),
     C_ROW(ext_MakeCaseCursor, s_i),
+    C_ROW(ext_GetWeightVar, s_i),
     C_ROW(ext_SetRTempFolderToVORN, s_i),
     C_ROW(ext_CloseDataset, s_i),
     C_ROW(ext_SetActive, s_i),
@@ -75,15 +82,24 @@ const R_CMethodDef kCEntryPoints[] = {
     C_ROW(ext_GetVornOutputWidth, i_i),
     C_ROW(ext_HasCursor, i_i),
     C_ROW(ext_GetCursorPosition, i_i),
+    C_ROW(ext_AllocNewVarsBuffer, i_i),
     C_ROW(ext_GetCaseCount, i_i),
+    C_ROW(ext_GetVariableCount, i_i),
 
     // 3 arguments: character, character, integer
     C_ROW(ext_TransCode, s_s_i),
 
     // 3 arguments: character, integer, integer
+    C_ROW(ext_GetVariableName, s_i_i),
+    C_ROW(ext_GetVariableLabel, s_i_i),
+    C_ROW(ext_GetVariableFormat, s_i_i),
     C_ROW(ext_InsertCase, s_i_i),
     C_ROW(ext_GetVarCountInDS, s_i_i),
     C_ROW(ext_SetRecordBrowserOutput, s_i_i),
+
+    // 3 arguments: integer, integer, integer
+    C_ROW(ext_GetVariableType, i_i_i),
+    C_ROW(ext_GetVariableMeasurementLevel, i_i_i),
 
     // 4 arguments: character, integer, character, integer
     C_ROW(ext_SetVarLabelInDS, s_i_s_i),
@@ -115,8 +131,17 @@ const R_CMethodDef kCEntryPoints[] = {
     // 5 arguments: integer, character, integer, integer, integer
     C_ROW(ext_GetStringValue, i_s_i_i_i),
 
+    // 5 arguments: integer, integer, integer, integer, integer
+    C_ROW(ext_GetVariableFormatType, i_i_i_i_i),
+
     // 6 arguments: character, integer, integer, integer, integer, integer
     C_ROW(ext_SetVarFormatInDS, s_i_i_i_i_i),
+
+    // 6 arguments: integer, integer, character, character, character, integer
+    C_ROW(ext_GetVarCMissingValues, i_i_s_s_s_i),
+
+    // 6 arguments: integer, integer, double, double, double, integer
+    C_ROW(ext_GetVarNMissingValues, i_i_d_d_d_i),
 
     // 7 arguments: character, integer, integer, character, character, character, integer
     C_ROW(ext_SetVarCMissingValuesInDS, s_i_i_s_s_s_i),
@@ -127,11 +152,30 @@ const R_CMethodDef kCEntryPoints[] = {
 };
 
 const R_CallMethodDef kCallEntryPoints[] = {
+    CALL_ROW(ext_GetNValueLabels, 2),
+    CALL_ROW(ext_GetCValueLabels, 2),
+    CALL_ROW(ext_GetVarAttributeNames, 2),
+    CALL_ROW(ext_GetVarAttributes, 3),
+    CALL_ROW(ext_GetDataFileAttributeNames, 1),
+    CALL_ROW(ext_GetDataFileAttributes, 2),
+    CALL_ROW(ext_GetSplitVariableNames, 1),
+    CALL_ROW(ext_SetVarNameAndType, 3),
     CALL_ROW(ext_GetVornDatasets, 1),
     CALL_ROW(ext_GetOpenedVornDatasets, 1),
+    CALL_ROW(ext_SetVarAttributesInDS, 6),
+    CALL_ROW(ext_SetDataFileAttributesInDS, 5),
+    CALL_ROW(ext_GetMultiResponseSetNames, 1),
+    CALL_ROW(ext_GetMultiResponseSet, 2),
+    CALL_ROW(ext_SetMultiResponseSetInDS, 7),
     CALL_ROW(ext_GetDataFromVORN, 5),
     CALL_ROW(ext_GetSplitDataFromVORN, 6),
     CALL_ROW(ext_SetDataToVORN, 3),
+    CALL_ROW(ext_GetVarNames, 2),
+    CALL_ROW(ext_GetVarTypes, 2),
+    CALL_ROW(ext_GetVarLabels, 2),
+    CALL_ROW(ext_GetVarMeasurementLevels, 2),
+    CALL_ROW(ext_GetVarFormats, 2),
+    CALL_ROW(ext_GetVarFormatTypes, 2),
     CALL_ROW(ext_GetFileHandles, 1),
     {nullptr, nullptr, 0},
 };

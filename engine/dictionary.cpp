@@ -1,0 +1,699 @@
+// The dictionary beyond names and types: missing values, value labels,
+// custom attributes, split variables, multiple-response sets, the
+// definition of new variables, and the "dict" control command that sets
+// dictionary content up for tests (docs/dictionary.md has codes and words).
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine.h"
+
+namespace vornref {
+namespace {
+
+namespace dcode {
+inline constexpr int kNoSuchAttribute = 50;
+inline constexpr int kNoSuchSet = 51;
+inline constexpr int kNotNumeric = 52;
+inline constexpr int kNotString = 53;
+inline constexpr int kNoBuffer = 54;
+inline constexpr int kCountMismatch = 55;
+inline constexpr int kInvalidSize = 58;
+inline constexpr int kDuplicateName = 59;
+inline constexpr int kInvalidName = 60;
+inline constexpr int kInvalidType = 61;
+inline constexpr int kNothingDefined = 62;
+inline constexpr int kInDataStep = 63;
+inline constexpr int kInvalidAttributeName = 64;
+inline constexpr int kInvalidSet = 65;
+inline constexpr int kNoSuchSetVariable = 66;
+}  // namespace dcode
+
+constexpr int kMaxStringWidth = 32767;
+constexpr int kMissingField = 8;  // bytes of one string missing value
+
+// The pending definition of new variables, between AllocNewVarsBuffer and
+// CommitHeader.
+struct NewVars {
+  bool allocated = false;
+  bool defined = false;
+  int size = 0;
+  std::vector<Variable> variables;
+};
+
+NewVars& new_vars() {
+  static NewVars n;
+  return n;
+}
+
+// "dict negative 1": the array queries deliver count -1 and no arrays, a
+// backend fault that callers must survive.
+bool& negative_counts() {
+  static bool on = false;
+  return on;
+}
+
+const bool kReset = add_reset([] {
+  new_vars() = NewVars{};
+  negative_counts() = false;
+});
+
+// Delivers the fault of "dict negative 1" when it is on.
+bool deliver_negative(int* count) {
+  if (!negative_counts()) return false;
+  *count = -1;
+  return true;
+}
+
+Variable* variable_of(Dataset* ds, int index) {
+  if (index < 0 || index >= static_cast<int>(ds->variables.size())) return nullptr;
+  return &ds->variables[index];
+}
+
+int variable_index(const Dataset& ds, const std::string& name) {
+  for (std::size_t j = 0; j < ds.variables.size(); ++j) {
+    if (ds.variables[j].name == name) return static_cast<int>(j);
+  }
+  return -1;
+}
+
+// Variable names compare without regard to ASCII case.
+bool same_name(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const unsigned char x = a[i], y = b[i];
+    const unsigned char lx = (x >= 'A' && x <= 'Z') ? x + 32 : x;
+    const unsigned char ly = (y >= 'A' && y <= 'Z') ? y + 32 : y;
+    if (lx != ly) return false;
+  }
+  return true;
+}
+
+bool name_taken(const Dataset& ds, const std::string& name) {
+  for (const Variable& v : ds.variables) {
+    if (same_name(v.name, name)) return true;
+  }
+  return false;
+}
+
+const Attribute* find_attribute(const std::vector<Attribute>& list,
+                                const std::string& name) {
+  for (const Attribute& a : list) {
+    if (a.name == name) return &a;
+  }
+  return nullptr;
+}
+
+// Replaces an attribute in place, appends a new one, or removes it when it
+// has no values.
+void put_attribute(std::vector<Attribute>& list, const std::string& name,
+                   char** values, int count) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < count; ++i) texts.emplace_back(values[i] != nullptr ? values[i] : "");
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->name != name) continue;
+    if (count == 0) list.erase(it);
+    else it->values = std::move(texts);
+    return;
+  }
+  if (count > 0) list.push_back(Attribute{name, std::move(texts)});
+}
+
+std::vector<std::string> attribute_names(const std::vector<Attribute>& list) {
+  std::vector<std::string> names;
+  for (const Attribute& a : list) names.push_back(a.name);
+  return names;
+}
+
+// Array contents for the journal: ["a", "b"].
+Raw texts_arg(char** values, int count) {
+  if (values == nullptr) return Raw{"NULL"};
+  std::string out = "[";
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) out += ", ";
+    out += format_arg(values[i]);
+  }
+  return Raw{out + "]"};
+}
+
+Raw ints_arg(const int* values, int count) {
+  if (values == nullptr) return Raw{"NULL"};
+  std::string out = "[";
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) out += ", ";
+    out += std::to_string(values[i]);
+  }
+  return Raw{out + "]"};
+}
+
+// The writers edit a named dataset inside a data step only.
+int writable_dataset(const char* ds_name, Dataset** ds) {
+  if (ds_name == nullptr) return code::kInvalidArgument;
+  if (!data().in_data_step) return code::kNoDataStep;
+  *ds = find_dataset(ds_name);
+  return *ds != nullptr ? code::kOk : code::kNoSuchDataset;
+}
+
+int active_dataset(Dataset** ds) {
+  *ds = data().active;
+  return *ds != nullptr ? code::kOk : code::kNoActiveDataset;
+}
+
+// ---------------------------------------------------------------------------
+// dict: dictionary content for tests.
+//
+//   dict label DS VAR TEXT
+//   dict format DS VAR TYPE WIDTH DECIMALS
+//   dict level DS VAR CODE                  any integer, 7 included
+//   dict nlabel DS VAR VALUE LABEL          appends a value label
+//   dict clabel DS VAR VALUE LABEL
+//   dict nmissing DS VAR FORMAT [V1 [V2 [V3]]]
+//   dict cmissing DS VAR FORMAT [V1 [V2 [V3]]]
+//   dict attribute DS VAR NAME [VALUE ...]  no value: removes it
+//   dict fileattribute DS NAME [VALUE ...]
+//   dict mrset DS NAME TEXT1 INT1 TEXT2 INT2 [VAR ...]
+//   dict bulk DS VAR N                      N value labels and an attribute
+//                                           "bulk" of N values
+//   dict datastep 0|1                       marks a data step as open
+//   dict negative 0|1                       array queries deliver count -1
+//   dict pending                            reply: the pending new variables
+//
+// VAR is a variable's name.
+
+int dict_command(const std::vector<std::string>& w, std::string& reply) {
+  if (w.empty()) return code::kUnknownCommand;
+  const std::string& what = w[0];
+  if (what == "datastep" && w.size() == 2) {
+    int open;
+    if (!parse_int(w[1], &open)) return code::kInvalidArgument;
+    data().in_data_step = open != 0;
+    return 0;
+  }
+  if (what == "negative" && w.size() == 2) {
+    int on;
+    if (!parse_int(w[1], &on)) return code::kInvalidArgument;
+    negative_counts() = on != 0;
+    return 0;
+  }
+  if (what == "pending" && w.size() == 1) {
+    const NewVars& n = new_vars();
+    reply = n.allocated ? "size " + std::to_string(n.size) : "none";
+    for (const Variable& v : n.variables) {
+      reply += "\n" + v.name + " " + std::to_string(v.type);
+    }
+    return 0;
+  }
+  if (w.size() < 3) return code::kUnknownCommand;
+  Dataset* ds = find_dataset(w[1]);
+  if (ds == nullptr) return code::kInvalidArgument;
+  if (what == "fileattribute") {
+    std::vector<char*> values;
+    for (std::size_t k = 3; k < w.size(); ++k) values.push_back(const_cast<char*>(w[k].c_str()));
+    put_attribute(ds->attributes, w[2], values.data(), static_cast<int>(values.size()));
+    return 0;
+  }
+  if (what == "mrset" && w.size() >= 7) {
+    MultiResponseSet set;
+    set.name = w[2];
+    set.text1 = w[3];
+    set.text2 = w[5];
+    if (!parse_int(w[4], &set.int1) || !parse_int(w[6], &set.int2)) {
+      return code::kInvalidArgument;
+    }
+    for (std::size_t k = 7; k < w.size(); ++k) {
+      if (variable_index(*ds, w[k]) < 0) return code::kInvalidArgument;
+      set.variables.push_back(w[k]);
+    }
+    ds->mr_sets.push_back(std::move(set));
+    return 0;
+  }
+  const int j = variable_index(*ds, w[2]);
+  if (j < 0) return code::kInvalidArgument;
+  Variable& v = ds->variables[j];
+  if (what == "label" && w.size() == 4) {
+    v.label = w[3];
+    return 0;
+  }
+  if (what == "format" && w.size() == 6) {
+    return parse_int(w[3], &v.format_type) && parse_int(w[4], &v.format_width) &&
+                   parse_int(w[5], &v.format_decimals)
+               ? 0
+               : code::kInvalidArgument;
+  }
+  if (what == "level" && w.size() == 4) {
+    return parse_int(w[3], &v.measure) ? 0 : code::kInvalidArgument;
+  }
+  if (what == "nlabel" && w.size() == 5) {
+    double value;
+    if (v.type != 0 || !parse_double(w[3], &value)) return code::kInvalidArgument;
+    v.n_labels.emplace_back(value, w[4]);
+    return 0;
+  }
+  if (what == "clabel" && w.size() == 5) {
+    if (v.type == 0) return code::kInvalidArgument;
+    v.c_labels.emplace_back(w[3], w[4]);
+    return 0;
+  }
+  if ((what == "nmissing" || what == "cmissing") && w.size() >= 4 && w.size() <= 7) {
+    MissingValues m;
+    if (!parse_int(w[3], &m.format)) return code::kInvalidArgument;
+    for (std::size_t k = 4; k < w.size(); ++k) {
+      if (what == "cmissing") {
+        m.c[k - 4] = w[k];
+      } else if (!parse_double(w[k], &m.n[k - 4])) {
+        return code::kInvalidArgument;
+      }
+    }
+    if ((what == "cmissing") != (v.type != 0)) return code::kInvalidArgument;
+    v.missing = m;
+    return 0;
+  }
+  if (what == "bulk" && w.size() == 4) {
+    int n;
+    if (!parse_int(w[3], &n) || n < 0) return code::kInvalidArgument;
+    Attribute bulk{"bulk", {}};
+    for (int i = 0; i < n; ++i) {
+      const std::string text = "v" + std::to_string(i);
+      if (v.type == 0) v.n_labels.emplace_back(i, text);
+      else v.c_labels.emplace_back(text, text);
+      bulk.values.push_back(text);
+    }
+    v.attributes.push_back(std::move(bulk));
+    return 0;
+  }
+  if (what == "attribute") {
+    std::vector<char*> values;
+    for (std::size_t k = 4; k < w.size(); ++k) values.push_back(const_cast<char*>(w[k].c_str()));
+    if (w.size() < 4) return code::kUnknownCommand;
+    put_attribute(v.attributes, w[3], values.data(), static_cast<int>(values.size()));
+    return 0;
+  }
+  return code::kUnknownCommand;
+}
+
+const bool kCommands = add_command("dict", dict_command);
+
+}  // namespace
+}  // namespace vornref
+
+using namespace vornref;
+
+extern "C" {
+
+// ---------------------------------------------------------------------------
+// Missing values.
+
+int GetVarNMissingValues(int index, int* format, double* v1, double* v2, double* v3) {
+  Call call(Fn::GetVarNMissingValues, index, Ptr{format}, Ptr{v1}, Ptr{v2}, Ptr{v3});
+  if (call.fails()) return call.injected();
+  if (format == nullptr || v1 == nullptr || v2 == nullptr || v3 == nullptr) {
+    return call.code(code::kInvalidArgument);
+  }
+  int err;
+  const Variable* v = active_variable(index, &err);
+  if (v == nullptr) return call.code(err);
+  if (v->type != 0) return call.code(dcode::kNotNumeric);
+  *format = v->missing.format;
+  *v1 = v->missing.n[0];
+  *v2 = v->missing.n[1];
+  *v3 = v->missing.n[2];
+  return call.code(code::kOk);
+}
+
+// Each value goes into its 8-byte field as stored, cut to 8 bytes; the
+// bytes behind a shorter value are left as the caller gave them.
+int GetVarCMissingValues(int index, int* format, char* v1, char* v2, char* v3) {
+  Call call(Fn::GetVarCMissingValues, index, Ptr{format}, Ptr{v1}, Ptr{v2}, Ptr{v3});
+  if (call.fails()) return call.injected();
+  if (format == nullptr || v1 == nullptr || v2 == nullptr || v3 == nullptr) {
+    return call.code(code::kInvalidArgument);
+  }
+  int err;
+  const Variable* v = active_variable(index, &err);
+  if (v == nullptr) return call.code(err);
+  if (v->type == 0) return call.code(dcode::kNotString);
+  *format = v->missing.format;
+  char* fields[3] = {v1, v2, v3};
+  for (int i = 0; i < 3; ++i) {
+    const std::string& value = v->missing.c[i];
+    std::memcpy(fields[i], value.data(), std::min<std::size_t>(value.size(), kMissingField));
+  }
+  return call.code(code::kOk);
+}
+
+// ---------------------------------------------------------------------------
+// Value labels.  The arrays are handed out also when a variable has none
+// (empty, count 0); nothing is handed out on a failure.
+
+int GetNValueLabels(int index, double** values, char*** labels, int* count) {
+  Call call(Fn::GetNValueLabels, index, Ptr{values}, Ptr{labels}, Ptr{count});
+  if (call.fails()) return call.injected();
+  if (values == nullptr || labels == nullptr || count == nullptr) {
+    return call.code(code::kInvalidArgument);
+  }
+  int err;
+  const Variable* v = active_variable(index, &err);
+  if (v == nullptr) return call.code(err);
+  if (v->type != 0) return call.code(dcode::kNotNumeric);
+  if (deliver_negative(count)) return call.code(code::kOk);
+  const int n = static_cast<int>(v->n_labels.size());
+  double* numbers = static_cast<double*>(std::calloc(n + 1, sizeof(double)));
+  std::vector<std::string> texts;
+  for (int i = 0; i < n; ++i) {
+    numbers[i] = v->n_labels[i].first;
+    texts.push_back(v->n_labels[i].second);
+  }
+  hand_out(numbers, "value label values", n);
+  *values = numbers;
+  *labels = new_text_array(texts, "value labels");
+  *count = n;
+  return call.code(code::kOk);
+}
+
+int GetCValueLabels(int index, char*** values, char*** labels, int* count) {
+  Call call(Fn::GetCValueLabels, index, Ptr{values}, Ptr{labels}, Ptr{count});
+  if (call.fails()) return call.injected();
+  if (values == nullptr || labels == nullptr || count == nullptr) {
+    return call.code(code::kInvalidArgument);
+  }
+  int err;
+  const Variable* v = active_variable(index, &err);
+  if (v == nullptr) return call.code(err);
+  if (v->type == 0) return call.code(dcode::kNotString);
+  if (deliver_negative(count)) return call.code(code::kOk);
+  std::vector<std::string> keys, texts;
+  for (const auto& label : v->c_labels) {
+    keys.push_back(label.first);
+    texts.push_back(label.second);
+  }
+  *values = new_text_array(keys, "value label values");
+  *labels = new_text_array(texts, "value labels");
+  *count = static_cast<int>(keys.size());
+  return call.code(code::kOk);
+}
+
+// ---------------------------------------------------------------------------
+// Custom attributes of the active dataset.
+
+int GetVarAttributeNames(int index, char*** names, int* count) {
+  Call call(Fn::GetVarAttributeNames, index, Ptr{names}, Ptr{count});
+  if (call.fails()) return call.injected();
+  if (names == nullptr || count == nullptr) return call.code(code::kInvalidArgument);
+  int err;
+  const Variable* v = active_variable(index, &err);
+  if (v == nullptr) return call.code(err);
+  if (deliver_negative(count)) return call.code(code::kOk);
+  const std::vector<std::string> list = attribute_names(v->attributes);
+  *names = new_text_array(list, "attribute names");
+  *count = static_cast<int>(list.size());
+  return call.code(code::kOk);
+}
+
+int GetVarAttributes(int index, const char* name, char*** values, int* count) {
+  Call call(Fn::GetVarAttributes, index, name, Ptr{values}, Ptr{count});
+  if (call.fails()) return call.injected();
+  if (name == nullptr || values == nullptr || count == nullptr) {
+    return call.code(code::kInvalidArgument);
+  }
+  int err;
+  const Variable* v = active_variable(index, &err);
+  if (v == nullptr) return call.code(err);
+  const Attribute* a = find_attribute(v->attributes, name);
+  if (a == nullptr) return call.code(dcode::kNoSuchAttribute);
+  if (deliver_negative(count)) return call.code(code::kOk);
+  *values = new_text_array(a->values, "attribute values");
+  *count = static_cast<int>(a->values.size());
+  return call.code(code::kOk);
+}
+
+int GetDataFileAttributeNames(char*** names, int* count) {
+  Call call(Fn::GetDataFileAttributeNames, Ptr{names}, Ptr{count});
+  if (call.fails()) return call.injected();
+  if (names == nullptr || count == nullptr) return call.code(code::kInvalidArgument);
+  Dataset* ds;
+  const int err = active_dataset(&ds);
+  if (ds == nullptr) return call.code(err);
+  if (deliver_negative(count)) return call.code(code::kOk);
+  const std::vector<std::string> list = attribute_names(ds->attributes);
+  *names = new_text_array(list, "attribute names");
+  *count = static_cast<int>(list.size());
+  return call.code(code::kOk);
+}
+
+int GetDataFileAttributes(const char* name, char*** values, int* count) {
+  Call call(Fn::GetDataFileAttributes, name, Ptr{values}, Ptr{count});
+  if (call.fails()) return call.injected();
+  if (name == nullptr || values == nullptr || count == nullptr) {
+    return call.code(code::kInvalidArgument);
+  }
+  Dataset* ds;
+  const int err = active_dataset(&ds);
+  if (ds == nullptr) return call.code(err);
+  const Attribute* a = find_attribute(ds->attributes, name);
+  if (a == nullptr) return call.code(dcode::kNoSuchAttribute);
+  if (deliver_negative(count)) return call.code(code::kOk);
+  *values = new_text_array(a->values, "attribute values");
+  *count = static_cast<int>(a->values.size());
+  return call.code(code::kOk);
+}
+
+int SetVarAttributesInDS(const char* ds_name, int index, const char* name,
+                         char** values, int count) {
+  Call call(Fn::SetVarAttributesInDS, ds_name, index, name,
+            texts_arg(values, count < 0 ? 0 : count), count);
+  if (call.fails()) return call.injected();
+  Dataset* ds = nullptr;
+  int err = writable_dataset(ds_name, &ds);
+  if (err != 0) return call.code(err);
+  if (name == nullptr || count < 0 || (values == nullptr && count > 0)) {
+    return call.code(code::kInvalidArgument);
+  }
+  Variable* v = variable_of(ds, index);
+  if (v == nullptr) return call.code(code::kNoSuchVariable);
+  if (*name == '\0') return call.code(dcode::kInvalidAttributeName);
+  put_attribute(v->attributes, name, values, count);
+  return call.code(code::kOk);
+}
+
+int SetDataFileAttributesInDS(const char* ds_name, const char* name,
+                              char** values, int count) {
+  Call call(Fn::SetDataFileAttributesInDS, ds_name, name,
+            texts_arg(values, count < 0 ? 0 : count), count);
+  if (call.fails()) return call.injected();
+  Dataset* ds = nullptr;
+  int err = writable_dataset(ds_name, &ds);
+  if (err != 0) return call.code(err);
+  if (name == nullptr || count < 0 || (values == nullptr && count > 0)) {
+    return call.code(code::kInvalidArgument);
+  }
+  if (*name == '\0') return call.code(dcode::kInvalidAttributeName);
+  put_attribute(ds->attributes, name, values, count);
+  return call.code(code::kOk);
+}
+
+// ---------------------------------------------------------------------------
+// Split variables and multiple-response sets of the active dataset.  On a
+// failure no list and no text is handed out.
+
+void* GetSplitVariableNames(int* err) {
+  Call call(Fn::GetSplitVariableNames, Ptr{err});
+  if (call.fails()) {
+    *err = call.injected();
+    return nullptr;
+  }
+  Dataset* ds;
+  const int code = call.code(active_dataset(&ds));
+  *err = code;
+  if (code != 0 || ds == nullptr) return nullptr;
+  std::vector<std::string> names;
+  for (int j : ds->split) {
+    if (j >= 0 && j < static_cast<int>(ds->variables.size())) {
+      names.push_back(ds->variables[j].name);
+    }
+  }
+  return new_string_list(std::move(names));
+}
+
+void* GetMultiResponseSetNames(int* err) {
+  Call call(Fn::GetMultiResponseSetNames, Ptr{err});
+  if (call.fails()) {
+    *err = call.injected();
+    return nullptr;
+  }
+  Dataset* ds;
+  const int code = call.code(active_dataset(&ds));
+  *err = code;
+  if (code != 0 || ds == nullptr) return nullptr;
+  std::vector<std::string> names;
+  for (const MultiResponseSet& set : ds->mr_sets) names.push_back(set.name);
+  return new_string_list(std::move(names));
+}
+
+void GetMultiResponseSet(const char* name, char** text1, int* int1, char** text2,
+                         int* int2, void** list, int* err) {
+  Call call(Fn::GetMultiResponseSet, name, Ptr{text1}, Ptr{int1}, Ptr{text2},
+            Ptr{int2}, Ptr{list}, Ptr{err});
+  if (err == nullptr) return;
+  if (call.fails()) {
+    *err = call.injected();
+    return;
+  }
+  int code = code::kOk;
+  Dataset* ds = nullptr;
+  const MultiResponseSet* set = nullptr;
+  if (name == nullptr || text1 == nullptr || int1 == nullptr || text2 == nullptr ||
+      int2 == nullptr || list == nullptr) {
+    code = code::kInvalidArgument;
+  } else if ((code = active_dataset(&ds)) == 0) {
+    for (const MultiResponseSet& s : ds->mr_sets) {
+      if (s.name == name) set = &s;
+    }
+    if (set == nullptr) code = dcode::kNoSuchSet;
+  }
+  code = call.code(code);
+  *err = code;
+  if (code != 0 || set == nullptr) return;
+  *text1 = new_text(set->text1);
+  *int1 = set->int1;
+  *text2 = new_text(set->text2);
+  *int2 = set->int2;
+  *list = new_string_list(set->variables);
+}
+
+// A set of the same name is replaced; the variables must be the dataset's.
+void SetMultiResponseSetInDS(const char* ds_name, const char* name, const char* text1,
+                             int int1, const char* text2, char** values, int count,
+                             int* err) {
+  Call call(Fn::SetMultiResponseSetInDS, ds_name, name, text1, int1, text2,
+            texts_arg(values, count < 0 ? 0 : count), count, Ptr{err});
+  if (err == nullptr) return;
+  if (call.fails()) {
+    *err = call.injected();
+    return;
+  }
+  Dataset* ds = nullptr;
+  int code = writable_dataset(ds_name, &ds);
+  if (code == 0 && (name == nullptr || text1 == nullptr || text2 == nullptr ||
+                    count < 0 || (values == nullptr && count > 0))) {
+    code = code::kInvalidArgument;
+  }
+  if (code == 0 && (*name == '\0' || (int1 != 1 && int1 != 2))) {
+    code = dcode::kInvalidSet;
+  }
+  MultiResponseSet set;
+  if (code == 0) {
+    set.name = name;
+    set.text1 = text1;
+    set.int1 = int1;
+    set.text2 = text2;
+    for (int i = 0; i < count && code == 0; ++i) {
+      if (values[i] == nullptr || variable_index(*ds, values[i]) < 0) {
+        code = dcode::kNoSuchSetVariable;
+      } else {
+        set.variables.push_back(values[i]);
+      }
+    }
+  }
+  code = call.code(code);
+  *err = code;
+  if (code != 0 || ds == nullptr) return;
+  for (MultiResponseSet& s : ds->mr_sets) {
+    if (s.name == set.name) {
+      s = std::move(set);
+      return;
+    }
+  }
+  ds->mr_sets.push_back(std::move(set));
+}
+
+// ---------------------------------------------------------------------------
+// New variables: AllocNewVarsBuffer(n) opens a definition of n variables,
+// SetVarNameAndType gives all n at once, CommitHeader appends them to the
+// active dataset in order.  None of the three works inside a data step.
+
+int AllocNewVarsBuffer(int size) {
+  Call call(Fn::AllocNewVarsBuffer, size);
+  if (call.fails()) return call.injected();
+  int code = code::kOk;
+  if (data().in_data_step) code = dcode::kInDataStep;
+  else if (size < 0) code = dcode::kInvalidSize;
+  code = call.code(code);
+  if (code == 0) {
+    new_vars() = NewVars{};
+    new_vars().allocated = true;
+    new_vars().size = size;
+  }
+  return code;
+}
+
+int SetVarNameAndType(char** names, int* types, int count) {
+  Call call(Fn::SetVarNameAndType, texts_arg(names, count < 0 ? 0 : count),
+            ints_arg(types, count < 0 ? 0 : count), count);
+  if (call.fails()) return call.injected();
+  NewVars& pending = new_vars();
+  int code = code::kOk;
+  std::vector<Variable> defined;
+  if (data().in_data_step) {
+    code = dcode::kInDataStep;
+  } else if (!pending.allocated) {
+    code = dcode::kNoBuffer;
+  } else if (count < 0 || (count > 0 && (names == nullptr || types == nullptr))) {
+    code = code::kInvalidArgument;
+  } else if (count != pending.size) {
+    code = dcode::kCountMismatch;
+  }
+  for (int i = 0; code == 0 && i < count; ++i) {
+    Variable v;
+    v.name = names[i] != nullptr ? names[i] : "";
+    v.type = types[i];
+    if (v.name.empty()) {
+      code = dcode::kInvalidName;
+    } else if (v.type < 0 || v.type > kMaxStringWidth) {
+      code = dcode::kInvalidType;
+    } else {
+      for (const Variable& other : defined) {
+        if (same_name(other.name, v.name)) code = dcode::kDuplicateName;
+      }
+      if (data().active != nullptr && name_taken(*data().active, v.name)) {
+        code = dcode::kDuplicateName;
+      }
+    }
+    if (v.type > 0) {
+      v.format_type = 1;
+      v.format_width = v.type;
+      v.format_decimals = 0;
+      v.measure = 2;
+    }
+    defined.push_back(std::move(v));
+  }
+  code = call.code(code);
+  if (code == 0) {
+    pending.variables = std::move(defined);
+    pending.defined = true;
+  }
+  return code;
+}
+
+int CommitHeader() {
+  Call call(Fn::CommitHeader);
+  if (call.fails()) return call.injected();
+  NewVars& pending = new_vars();
+  Dataset* ds = data().active;
+  int code = code::kOk;
+  if (data().in_data_step) code = dcode::kInDataStep;
+  else if (!pending.allocated) code = dcode::kNoBuffer;
+  else if (!pending.defined) code = dcode::kNothingDefined;
+  else if (ds == nullptr) code = code::kNoActiveDataset;
+  for (std::size_t i = 0; code == 0 && i < pending.variables.size(); ++i) {
+    if (name_taken(*ds, pending.variables[i].name)) code = dcode::kDuplicateName;
+  }
+  code = call.code(code);
+  if (code != 0) return code;
+  for (Variable& v : pending.variables) {
+    insert_variable(*ds, static_cast<int>(ds->variables.size()), std::move(v));
+  }
+  pending = NewVars{};
+  return code;
+}
+
+}  // extern "C"

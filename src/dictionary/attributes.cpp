@@ -1,0 +1,320 @@
+// Custom attributes, split variables and multiple-response sets: readers of
+// the active dataset and writers into a named dataset.
+//
+// The readers hold backend memory (a text array, a string list, the texts
+// of a set) while they build R vectors; guards hand it back on every path,
+// an R error while allocating included.  The writers do all their R work
+// (rendering texts) before they take any C heap memory.
+
+#include <climits>
+
+#include "dictionary.h"
+
+#include "../host/host.h"
+#include "args.h"
+
+using namespace vorn;
+
+namespace {
+
+using dictionary::integer_arg;
+using dictionary::is_text;
+
+// A text list from a backend text array, handed back with `release`
+// (FreeAttributeNames or FreeAttributes) with the count as delivered.
+template <class Query, class Release>
+SEXP attribute_reader(int* err, Query query, Release release) {
+  return host::with_unwind([&](host::Unwind& unwind) {
+    char** items = nullptr;
+    int count = 0;
+    *err = query(&items, &count);
+    host::Released guard([&] { release(items, count); });
+    return host::text_list(unwind, items, count, err);
+  });
+}
+
+SEXP refused_list(int* err) { return host::code_only(*err = codes::kInvalidArgument); }
+
+// Texts to hand to a writer: the first `count` elements of a checked list,
+// rendered as Rf_asChar does, into a protected character vector.
+SEXP render_texts(SEXP values, int count) {
+  SEXP texts = Rf_protect(Rf_allocVector(STRSXP, count));
+  for (int i = 0; i < count; ++i) {
+    SET_STRING_ELT(texts, i, Rf_asChar(VECTOR_ELT(values, i)));
+  }
+  Rf_unprotect(1);
+  return texts;
+}
+
+// Copies of the rendered texts for the backend; false when memory is short.
+bool copy_texts(SEXP texts, host::TextArray& array) {
+  const int count = static_cast<int>(XLENGTH(texts));
+  if (!array.reserve(count)) return false;
+  for (int i = 0; i < count; ++i) {
+    if (!array.set(i, R_CHAR(STRING_ELT(texts, i)))) return false;
+  }
+  return true;
+}
+
+bool text_list_arg(SEXP values, R_xlen_t count) {
+  return dictionary::list_of(values, count, is_text);
+}
+
+// The number of values to pass: 0 up to the length of the values list.
+bool count_arg(SEXP count, SEXP values, int* n) {
+  if (!integer_arg(count, n) || *n == NA_INTEGER || *n < 0) return false;
+  return TYPEOF(values) == VECSXP && *n <= XLENGTH(values);
+}
+
+}  // namespace
+
+extern "C" {
+
+SEXP ext_GetVarAttributeNames(SEXP index, SEXP errv) {
+  int scratch;
+  int* err = host::error_slot(errv, &scratch);
+  if (!host::ensure_loaded(err, GetVarAttributeNames, FreeAttributeNames, IsUTF8mode)) {
+    return host::code_only(*err);
+  }
+  int i;
+  if (!integer_arg(index, &i)) return refused_list(err);
+  return attribute_reader(
+      err, [i](char*** items, int* count) { return GetVarAttributeNames(i, items, count); },
+      [](char** items, int count) { FreeAttributeNames(items, count); });
+}
+
+SEXP ext_GetVarAttributes(SEXP index, SEXP name, SEXP errv) {
+  int scratch;
+  int* err = host::error_slot(errv, &scratch);
+  if (!host::ensure_loaded(err, GetVarAttributes, FreeAttributes, IsUTF8mode)) {
+    return host::code_only(*err);
+  }
+  int i;
+  if (!integer_arg(index, &i) || !is_text(name)) return refused_list(err);
+  SEXP text = Rf_protect(Rf_asChar(name));
+  const char* attribute = R_CHAR(text);
+  SEXP result = attribute_reader(
+      err,
+      [i, attribute](char*** items, int* count) {
+        return GetVarAttributes(i, attribute, items, count);
+      },
+      [](char** items, int count) { FreeAttributes(items, count); });
+  Rf_unprotect(1);
+  return result;
+}
+
+SEXP ext_GetDataFileAttributeNames(SEXP errv) {
+  int scratch;
+  int* err = host::error_slot(errv, &scratch);
+  if (!host::ensure_loaded(err, GetDataFileAttributeNames, FreeAttributeNames,
+                           IsUTF8mode)) {
+    return host::code_only(*err);
+  }
+  return attribute_reader(
+      err, [](char*** items, int* count) { return GetDataFileAttributeNames(items, count); },
+      [](char** items, int count) { FreeAttributeNames(items, count); });
+}
+
+SEXP ext_GetDataFileAttributes(SEXP name, SEXP errv) {
+  int scratch;
+  int* err = host::error_slot(errv, &scratch);
+  if (!host::ensure_loaded(err, GetDataFileAttributes, FreeAttributes, IsUTF8mode)) {
+    return host::code_only(*err);
+  }
+  if (!is_text(name)) return refused_list(err);
+  SEXP text = Rf_protect(Rf_asChar(name));
+  const char* attribute = R_CHAR(text);
+  SEXP result = attribute_reader(
+      err,
+      [attribute](char*** items, int* count) {
+        return GetDataFileAttributes(attribute, items, count);
+      },
+      [](char** items, int count) { FreeAttributes(items, count); });
+  Rf_unprotect(1);
+  return result;
+}
+
+// The list's length is asked and the list removed whatever the code.
+SEXP ext_GetSplitVariableNames(SEXP errv) {
+  int scratch;
+  int* err = host::error_slot(errv, &scratch);
+  if (!host::ensure_loaded(err, GetSplitVariableNames, GetStringListLength,
+                           GetStringFromList, RemoveStringList, IsUTF8mode)) {
+    return host::code_only(*err);
+  }
+  return host::with_unwind([&](host::Unwind& unwind) {
+    host::StringList list(GetSplitVariableNames(err));
+    return host::text_list(unwind, list, err);
+  });
+}
+
+// A handle that came with an error is neither measured nor removed.
+SEXP ext_GetMultiResponseSetNames(SEXP errv) {
+  int scratch;
+  int* err = host::error_slot(errv, &scratch);
+  if (!host::ensure_loaded(err, GetMultiResponseSetNames, GetStringListLength,
+                           GetStringFromList, RemoveStringList, IsUTF8mode)) {
+    return host::code_only(*err);
+  }
+  void* handle = GetMultiResponseSetNames(err);
+  if (*err != 0) return host::code_only(*err);
+  return host::with_unwind([&](host::Unwind& unwind) {
+    host::StringList list(handle);
+    return host::text_list(unwind, list, err);
+  });
+}
+
+// list(text1, int1, text2, int2, variables, "0") on success, list(code) on
+// failure.  After a failure nothing the backend may have set is used or
+// released.
+SEXP ext_GetMultiResponseSet(SEXP name, SEXP errv) {
+  int scratch;
+  int* err = host::error_slot(errv, &scratch);
+  auto failed = [err]() {
+    SEXP result = Rf_protect(Rf_allocVector(VECSXP, 1));
+    SET_VECTOR_ELT(result, 0, host::code_only(*err));
+    Rf_unprotect(1);
+    return result;
+  };
+  if (!host::ensure_loaded(err, GetMultiResponseSet, GetStringListLength,
+                           GetStringFromList, RemoveStringList, FreeString,
+                           IsUTF8mode)) {
+    return failed();
+  }
+  if (!is_text(name)) {
+    *err = codes::kInvalidArgument;
+    return failed();
+  }
+  SEXP set_name = Rf_protect(Rf_asChar(name));
+  char* text1 = nullptr;
+  char* text2 = nullptr;
+  int int1 = 0;
+  int int2 = 0;
+  void* handle = nullptr;
+  GetMultiResponseSet(R_CHAR(set_name), &text1, &int1, &text2, &int2, &handle, err);
+  if (*err != 0) {
+    Rf_unprotect(1);
+    return failed();
+  }
+  SEXP result = host::with_unwind([&](host::Unwind& unwind) {
+    host::Released release([&] {
+      FreeString(text1);
+      FreeString(text2);
+      RemoveStringList(handle);
+    });
+    return unwind.run([&]() -> SEXP {
+      SEXP set = Rf_protect(Rf_allocVector(VECSXP, 6));
+      SEXP t1 = Rf_allocVector(STRSXP, 1);
+      SET_VECTOR_ELT(set, 0, t1);
+      SET_STRING_ELT(t1, 0, host::make_string(text1));
+      SET_VECTOR_ELT(set, 1, Rf_ScalarInteger(int1));
+      SEXP t2 = Rf_allocVector(STRSXP, 1);
+      SET_VECTOR_ELT(set, 2, t2);
+      SET_STRING_ELT(t2, 0, host::make_string(text2));
+      SET_VECTOR_ELT(set, 3, Rf_ScalarInteger(int2));
+      const int length = GetStringListLength(handle);
+      const int n = length > 0 ? length : 0;
+      SEXP variables = Rf_allocVector(STRSXP, n);
+      SET_VECTOR_ELT(set, 4, variables);
+      if (handle != nullptr) {
+        for (int i = 0; i < n; ++i) {
+          SET_STRING_ELT(variables, i, host::make_string(GetStringFromList(handle, i)));
+        }
+      }
+      SET_VECTOR_ELT(set, 5, host::code_only(*err));
+      Rf_unprotect(1);
+      return set;
+    });
+  });
+  Rf_unprotect(1);
+  return result;
+}
+
+SEXP ext_SetVarAttributesInDS(SEXP ds, SEXP index, SEXP name, SEXP values,
+                              SEXP count, SEXP errv) {
+  int scratch;
+  int* err = host::error_slot(errv, &scratch);
+  if (!host::ensure_loaded(err, SetVarAttributesInDS)) return host::acknowledge(errv, *err);
+  int i, n;
+  if (!is_text(ds) || !integer_arg(index, &i) || !is_text(name) ||
+      !count_arg(count, values, &n) || !text_list_arg(values, n)) {
+    *err = codes::kInvalidArgument;
+    return host::acknowledge(errv, *err);
+  }
+  SEXP ds_name = Rf_protect(Rf_asChar(ds));
+  SEXP attribute = Rf_protect(Rf_asChar(name));
+  SEXP texts = Rf_protect(render_texts(values, n));
+  {
+    host::TextArray array;
+    if (!copy_texts(texts, array)) {
+      *err = codes::kOutOfMemory;
+    } else {
+      *err = SetVarAttributesInDS(R_CHAR(ds_name), i, R_CHAR(attribute), array.data(), n);
+    }
+  }
+  Rf_unprotect(3);
+  return host::acknowledge(errv, *err);
+}
+
+SEXP ext_SetDataFileAttributesInDS(SEXP ds, SEXP name, SEXP values, SEXP count,
+                                   SEXP errv) {
+  int scratch;
+  int* err = host::error_slot(errv, &scratch);
+  if (!host::ensure_loaded(err, SetDataFileAttributesInDS)) {
+    return host::acknowledge(errv, *err);
+  }
+  int n;
+  if (!is_text(ds) || !is_text(name) || !count_arg(count, values, &n) ||
+      !text_list_arg(values, n)) {
+    *err = codes::kInvalidArgument;
+    return host::acknowledge(errv, *err);
+  }
+  SEXP ds_name = Rf_protect(Rf_asChar(ds));
+  SEXP attribute = Rf_protect(Rf_asChar(name));
+  SEXP texts = Rf_protect(render_texts(values, n));
+  {
+    host::TextArray array;
+    if (!copy_texts(texts, array)) {
+      *err = codes::kOutOfMemory;
+    } else {
+      *err = SetDataFileAttributesInDS(R_CHAR(ds_name), R_CHAR(attribute), array.data(), n);
+    }
+  }
+  Rf_unprotect(3);
+  return host::acknowledge(errv, *err);
+}
+
+SEXP ext_SetMultiResponseSetInDS(SEXP ds, SEXP name, SEXP text1, SEXP int1,
+                                 SEXP text2, SEXP values, SEXP errv) {
+  int scratch;
+  int* err = host::error_slot(errv, &scratch);
+  if (!host::ensure_loaded(err, SetMultiResponseSetInDS)) {
+    return host::acknowledge(errv, *err);
+  }
+  int field1;
+  if (!is_text(ds) || !is_text(name) || !is_text(text1) || !integer_arg(int1, &field1) ||
+      !is_text(text2) || TYPEOF(values) != VECSXP || XLENGTH(values) > INT_MAX ||
+      !text_list_arg(values, XLENGTH(values))) {
+    *err = codes::kInvalidArgument;
+    return host::acknowledge(errv, *err);
+  }
+  const int n = static_cast<int>(XLENGTH(values));
+  SEXP ds_name = Rf_protect(Rf_asChar(ds));
+  SEXP set_name = Rf_protect(Rf_asChar(name));
+  SEXP field_text1 = Rf_protect(Rf_asChar(text1));
+  SEXP field_text2 = Rf_protect(Rf_asChar(text2));
+  SEXP texts = Rf_protect(render_texts(values, n));
+  {
+    host::TextArray array;
+    if (!copy_texts(texts, array)) {
+      *err = codes::kOutOfMemory;
+    } else {
+      SetMultiResponseSetInDS(R_CHAR(ds_name), R_CHAR(set_name), R_CHAR(field_text1),
+                              field1, R_CHAR(field_text2), array.data(), n, err);
+    }
+  }
+  Rf_unprotect(5);
+  return host::acknowledge(errv, *err);
+}
+
+}  // extern "C"

@@ -1,0 +1,82 @@
+// Definition of new variables: a buffer, the names and types of all new
+// variables in one call, and the commit.  The order of the three calls is
+// the backend's to enforce.
+
+#include <climits>
+#include <cstdlib>
+
+#include "dictionary.h"
+
+#include "../host/host.h"
+#include "args.h"
+
+using namespace vorn;
+
+namespace {
+
+using dictionary::integer_arg;
+
+// An integer array for the backend, released with the guard.
+struct IntArray {
+  int* items = nullptr;
+  ~IntArray() { std::free(items); }
+  bool reserve(int n) {
+    items = static_cast<int*>(std::calloc(static_cast<std::size_t>(n) + 1, sizeof(int)));
+    return items != nullptr;
+  }
+};
+
+bool is_integer(SEXP x) {
+  int unused;
+  return integer_arg(x, &unused);
+}
+
+}  // namespace
+
+extern "C" {
+
+void ext_AllocNewVarsBuffer(int* size, int* err) {
+  if (!host::ensure_loaded(err, AllocNewVarsBuffer)) return;
+  *err = AllocNewVarsBuffer(*size);
+}
+
+void ext_CommitHeader(int* err) {
+  if (!host::ensure_loaded(err, CommitHeader)) return;
+  *err = CommitHeader();
+}
+
+// names: a list of texts (NULL: none); types: a list of numbers, at least
+// as long as the names.  Names are rendered into R strings first, so no R
+// call happens while the copies for the backend exist.
+SEXP ext_SetVarNameAndType(SEXP names, SEXP types, SEXP errv) {
+  int scratch;
+  int* err = host::error_slot(errv, &scratch);
+  if (!host::ensure_loaded(err, SetVarNameAndType)) return host::acknowledge(errv, *err);
+  const R_xlen_t length = names == R_NilValue ? 0 : XLENGTH(names);
+  const bool names_ok = names == R_NilValue ||
+                        (length <= INT_MAX && dictionary::list_of(names, length,
+                                                                  dictionary::is_text));
+  if (!names_ok || !dictionary::list_of(types, length, is_integer)) {
+    *err = codes::kInvalidArgument;
+    return host::acknowledge(errv, *err);
+  }
+  const int n = static_cast<int>(length);
+  SEXP texts = Rf_protect(Rf_allocVector(STRSXP, n));
+  for (int i = 0; i < n; ++i) SET_STRING_ELT(texts, i, Rf_asChar(VECTOR_ELT(names, i)));
+  {
+    // Declared first, released last: the name copies go before the types.
+    IntArray type_codes;
+    host::TextArray copies;
+    bool ok = copies.reserve(n) && type_codes.reserve(n);
+    for (int i = 0; ok && i < n; ++i) {
+      ok = copies.set(i, R_CHAR(STRING_ELT(texts, i)));
+      integer_arg(VECTOR_ELT(types, i), &type_codes.items[i]);
+    }
+    *err = ok ? SetVarNameAndType(copies.data(), type_codes.items, n)
+              : codes::kOutOfMemory;
+  }
+  Rf_unprotect(1);
+  return host::acknowledge(errv, *err);
+}
+
+}  // extern "C"

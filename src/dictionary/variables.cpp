@@ -1,0 +1,177 @@
+// The variable dictionary of the active dataset: single-value .C queries and
+// the vectorised .Call queries over a list of variable indices.
+//
+// The vectorised queries hold nothing of the engine's (its texts stay its
+// own), so an R error while they allocate leaves nothing behind and they
+// need no unwind guard.
+
+#include "dictionary.h"
+
+#include "../host/host.h"
+#include "args.h"
+
+using namespace vorn;
+
+namespace {
+
+using dictionary::integer_arg;
+
+// Every element of the index list must be a number.
+bool index_list(SEXP indices) {
+  return dictionary::list_of(indices, TYPEOF(indices) == VECSXP ? XLENGTH(indices) : 0,
+                             [](SEXP x) {
+                               int unused;
+                               return integer_arg(x, &unused);
+                             });
+}
+
+int index_at(SEXP indices, R_xlen_t i) {
+  int value = NA_INTEGER;
+  integer_arg(VECTOR_ELT(indices, i), &value);
+  return value;
+}
+
+const char* level_word(int code) {
+  switch (code) {
+    case 1: return "unknown";
+    case 2: return "nominal";
+    case 3: return "ordinal";
+    case 4: return "scale";
+    default: return "error";
+  }
+}
+
+// A vectorised text query: n texts and the tail.  `text(index)` asks the
+// backend (its code lands in *err).  Entered with a code in the slot, it
+// asks nothing.
+template <class Entry, class Text>
+SEXP text_query(SEXP indices, SEXP errv, Entry& entry, Text text) {
+  int scratch;
+  int* err = host::error_slot(errv, &scratch);
+  const int incoming = *err;
+  if (!host::ensure_loaded(err, entry, IsUTF8mode)) return host::code_only(*err);
+  if (!index_list(indices)) return host::code_only(*err = codes::kInvalidArgument);
+  *err = incoming;
+  const R_xlen_t n = XLENGTH(indices);
+  SEXP result = Rf_protect(Rf_allocVector(STRSXP, n + 1));
+  for (R_xlen_t i = 0; i < n && *err == 0; ++i) {
+    const char* value = text(index_at(indices, i), err);
+    if (*err != 0) break;
+    SET_STRING_ELT(result, i, host::make_string(value));
+  }
+  SET_STRING_ELT(result, n, host::code_string(*err));
+  Rf_unprotect(1);
+  return result;
+}
+
+// A vectorised integer query: n numbers and the tail.  `number(index, err,
+// &v)` asks the backend, leaves the code in *err and the value in v.
+// Elements after a failing variable hold NA.
+template <class Entry, class Number>
+SEXP number_query(SEXP indices, SEXP errv, Entry& entry, Number number) {
+  int scratch;
+  int* err = host::error_slot(errv, &scratch);
+  if (!host::ensure_loaded(err, entry)) return Rf_ScalarInteger(*err);
+  if (!index_list(indices)) return Rf_ScalarInteger(*err = codes::kInvalidArgument);
+  const R_xlen_t n = XLENGTH(indices);
+  SEXP result = Rf_protect(Rf_allocVector(INTSXP, n + 1));
+  int* out = INTEGER(result);
+  for (R_xlen_t i = 0; i < n; ++i) out[i] = NA_INTEGER;
+  for (R_xlen_t i = 0; i < n; ++i) {
+    if (!number(index_at(indices, i), err, &out[i])) break;
+  }
+  out[n] = *err;
+  Rf_unprotect(1);
+  return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+void ext_GetVariableCount(int* count, int* err) {
+  if (!host::ensure_loaded(err, GetVariableCount)) return;
+  *count = GetVariableCount(err);
+}
+
+void ext_GetVariableName(char** name, int* index, int* err) {
+  if (!host::ensure_loaded(err, GetVariableName)) return;
+  const char* text = GetVariableName(*index, err);
+  host::text_out(name, text, *err);
+}
+
+void ext_GetVariableLabel(char** label, int* index, int* err) {
+  if (!host::ensure_loaded(err, GetVariableLabel)) return;
+  const char* text = GetVariableLabel(*index, err);
+  host::text_out(label, text, *err);
+}
+
+void ext_GetVariableFormat(char** format, int* index, int* err) {
+  if (!host::ensure_loaded(err, GetVariableFormat)) return;
+  const char* text = GetVariableFormat(*index, err);
+  host::text_out(format, text, *err);
+}
+
+void ext_GetVariableType(int* type, int* index, int* err) {
+  if (!host::ensure_loaded(err, GetVariableType)) return;
+  *type = GetVariableType(*index, err);
+}
+
+void ext_GetVariableMeasurementLevel(int* level, int* index, int* err) {
+  if (!host::ensure_loaded(err, GetVariableMeasurementLevel)) return;
+  *level = GetVariableMeasurementLevel(*index, err);
+}
+
+void ext_GetVariableFormatType(int* index, int* f1, int* f2, int* f3, int* err) {
+  if (!host::ensure_loaded(err, GetVariableFormatType)) return;
+  *err = GetVariableFormatType(*index, f1, f2, f3);
+}
+
+void ext_GetWeightVar(char** name, int* err) {
+  if (!host::ensure_loaded(err, GetWeightVar)) return;
+  const char* text = GetWeightVar(err);
+  host::text_out(name, text, *err);
+}
+
+SEXP ext_GetVarNames(SEXP indices, SEXP errv) {
+  return text_query(indices, errv, GetVariableName,
+                    [](int index, int* err) { return GetVariableName(index, err); });
+}
+
+SEXP ext_GetVarLabels(SEXP indices, SEXP errv) {
+  return text_query(indices, errv, GetVariableLabel,
+                    [](int index, int* err) { return GetVariableLabel(index, err); });
+}
+
+SEXP ext_GetVarFormats(SEXP indices, SEXP errv) {
+  return text_query(indices, errv, GetVariableFormat,
+                    [](int index, int* err) { return GetVariableFormat(index, err); });
+}
+
+SEXP ext_GetVarMeasurementLevels(SEXP indices, SEXP errv) {
+  return text_query(indices, errv, GetVariableMeasurementLevel, [](int index, int* err) {
+    return level_word(GetVariableMeasurementLevel(index, err));
+  });
+}
+
+// The failing variable's element holds what the backend returned with the
+// error.
+SEXP ext_GetVarTypes(SEXP indices, SEXP errv) {
+  return number_query(indices, errv, GetVariableType, [](int index, int* err, int* value) {
+    *value = GetVariableType(index, err);
+    return *err == 0;
+  });
+}
+
+// Only the format type (the first of the three integers) goes back.
+SEXP ext_GetVarFormatTypes(SEXP indices, SEXP errv) {
+  return number_query(indices, errv, GetVariableFormatType,
+                      [](int index, int* err, int* value) {
+    int f1 = 0, f2 = 0, f3 = 0;
+    *err = GetVariableFormatType(index, &f1, &f2, &f3);
+    if (*err == 0) *value = f1;
+    return *err == 0;
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,115 @@
+# Variable dictionary queries: the vectorised .Call queries and the
+# single-value .C queries over the active dataset.
+
+all_indices <- function() list(0L, 1L, 2L, 3L, 4L, 5L)
+
+test_that("the vectorised queries read every variable of the active dataset", {
+  local_dictionary()
+  expect_identical(vcall("ext_GetVarNames", all_indices(), slot()),
+                   c("id", "group", "score", "short", "long", "straße", "0"))
+  expect_identical(vcall("ext_GetVarLabels", all_indices(), slot()),
+                   c("Identifier", "", "Größe in m", "", "", "", "0"))
+  expect_identical(vcall("ext_GetVarFormats", all_indices(), slot()),
+                   c("F8.2", "A8", "F10.3", "A4", "A12", "F8.2", "0"))
+  expect_identical(vcall("ext_GetVarMeasurementLevels", all_indices(), slot()),
+                   c("scale", "nominal", "ordinal", "nominal", "nominal", "scale", "0"))
+  expect_identical(vcall("ext_GetVarTypes", all_indices(), slot()),
+                   c(0L, 8L, 0L, 4L, 12L, 0L, 0L))
+  expect_identical(vcall("ext_GetVarFormatTypes", all_indices(), slot()),
+                   c(5L, 1L, 5L, 1L, 1L, 5L, 0L))
+  # Doubles serve as indices as well.
+  expect_identical(vcall("ext_GetVarNames", list(2, 0), slot()), c("score", "id", "0"))
+})
+
+test_that("a vectorised query stops at the first failing index", {
+  local_dictionary()
+  cases <- list(
+    list("ext_GetVarNames", "GetVariableName", c("id", "", "", "12")),
+    list("ext_GetVarLabels", "GetVariableLabel", c("Identifier", "", "", "12")),
+    list("ext_GetVarFormats", "GetVariableFormat", c("F8.2", "", "", "12")),
+    list("ext_GetVarMeasurementLevels", "GetVariableMeasurementLevel",
+         c("scale", "", "", "12")),
+    list("ext_GetVarFormatTypes", "GetVariableFormatType", c(5L, NA, NA, 12L)))
+  for (case in cases) {
+    journal_clear()
+    err <- slot()
+    expect_identical(vcall(case[[1]], list(0L, 99L, 1L), err), case[[3]], info = case[[1]])
+    expect_identical(err, 12L, info = case[[1]])
+    # Index 1 is never asked.
+    expect_length(calls_of(case[[2]]), 2)
+  }
+  types <- vcall("ext_GetVarTypes", list(0L, 99L, 1L), slot())
+  expect_identical(types[c(1, 4)], c(0L, 12L))
+  expect_length(calls_of("GetVariableType"), 2)
+})
+
+test_that("an empty index list asks nothing and returns the incoming code", {
+  local_dictionary()
+  expect_identical(vcall("ext_GetVarNames", list(), slot()), "0")
+  expect_identical(vcall("ext_GetVarTypes", list(), slot()), 0L)
+  # A text query entered with a code in its slot queries nothing.
+  err <- 5L + slot()
+  expect_identical(vcall("ext_GetVarLabels", list(0L, 1L), err), c("", "", "5"))
+  expect_length(journal(), 0)
+})
+
+test_that("measurement-level codes become words, any other code 'error'", {
+  local_dictionary()
+  for (i in 0:4) engine(sprintf("dict level dict %s %d",
+                                c("id", "group", "score", "short", "long")[i + 1],
+                                c(1L, 2L, 3L, 4L, 7L)[i + 1]))
+  expect_identical(vcall("ext_GetVarMeasurementLevels", list(0L, 1L, 2L, 3L, 4L), slot()),
+                   c("unknown", "nominal", "ordinal", "scale", "error", "0"))
+  # The single-value query hands out the code itself.
+  expect_identical(vc("ext_GetVariableMeasurementLevel", level = 0L, 4L, err = 0L)$level, 7L)
+  expect_identical(vorn_dictionary()$measure[1:5],
+                   c("unknown", "nominal", "ordinal", "scale", "error"))
+})
+
+test_that("the single-value queries answer through their outputs", {
+  local_dictionary()
+  expect_identical(vc("ext_GetVariableCount", count = -1L, err = -1L)[c("count", "err")],
+                   list(count = 6L, err = 0L))
+  text_queries <- c(ext_GetVariableName = "score", ext_GetVariableLabel = "Größe in m",
+                    ext_GetVariableFormat = "F10.3")
+  for (name in names(text_queries)) {
+    r <- vc(name, out = "x", 2L, err = 0L)
+    expect_identical(r$out, text_queries[[name]], info = name)
+    expect_identical(r$err, 0L, info = name)
+    # Out of range: an empty text and the engine's code.
+    r <- vc(name, out = "x", 99L, err = 0L)
+    expect_identical(r[c("out", "err")], list(out = "", err = 12L), info = name)
+  }
+  expect_identical(vc("ext_GetVariableType", type = -1L, 4L, err = 0L)$type, 12L)
+  r <- vc("ext_GetVariableFormatType", 2L, f1 = 0L, f2 = 0L, f3 = 0L, err = -1L)
+  expect_identical(unlist(r[c("f1", "f2", "f3", "err")]),
+                   c(f1 = 5L, f2 = 10L, f3 = 3L, err = 0L))
+  expect_identical(vc("ext_GetWeightVar", weight = "x", err = -1L)[c("weight", "err")],
+                   list(weight = "score", err = 0L))
+  engine("fixture weight dict none")
+  expect_identical(vc("ext_GetWeightVar", weight = "x", err = -1L)$weight, "")
+})
+
+test_that("without an active dataset the single-value queries report the engine's code", {
+  local_engine()
+  r <- vc("ext_GetVariableName", out = "x", 0L, err = 0L)
+  expect_identical(r[c("out", "err")], list(out = "", err = 14L))
+  expect_identical(vc("ext_GetWeightVar", weight = "x", err = 0L)[c("weight", "err")],
+                   list(weight = "", err = 14L))
+  expect_identical(vcall("ext_GetVarNames", list(0L), slot()), c("", "14"))
+})
+
+test_that("R's functions give the dictionary as a data frame", {
+  local_dictionary()
+  d <- vorn_dictionary()
+  expect_s3_class(d, "data.frame")
+  expect_identical(names(d), c("name", "type", "label", "format", "measure"))
+  expect_identical(d$name[3], "score")
+  expect_identical(d$format[3], "F10.3")
+  expect_identical(vorn_variable_format("score"), c(type = 5L, width = 10L, decimals = 3L))
+  expect_identical(vorn_weight_variable(), "score")
+  engine("fixture weight dict none")
+  expect_identical(vorn_weight_variable(), NA_character_)
+  engine("fail GetVariableLabel 71")
+  expect_error(vorn_dictionary(), class = "vorn_error")
+})
