@@ -26,7 +26,7 @@ ENGINE_CXXFLAGS := -std=c++17 -O2 -g -fPIC -Wall -Wextra -fvisibility=hidden \
   -fno-gnu-unique $(shell xml2-config --cflags 2>/dev/null)
 ENGINE_LDFLAGS := -shared -Wl,-Bsymbolic -Wl,--no-undefined
 ENGINE_LIBS := $(shell xml2-config --libs 2>/dev/null)
-PKG_SOURCES := $(shell find src R man -type f) DESCRIPTION NAMESPACE
+PKG_SOURCES := $(shell find src R man inst -type f) DESCRIPTION NAMESPACE
 
 .PHONY: all deps engine install tools demo test unit check bench asan clean
 
