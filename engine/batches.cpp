@@ -41,7 +41,7 @@ extern "C" {
 
 void* FetchManyCases(int batchSize, int* types, int count, int* err) {
   Call call(Fn::FetchManyCases, batchSize,
-            journal_on() ? type_table(types, count) : Raw{}, count, Ptr{err});
+            hooks.journal ? type_table(types, count) : Raw{}, count, Ptr{err});
   int scratch;
   if (err == nullptr) err = &scratch;
   if (call.fails()) {

@@ -36,11 +36,8 @@ struct AccountItem {
 };
 
 struct State {
-  bool journal = false;
   std::vector<std::string> lines;
   Fault faults[kFnCount];
-  int calls[kFnCount] = {};
-  bool any_fault = false;
   std::map<const void*, AccountItem> account;
   std::vector<std::string> bad_releases;
   long handed = 0;
@@ -109,8 +106,6 @@ std::string format_arg(const Raw& raw) { return raw.text; }
 
 std::string format_arg(const Ptr& ptr) { return ptr.p != nullptr ? "&" : "NULL"; }
 
-bool journal_on() { return state().journal; }
-
 void journal_add(Fn fn, const std::vector<std::string>& args) {
   std::string line = name_of(fn);
   line += '(';
@@ -122,15 +117,14 @@ void journal_add(Fn fn, const std::vector<std::string>& args) {
   state().lines.push_back(std::move(line));
 }
 
+Hooks hooks;
+
 Injection injection_for(Fn fn) {
-  State& s = state();
   const int i = static_cast<int>(fn);
-  ++s.calls[i];
   Injection injection;
-  if (!s.any_fault) return injection;
-  Fault& f = s.faults[i];
+  Fault& f = state().faults[i];
   if (!f.set) return injection;
-  if (f.nth == 0 || f.nth == s.calls[i]) {
+  if (f.nth == 0 || f.nth == hooks.calls[i]) {
     injection.active = true;
     injection.keep = f.keep;
     injection.code = f.code;
@@ -292,8 +286,8 @@ void reset_all() {
   State& s = state();
   s.lines.clear();
   for (auto& f : s.faults) f = Fault{};
-  for (auto& c : s.calls) c = 0;
-  s.any_fault = false;
+  for (auto& c : hooks.calls) c = 0;
+  hooks.any_fault = false;
   settings() = Settings{};
   data().datasets.clear();
   data().active = nullptr;
@@ -307,8 +301,8 @@ int journal_command(const std::vector<std::string>& w, std::string& reply) {
     for (const auto& line : s.lines) reply += line + "\n";
     return 0;
   }
-  if (w[0] == "on") s.journal = true;
-  else if (w[0] == "off") s.journal = false;
+  if (w[0] == "on") hooks.journal = true;
+  else if (w[0] == "off") hooks.journal = false;
   else if (w[0] == "clear") s.lines.clear();
   else return code::kUnknownCommand;
   return 0;
@@ -319,7 +313,7 @@ int fail_command(const std::vector<std::string>& w, std::string&) {
   State& s = state();
   if (w.size() == 1 && w[0] == "clear") {
     for (auto& f : s.faults) f = Fault{};
-    s.any_fault = false;
+    hooks.any_fault = false;
     return 0;
   }
   Fn fn;
@@ -335,8 +329,8 @@ int fail_command(const std::vector<std::string>& w, std::string&) {
   fault.set = true;
   const int i = static_cast<int>(fn);
   s.faults[i] = fault;
-  s.calls[i] = 0;
-  s.any_fault = true;
+  hooks.calls[i] = 0;
+  hooks.any_fault = true;
   return 0;
 }
 
@@ -367,7 +361,7 @@ int account_command(const std::vector<std::string>& w, std::string& reply) {
 int calls_command(const std::vector<std::string>& w, std::string& reply) {
   Fn fn;
   if (w.size() != 1 || !fn_by_name(w[0], &fn)) return code::kUnknownCommand;
-  reply = std::to_string(state().calls[static_cast<int>(fn)]);
+  reply = std::to_string(hooks.calls[static_cast<int>(fn)]);
   return 0;
 }
 
@@ -428,8 +422,6 @@ void insert_case(Dataset& ds, int index) {
   }
   ++ds.cases;
 }
-
-double system_missing() { return -DBL_MAX; }
 
 bool is_user_missing(const Variable& v, double value) {
   const MissingValues& m = v.missing;

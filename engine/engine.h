@@ -81,7 +81,6 @@ std::string format_arg(double value);
 std::string format_arg(const Raw& raw);
 std::string format_arg(const Ptr& ptr);
 
-bool journal_on();
 void journal_add(Fn fn, const std::vector<std::string>& args);
 
 struct Injection {
@@ -89,13 +88,25 @@ struct Injection {
   bool keep = false;
   int code = 0;
 };
-Injection injection_for(Fn fn);  // counts the call
+Injection injection_for(Fn fn);  // the code injected for this call, if any
+
+// What every call looks at first; a plain global so that a call with the
+// journal off and no fault set costs a few loads (the batch functions run
+// once per cell).
+struct Hooks {
+  bool journal = false;
+  bool any_fault = false;
+  int calls[static_cast<int>(Fn::kCount)] = {};
+};
+extern Hooks hooks;
 
 class Call {
  public:
   template <class... A>
-  explicit Call(Fn fn, const A&... args) : injection_(injection_for(fn)) {
-    if (journal_on()) journal_add(fn, {format_arg(args)...});
+  explicit Call(Fn fn, const A&... args) {
+    ++hooks.calls[static_cast<int>(fn)];
+    if (hooks.any_fault) injection_ = injection_for(fn);
+    if (hooks.journal) journal_add(fn, {format_arg(args)...});
   }
   bool fails() const { return injection_.active && !injection_.keep; }
   int injected() const { return injection_.code; }
@@ -229,7 +240,8 @@ Dataset* find_dataset(const std::string& name);
 void insert_variable(Dataset& ds, int index, Variable variable);
 // Adds an empty case at position `index`.
 void insert_case(Dataset& ds, int index);
-double system_missing();  // the engine's missing number
+// The engine's missing number.
+inline double system_missing() { return -1.7976931348623157e308; }
 bool is_user_missing(const Variable& v, double value);
 bool is_user_missing(const Variable& v, const char* bytes, int width);
 // The display format as text, e.g. "F8.2" (README.md has the table).

@@ -37,17 +37,17 @@ class CursorGuard {
   bool finished_ = false;
 };
 
-// Columns start no longer than the data: a row limit far beyond the case
-// count must not allocate cells for cases that do not exist.  When the
-// count is unknown they start at the default and grow.
+// Columns start as long as the data: a row limit far beyond the case count
+// must not allocate cells for cases that do not exist, and reading every
+// case of a large dataset should not copy its columns while they grow.
+// When the count is unknown they start at the default and grow.
 constexpr R_xlen_t kAllCasesStart = 100;
 
 R_xlen_t initial_capacity(int rows) {
-  R_xlen_t capacity = rows == -1 ? kAllCasesStart : rows;
   int local = 0;
   const int cases = GetRowCount(&local);
   const R_xlen_t known = local == 0 && cases >= 0 ? cases : kAllCasesStart;
-  return capacity < known ? capacity : known;
+  return rows == -1 || known < rows ? known : rows;
 }
 
 struct Request {
