@@ -145,7 +145,7 @@ test_that("a backend without the string-list functions is refused before any cal
                "void* EvaluateXPath(const char* a, const char* b, const char* c, int* e) { called = 1; *e = 0; return (void*)&called; }",
                "void* GetHandleList(int* e) { called = 1; *e = 0; return (void*)&called; }",
                "int IsUTF8mode(void) { return 1; }",
-               "int xpath_called(void) { return called; }"), src)
+               "void xpath_called(int* out) { *out = called; }"), src)
   cc <- Sys.getenv("CC", "cc")
   status <- suppressWarnings(system2(cc, c("-shared", "-fPIC", "-o", lib, src),
                                      stdout = FALSE, stderr = FALSE))
@@ -154,7 +154,7 @@ test_that("a backend without the string-list functions is refused before any cal
     library(vorn)
     e1 <- .Call("ext_EvaluateXPath", "h", "", "//x", 0L, PACKAGE = "RInvokeVorn")
     e2 <- .Call("ext_GetHandleList", 0L, PACKAGE = "RInvokeVorn")
-    called <- .Call(getNativeSymbolInfo("xpath_called", dyn.load(lib)))
+    called <- .C(getNativeSymbolInfo("xpath_called", dyn.load(lib)), out = -1L)$out
     list(e1 = e1, e2 = e2, called = called)
   }, env = c(VORN_HOME = paste0(dir, "/")), args = list(lib = lib))
   expect_identical(res$e1, "8011")
