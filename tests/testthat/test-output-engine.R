@@ -209,3 +209,34 @@ test_that("the page shows the table in a browser", {
   expect_match(dom, "<sup>a</sup> the note")
   expect_match(dom, "<th>a</th>")
 })
+
+test_that("the page lays out layers, hidden names and labels, and the outline", {
+  local_engine()
+  folder <- file.path(tempdir(), "page-layout")
+  dir.create(folder, showWarnings = FALSE)
+  c_code("ext_SetRTempFolderToVORN", folder)
+  hidden <- list("Hidden outline", "Second", "Sub", 1L)
+  layer <- list("wave", 2L, 1L, 0L, 0L)
+  nameless <- list("group", 0L, 1L, 1L, 0L)
+  unlabelled <- list("Statistics", 1L, 1L, 0L, 1L)
+  c_code("ext_StartProcedure", "P")
+  do.call(c_code, c(list("ext_StartPivotTable"), tk))
+  do.call(c_code, c(list("ext_StartPivotTable"), hidden))
+  for (d in list(layer, nameless, unlabelled)) {
+    expect_identical(do.call(c_code, c(list("ext_AddDimension"), hidden, d)), 0L)
+  }
+  add <- function(d, label) do.call(c_code, c(list("ext_AddStringCategory"), hidden, d, label))
+  add(unlabelled, "N")
+  add(nameless, "a")
+  for (w in c("W1", "W2")) {
+    add(layer, w)
+    expect_identical(do.call(c_code, c(list("ext_SetStringCell"), hidden, layer, paste0("cell-", w))), 0L)
+  }
+  expect_identical(c_code("ext_EndProcedure"), 0L)
+  page <- paste(readLines(file.path(folder, "vorn-output.html"), warn = FALSE), collapse = "\n")
+  expect_match(page, "wave: W1</th>.*cell-W1.*wave: W2</th>.*cell-W2")
+  expect_no_match(page, ">group<")
+  expect_no_match(page, "<th>N</th>")
+  expect_match(page, "<li>Outline</li>")
+  expect_no_match(page, "Hidden outline")
+})

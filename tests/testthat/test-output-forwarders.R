@@ -161,3 +161,20 @@ test_that("a backend without the string-list functions is refused before any cal
   expect_identical(res$e2, "8011")
   expect_identical(res$called, 0L)
 })
+
+test_that("the output entry points are registered with their argument counts", {
+  routines <- getDLLRegisteredRoutines("RInvokeVorn")
+  counts <- function(table) vapply(table, function(r) r$numParameters, integer(1))
+  c_counts <- counts(routines$.C)
+  names(c_counts) <- vapply(routines$.C, function(r) r$name, "")
+  expected <- vapply(forwarders, function(case) length(case[[2]]) + 1L, integer(1))
+  names(expected) <- vapply(forwarders, `[[`, "", 1)
+  expected <- expected[!duplicated(names(expected))]
+  expect_length(expected, 44)
+  expect_identical(c_counts[names(expected)], expected)
+  call_names <- vapply(routines$.Call, function(r) r$name, "")
+  call_counts <- counts(routines$.Call)[match(c("ext_EvaluateXPath", "ext_GetHandleList"), call_names)]
+  expect_identical(unname(call_counts), c(4L, 1L))
+  # R checks the count before the entry point runs.
+  expect_error(vc("ext_MinDataColumnWidth", "a", "b", "c", 0L, 1L, 0L, err = 0L))
+})
