@@ -227,6 +227,7 @@ void reset() { snapshots().clear(); }
 
 // output xml: the document as XML now (what a new snapshot would hold).
 int xml_command(std::string& reply) {
+  Silence silence;
   Doc doc = snapshot();
   xmlChar* text = nullptr;
   int size = 0;
