@@ -19,7 +19,11 @@ test_that("a table built from R is found again by XPath", {
   vorn_pivot_table(x, "Score by group", caption = "From R", rows = "group",
                    columns = "Statistics", format = c("Count", "Mean"), param = 1L,
                    notes = notes, title_note = "All cases.")
+  vorn_text_block("Notes", c("line 1", "line 2"), outline = "Notes outline")
+  vorn_post_output("done")
+  expect_error(vorn_start_procedure("Nested"), class = "vorn_error")
   vorn_end_procedure()
+  expect_identical(tryCatch(vorn_end_procedure(), vorn_error = function(e) e$code), 81L)
   vorn_xpath_snapshot("out")
   table <- "//procedure[@name='Summary']/pivotTable"
   expect_identical(vorn_xpath("out", table, "string(caption)"), "From R")
@@ -33,6 +37,9 @@ test_that("a table built from R is found again by XPath", {
                    "Mean of few cases.")
   expect_identical(vorn_xpath("out", table, "string(title/@footnotes)"), "b")
   expect_identical(vorn_xpath("out", table, sprintf("string(%s/@footnotes)", cell)), "a")
+  expect_identical(vorn_xpath("out", "//textBlock", "string(@outline)"), "Notes outline")
+  expect_identical(vorn_xpath("out", "//textBlock", "string(.)"), "line 1\nline 2")
+  expect_identical(vorn_xpath("out", "", "//procedure/posted"), "done")
   expect_account_clean()
 })
 
