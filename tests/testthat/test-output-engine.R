@@ -201,7 +201,11 @@ test_that("the page shows the table in a browser", {
             "--disable-sync", paste0("--user-data-dir=", profile),
             if (Sys.info()[["effective_user"]] == "root") "--no-sandbox",
             "--dump-dom", paste0("file://", path))
-  dom <- suppressWarnings(system2(chromium, args, stdout = TRUE, stderr = FALSE))
+  # The browser gets no preloaded libraries (a sanitizer run of R has some)
+  # and a time limit, so that a browser that cannot start never hangs the
+  # suite.
+  dom <- suppressWarnings(system2(chromium, args, stdout = TRUE, stderr = FALSE,
+                                  env = "LD_PRELOAD=", timeout = 120))
   unlink(profile, recursive = TRUE)
   dom <- paste(dom, collapse = "\n")
   expect_match(dom, "<caption>.*Title.*Caption &lt;b&gt;one&lt;/b&gt;.*</caption>")
