@@ -1,0 +1,732 @@
+// Procedures, posted text, text blocks, pivot tables, cell formats and
+// footnotes of the output document (docs/output.md has the rules).
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "engine.h"
+#include "output_model.h"
+
+namespace vornref::output {
+
+Document& document() {
+  static Document d;
+  return d;
+}
+
+std::string marker(int index) {
+  std::string m;
+  for (int n = index + 1; n > 0; n = (n - 1) / 26) {
+    m.insert(m.begin(), static_cast<char>('a' + (n - 1) % 26));
+  }
+  return m;
+}
+
+std::string markers(const Notes& notes) {
+  std::string out;
+  for (int n : notes) {
+    if (!out.empty()) out += ' ';
+    out += marker(n);
+  }
+  return out;
+}
+
+const char* place_name(int place) {
+  switch (place) {
+    case kRow: return "row";
+    case kColumn: return "column";
+    default: return "layer";
+  }
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The cell format in force: set by the SetFormatSpec calls, it shapes every
+// number cell set after it.  It lasts until the next SetFormatSpec call.
+struct Format {
+  std::string name = "GeneralStat";
+  int decimals = -1;  // -1: up to six significant digits
+  bool percent = false;
+  bool no_leading_zero = false;
+  bool sign = false;
+  bool significance = false;
+};
+
+Format& format_in_force() {
+  static Format f;
+  return f;
+}
+
+bool missing_number(double v) {
+  return std::isnan(v) || v == system_missing();
+}
+
+std::string fixed(double v, int decimals) {
+  char buffer[400];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, v);
+  std::string text = buffer;
+  // A negative number that rounds to zero is shown as zero.
+  if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) {
+    text.erase(0, 1);
+  }
+  return text;
+}
+
+std::string general(double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.6g", v);
+  return buffer;
+}
+
+std::string format_number(double v, const Format& f) {
+  if (missing_number(v)) return ".";
+  if (std::isinf(v)) return v > 0 ? "Inf" : "-Inf";
+  if (f.significance && v >= 0 && v < 0.001) return "<.001";
+  std::string text = f.decimals < 0 ? general(v) : fixed(v, f.decimals);
+  if (f.no_leading_zero) {
+    if (text.compare(0, 2, "0.") == 0) text.erase(0, 1);
+    else if (text.compare(0, 3, "-0.") == 0) text.erase(1, 1);
+  }
+  if (f.sign && text[0] != '-' && text.find_first_not_of("0.") != std::string::npos) {
+    text.insert(text.begin(), '+');
+  }
+  if (f.percent) text += '%';
+  return text;
+}
+
+// A number as a category label or a journal-free value: shortest exact form.
+std::string plain_number(double v) {
+  if (missing_number(v)) return ".";
+  if (std::isinf(v)) return v > 0 ? "Inf" : "-Inf";
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15g", v);
+  return buffer;
+}
+
+// A variable's value as shown: its value label, else the value itself (a
+// number in the variable's display format).
+std::string shown_value(const Variable& v, double value) {
+  for (const auto& label : v.n_labels) {
+    if (label.first == value) return label.second;
+  }
+  if (missing_number(value)) return ".";
+  return fixed(value, v.format_decimals);
+}
+
+std::string trim_right(const std::string& s) {
+  const auto end = s.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+std::string shown_value(const Variable& v, const std::string& value) {
+  for (const auto& label : v.c_labels) {
+    if (trim_right(label.first) == trim_right(value)) return label.second;
+  }
+  return value;
+}
+
+std::string text_of(const char* p) { return p != nullptr ? p : ""; }
+
+// ---------------------------------------------------------------------------
+// Finding what a call names.
+
+Node* open_procedure() {
+  Document& d = document();
+  return d.open >= 0 ? &d.nodes[d.open] : nullptr;
+}
+
+// The table of the open procedure that the key names; null with *err set.
+Table* find_table(const char* t1, const char* t2, const char* t3, int tflag,
+                  int* err) {
+  Node* procedure = open_procedure();
+  if (procedure == nullptr) {
+    *err = code::kNoProcedure;
+    return nullptr;
+  }
+  for (Node& node : procedure->children) {
+    Table& t = node.table;
+    if (node.kind == Node::kTable && t.outline == text_of(t1) &&
+        t.title == text_of(t2) && t.subtype == text_of(t3) &&
+        t.hide_from_outline == (tflag != 0)) {
+      *err = 0;
+      return &t;
+    }
+  }
+  *err = code::kNoSuchTable;
+  return nullptr;
+}
+
+// A dimension is named by all five members of its key.
+Dimension* find_dimension(Table* table, const char* dim, int d1, int d2,
+                          int df1, int df2, int* err) {
+  if (table == nullptr) return nullptr;
+  for (Dimension& d : table->dimensions) {
+    if (d.name == text_of(dim) && d.place == d1 && d.position == d2 &&
+        d.hide_name == (df1 != 0) && d.hide_labels == (df2 != 0)) {
+      *err = 0;
+      return &d;
+    }
+  }
+  *err = code::kNoSuchDimension;
+  return nullptr;
+}
+
+#define FIND_TABLE find_table(t1, t2, t3, tflag, &err)
+#define FIND_DIMENSION(table) find_dimension(table, dim, d1, d2, df1, df2, &err)
+
+// Makes the category current, adding it at the end when it is new.
+int add_category(Dimension* d, const std::string& kind, const std::string& label) {
+  for (std::size_t i = 0; i < d->categories.size(); ++i) {
+    if (d->categories[i].label == label) {
+      d->current = static_cast<int>(i);
+      return 0;
+    }
+  }
+  d->categories.push_back(Category{kind, label, {}});
+  d->current = static_cast<int>(d->categories.size()) - 1;
+  return 0;
+}
+
+// The cell address: the current category of every dimension.
+bool current_address(const Table& t, std::vector<int>* address, int* err) {
+  address->clear();
+  for (const Dimension& d : t.dimensions) {
+    if (d.current < 0) {
+      *err = code::kNoCurrentCategory;
+      return false;
+    }
+    address->push_back(d.current);
+  }
+  if (address->empty()) {
+    *err = code::kNoCurrentCategory;
+    return false;
+  }
+  return true;
+}
+
+// Sets the cell at the current categories; the table and the dimension
+// named by the call must exist.  A cell set again keeps its footnotes.
+int set_cell(Table* table, Dimension* d, int err, Cell cell) {
+  if (table == nullptr || d == nullptr) return err;
+  std::vector<int> address;
+  if (!current_address(*table, &address, &err)) return err;
+  auto it = table->cells.find(address);
+  if (it != table->cells.end()) cell.notes = it->second.notes;
+  table->cells[address] = std::move(cell);
+  return 0;
+}
+
+// Valid dates: YYYY-MM-DD, optionally followed by a blank or T and
+// HH:MM or HH:MM:SS.
+bool valid_date(const char* text) {
+  if (text == nullptr) return false;
+  int y, mo, d, h = 0, mi = 0, s = 0, used = 0;
+  const std::size_t n = std::strlen(text);
+  if (std::sscanf(text, "%4d-%2d-%2d%n", &y, &mo, &d, &used) != 3 || used != 10) {
+    return false;
+  }
+  if (n > 10) {
+    if (text[10] != ' ' && text[10] != 'T') return false;
+    const char* rest = text + 11;
+    int more = 0;
+    if (std::sscanf(rest, "%2d:%2d:%2d%n", &h, &mi, &s, &more) == 3 &&
+        more == 8 && rest[8] == '\0') {
+    } else if (std::sscanf(rest, "%2d:%2d%n", &h, &mi, &more) == 2 &&
+               more == 5 && rest[5] == '\0') {
+    } else {
+      return false;
+    }
+  }
+  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (mo < 1 || mo > 12 || d < 1 || d > kDays[mo - 1]) return false;
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (mo == 2 && d == 29 && !leap) return false;
+  return h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0 && s < 60;
+}
+
+// Adds a footnote to `notes`; the table numbers its texts in the order they
+// first appear, and a text used again keeps its marker.
+int add_note(Table* table, Notes* notes, const char* note) {
+  if (note == nullptr || *note == '\0') return code::kEmptyFootnote;
+  int index = -1;
+  for (std::size_t i = 0; i < table->footnotes.size(); ++i) {
+    if (table->footnotes[i] == note) index = static_cast<int>(i);
+  }
+  if (index < 0) {
+    table->footnotes.push_back(note);
+    index = static_cast<int>(table->footnotes.size()) - 1;
+  }
+  for (int n : *notes) {
+    if (n == index) return 0;
+  }
+  notes->push_back(index);
+  return 0;
+}
+
+int set_format(Format f) {
+  format_in_force() = std::move(f);
+  return 0;
+}
+
+Format fixed_format(const char* name, int decimals) {
+  Format f;
+  f.name = name;
+  f.decimals = decimals;
+  return f;
+}
+
+// The parameter of Mean, StdDev, Difference and Sum: extra decimals, 0-10.
+bool valid_extra(int param) { return param >= 0 && param <= 10; }
+
+void reset() {
+  document() = Document{};
+  format_in_force() = Format{};
+}
+
+const bool kRegistered = add_reset(reset);
+
+}  // namespace
+}  // namespace vornref::output
+
+using namespace vornref;
+using namespace vornref::output;
+
+#define TK_PARAMS const char *t1, const char *t2, const char *t3, int tflag
+#define DK_PARAMS const char *dim, int d1, int d2, int df1, int df2
+#define TK_ARGS t1, t2, t3, tflag
+#define DK_ARGS dim, d1, d2, df1, df2
+
+extern "C" {
+
+// ---------------------------------------------------------------------------
+// Procedures, posted text and text blocks.
+
+int StartProcedure(const char* name) {
+  Call call(Fn::StartProcedure, name);
+  if (call.fails()) return call.injected();
+  Document& d = document();
+  if (d.open >= 0) return call.code(output::code::kProcedureOpen);
+  if (name == nullptr || *name == '\0') {
+    return call.code(output::code::kEmptyProcedureName);
+  }
+  Node procedure;
+  procedure.kind = Node::kProcedure;
+  procedure.name = name;
+  procedure.open = true;
+  d.nodes.push_back(std::move(procedure));
+  d.open = static_cast<int>(d.nodes.size()) - 1;
+  return call.code(0);
+}
+
+int EndProcedure() {
+  Call call(Fn::EndProcedure);
+  if (call.fails()) return call.injected();
+  Document& d = document();
+  if (d.open < 0) return call.code(output::code::kNoProcedure);
+  d.nodes[d.open].open = false;
+  d.open = -1;
+  write_page();
+  return call.code(0);
+}
+
+// Posted text goes into the open procedure, or between procedures when
+// none is open.  Exactly `length` bytes are taken.
+int PostVornOutput(const char* text, int length) {
+  Call call(Fn::PostVornOutput, text, length);
+  if (call.fails()) return call.injected();
+  if (text == nullptr) return call.code(vornref::code::kInvalidArgument);
+  if (length < 0 || static_cast<std::size_t>(length) > std::strlen(text)) {
+    return call.code(output::code::kBadLength);
+  }
+  Node posted;
+  posted.kind = Node::kPosted;
+  posted.posted.assign(text, static_cast<std::size_t>(length));
+  Node* procedure = open_procedure();
+  (procedure != nullptr ? procedure->children : document().nodes)
+      .push_back(std::move(posted));
+  write_page();
+  return call.code(0);
+}
+
+// outline: the block's entry in the outline (its name when empty); name:
+// its heading; text: its lines; skip: blank lines before it.
+int AddTextBlock(const char* outline, const char* name, const char* text,
+                 int skip) {
+  Call call(Fn::AddTextBlock, outline, name, text, skip);
+  if (call.fails()) return call.injected();
+  Node* procedure = open_procedure();
+  if (procedure == nullptr) return call.code(output::code::kNoProcedure);
+  if (skip < 0) return call.code(output::code::kBadSkip);
+  Node block;
+  block.kind = Node::kTextBlock;
+  block.block = TextBlock{text_of(name), text_of(text), text_of(outline), skip};
+  procedure->children.push_back(std::move(block));
+  return call.code(0);
+}
+
+// ---------------------------------------------------------------------------
+// Pivot tables.
+
+int StartPivotTable(TK_PARAMS) {
+  Call call(Fn::StartPivotTable, TK_ARGS);
+  if (call.fails()) return call.injected();
+  Node* procedure = open_procedure();
+  if (procedure == nullptr) return call.code(output::code::kNoProcedure);
+  if (t2 == nullptr || *t2 == '\0') return call.code(output::code::kEmptyTableTitle);
+  int err = 0;
+  if (FIND_TABLE != nullptr) return call.code(output::code::kTableExists);
+  Node node;
+  node.kind = Node::kTable;
+  node.table.outline = text_of(t1);
+  node.table.title = text_of(t2);
+  node.table.subtype = text_of(t3);
+  node.table.hide_from_outline = tflag != 0;
+  procedure->children.push_back(std::move(node));
+  return call.code(0);
+}
+
+int HidePivotTableTitle(TK_PARAMS) {
+  Call call(Fn::HidePivotTableTitle, TK_ARGS);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Table* t = FIND_TABLE;
+  if (t != nullptr) t->title_hidden = true;
+  return call.code(err);
+}
+
+int PivotTableCaption(TK_PARAMS, const char* caption) {
+  Call call(Fn::PivotTableCaption, TK_ARGS, caption);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Table* t = FIND_TABLE;
+  if (t != nullptr) t->caption = text_of(caption);
+  return call.code(err);
+}
+
+int MinDataColumnWidth(TK_PARAMS, int width) {
+  Call call(Fn::MinDataColumnWidth, TK_ARGS, width);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Table* t = FIND_TABLE;
+  if (t == nullptr) return call.code(err);
+  if (width < 0 || (t->max_width >= 0 && width > t->max_width)) {
+    return call.code(output::code::kBadWidth);
+  }
+  t->min_width = width;
+  return call.code(0);
+}
+
+int MaxDataColumnWidth(TK_PARAMS, int width) {
+  Call call(Fn::MaxDataColumnWidth, TK_ARGS, width);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Table* t = FIND_TABLE;
+  if (t == nullptr) return call.code(err);
+  if (width < 0 || (t->min_width >= 0 && width < t->min_width)) {
+    return call.code(output::code::kBadWidth);
+  }
+  t->max_width = width;
+  return call.code(0);
+}
+
+// dim: the dimension's name; d1: its place (0 row, 1 column, 2 layer); d2:
+// its position within the place (smaller first, outermost); df1: hide its
+// name; df2: hide its category labels.
+int AddDimension(TK_PARAMS, DK_PARAMS) {
+  Call call(Fn::AddDimension, TK_ARGS, DK_ARGS);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Table* t = FIND_TABLE;
+  if (t == nullptr) return call.code(err);
+  if (dim == nullptr || *dim == '\0') {
+    return call.code(output::code::kEmptyDimensionName);
+  }
+  if (d1 < kRow || d1 > kLayer) return call.code(output::code::kBadPlace);
+  for (const Dimension& d : t->dimensions) {
+    if (d.name == dim) return call.code(output::code::kDimensionExists);
+  }
+  // A cell is addressed by a category of every dimension.
+  if (!t->cells.empty()) return call.code(output::code::kTableHasCells);
+  Dimension d;
+  d.name = dim;
+  d.place = d1;
+  d.position = d2;
+  d.hide_name = df1 != 0;
+  d.hide_labels = df2 != 0;
+  t->dimensions.push_back(std::move(d));
+  return call.code(0);
+}
+
+int AddNumberCategory(TK_PARAMS, DK_PARAMS, double value) {
+  Call call(Fn::AddNumberCategory, TK_ARGS, DK_ARGS, value);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Dimension* d = FIND_DIMENSION(FIND_TABLE);
+  if (d == nullptr) return call.code(err);
+  return call.code(add_category(d, "number", plain_number(value)));
+}
+
+int AddStringCategory(TK_PARAMS, DK_PARAMS, const char* value) {
+  Call call(Fn::AddStringCategory, TK_ARGS, DK_ARGS, value);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Dimension* d = FIND_DIMENSION(FIND_TABLE);
+  if (d == nullptr) return call.code(err);
+  return call.code(add_category(d, "string", text_of(value)));
+}
+
+int AddVarNameCategory(TK_PARAMS, DK_PARAMS, int var) {
+  Call call(Fn::AddVarNameCategory, TK_ARGS, DK_ARGS, var);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Dimension* d = FIND_DIMENSION(FIND_TABLE);
+  if (d == nullptr) return call.code(err);
+  const Variable* v = active_variable(var, &err);
+  if (v == nullptr) return call.code(err);
+  return call.code(add_category(d, "varName", v->name));
+}
+
+int AddVarValueStringCategory(TK_PARAMS, DK_PARAMS, int var, const char* value) {
+  Call call(Fn::AddVarValueStringCategory, TK_ARGS, DK_ARGS, var, value);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Dimension* d = FIND_DIMENSION(FIND_TABLE);
+  if (d == nullptr) return call.code(err);
+  const Variable* v = active_variable(var, &err);
+  if (v == nullptr) return call.code(err);
+  if (v->type == 0) return call.code(output::code::kValueTypeMismatch);
+  return call.code(add_category(d, "varValue", shown_value(*v, text_of(value))));
+}
+
+int AddVarValueDoubleCategory(TK_PARAMS, DK_PARAMS, int var, double value) {
+  Call call(Fn::AddVarValueDoubleCategory, TK_ARGS, DK_ARGS, var, value);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Dimension* d = FIND_DIMENSION(FIND_TABLE);
+  if (d == nullptr) return call.code(err);
+  const Variable* v = active_variable(var, &err);
+  if (v == nullptr) return call.code(err);
+  if (v->type != 0) return call.code(output::code::kValueTypeMismatch);
+  return call.code(add_category(d, "varValue", shown_value(*v, value)));
+}
+
+// Cells: the dimension key names a dimension of the table; the cell filled
+// is the one at the current category of every dimension.
+
+int SetNumberCell(TK_PARAMS, DK_PARAMS, double value) {
+  Call call(Fn::SetNumberCell, TK_ARGS, DK_ARGS, value);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Table* t = FIND_TABLE;
+  Dimension* d = FIND_DIMENSION(t);
+  const Format& f = format_in_force();
+  return call.code(set_cell(t, d, err,
+                            Cell{"number", format_number(value, f), f.name,
+                                 plain_number(value), {}}));
+}
+
+int SetStringCell(TK_PARAMS, DK_PARAMS, const char* value) {
+  Call call(Fn::SetStringCell, TK_ARGS, DK_ARGS, value);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Table* t = FIND_TABLE;
+  Dimension* d = FIND_DIMENSION(t);
+  return call.code(set_cell(t, d, err, Cell{"string", text_of(value), "", "", {}}));
+}
+
+int SetDateCell(TK_PARAMS, DK_PARAMS, const char* date) {
+  Call call(Fn::SetDateCell, TK_ARGS, DK_ARGS, date);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Table* t = FIND_TABLE;
+  Dimension* d = FIND_DIMENSION(t);
+  if (d != nullptr && !valid_date(date)) return call.code(output::code::kBadDate);
+  return call.code(set_cell(t, d, err, Cell{"date", text_of(date), "", text_of(date), {}}));
+}
+
+int SetVarNameCell(TK_PARAMS, DK_PARAMS, int var) {
+  Call call(Fn::SetVarNameCell, TK_ARGS, DK_ARGS, var);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Table* t = FIND_TABLE;
+  Dimension* d = FIND_DIMENSION(t);
+  if (d == nullptr) return call.code(err);
+  const Variable* v = active_variable(var, &err);
+  if (v == nullptr) return call.code(err);
+  return call.code(set_cell(t, d, err, Cell{"varName", v->name, "", "", {}}));
+}
+
+int SetVarValueStringCell(TK_PARAMS, DK_PARAMS, int var, const char* value) {
+  Call call(Fn::SetVarValueStringCell, TK_ARGS, DK_ARGS, var, value);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Table* t = FIND_TABLE;
+  Dimension* d = FIND_DIMENSION(t);
+  if (d == nullptr) return call.code(err);
+  const Variable* v = active_variable(var, &err);
+  if (v == nullptr) return call.code(err);
+  if (v->type == 0) return call.code(output::code::kValueTypeMismatch);
+  return call.code(set_cell(t, d, err, Cell{"varValue", shown_value(*v, text_of(value)),
+                                            "", text_of(value), {}}));
+}
+
+int SetVarValueDoubleCell(TK_PARAMS, DK_PARAMS, int var, double value) {
+  Call call(Fn::SetVarValueDoubleCell, TK_ARGS, DK_ARGS, var, value);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Table* t = FIND_TABLE;
+  Dimension* d = FIND_DIMENSION(t);
+  if (d == nullptr) return call.code(err);
+  const Variable* v = active_variable(var, &err);
+  if (v == nullptr) return call.code(err);
+  if (v->type != 0) return call.code(output::code::kValueTypeMismatch);
+  return call.code(set_cell(t, d, err, Cell{"varValue", shown_value(*v, value), "",
+                                            plain_number(value), {}}));
+}
+
+// ---------------------------------------------------------------------------
+// Cell formats.
+
+#define FIXED_FORMAT(name, decimals)                            \
+  int SetFormatSpec##name() {                                   \
+    Call call(Fn::SetFormatSpec##name);                         \
+    if (call.fails()) return call.injected();                   \
+    return call.code(set_format(fixed_format(#name, decimals))); \
+  }
+
+FIXED_FORMAT(Coefficient, 3)
+FIXED_FORMAT(CoefficientSE, 3)
+FIXED_FORMAT(CoefficientVar, 3)
+FIXED_FORMAT(Count, 0)
+FIXED_FORMAT(PercentNoSign, 1)
+FIXED_FORMAT(Proportion, 3)
+
+int SetFormatSpecGeneralStat() {
+  Call call(Fn::SetFormatSpecGeneralStat);
+  if (call.fails()) return call.injected();
+  return call.code(set_format(Format{}));
+}
+
+int SetFormatSpecCorrelation() {
+  Call call(Fn::SetFormatSpecCorrelation);
+  if (call.fails()) return call.injected();
+  Format f = fixed_format("Correlation", 3);
+  f.no_leading_zero = true;
+  return call.code(set_format(f));
+}
+
+int SetFormatSpecPercent() {
+  Call call(Fn::SetFormatSpecPercent);
+  if (call.fails()) return call.injected();
+  Format f = fixed_format("Percent", 1);
+  f.percent = true;
+  return call.code(set_format(f));
+}
+
+int SetFormatSpecSignificance() {
+  Call call(Fn::SetFormatSpecSignificance);
+  if (call.fails()) return call.injected();
+  Format f = fixed_format("Significance", 3);
+  f.no_leading_zero = true;
+  f.significance = true;
+  return call.code(set_format(f));
+}
+
+int SetFormatSpecResidual() {
+  Call call(Fn::SetFormatSpecResidual);
+  if (call.fails()) return call.injected();
+  Format f = fixed_format("Residual", 2);
+  f.sign = true;
+  return call.code(set_format(f));
+}
+
+// The parameter is the number of decimals beyond the format's own.
+#define EXTRA_FORMAT(name, base, signed_)                                \
+  int SetFormatSpec##name(int param) {                                   \
+    Call call(Fn::SetFormatSpec##name, param);                           \
+    if (call.fails()) return call.injected();                            \
+    if (!valid_extra(param)) {                                           \
+      return call.code(output::code::kBadFormatParameter);               \
+    }                                                                    \
+    Format f = fixed_format(#name, (base) + param);                      \
+    f.sign = signed_;                                                    \
+    return call.code(set_format(f));                                     \
+  }
+
+EXTRA_FORMAT(Mean, 2, false)
+EXTRA_FORMAT(StdDev, 2, false)
+EXTRA_FORMAT(Difference, 2, true)
+EXTRA_FORMAT(Sum, 0, false)
+
+// The parameter is a variable index of the active dataset: numbers take
+// that variable's decimals.
+int SetFormatSpecVariable(int param) {
+  Call call(Fn::SetFormatSpecVariable, param);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  const Variable* v = active_variable(param, &err);
+  if (v == nullptr) return call.code(err);
+  return call.code(set_format(fixed_format("Variable", v->format_decimals)));
+}
+
+// ---------------------------------------------------------------------------
+// Footnotes.
+
+int AddCellFootnotes(TK_PARAMS, DK_PARAMS, const char* note) {
+  Call call(Fn::AddCellFootnotes, TK_ARGS, DK_ARGS, note);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Table* t = FIND_TABLE;
+  Dimension* d = FIND_DIMENSION(t);
+  if (d == nullptr) return call.code(err);
+  std::vector<int> address;
+  if (!current_address(*t, &address, &err)) return call.code(err);
+  auto it = t->cells.find(address);
+  if (it == t->cells.end()) return call.code(output::code::kNoSuchCell);
+  return call.code(add_note(t, &it->second.notes, note));
+}
+
+int AddDimFootnotes(TK_PARAMS, DK_PARAMS, const char* note) {
+  Call call(Fn::AddDimFootnotes, TK_ARGS, DK_ARGS, note);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Table* t = FIND_TABLE;
+  Dimension* d = FIND_DIMENSION(t);
+  if (d == nullptr) return call.code(err);
+  return call.code(add_note(t, &d->notes, note));
+}
+
+int AddCategoryFootnotes(TK_PARAMS, DK_PARAMS, const char* note) {
+  Call call(Fn::AddCategoryFootnotes, TK_ARGS, DK_ARGS, note);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Table* t = FIND_TABLE;
+  Dimension* d = FIND_DIMENSION(t);
+  if (d == nullptr) return call.code(err);
+  if (d->current < 0) return call.code(output::code::kNoCurrentCategory);
+  return call.code(add_note(t, &d->categories[d->current].notes, note));
+}
+
+int AddTitleFootnotes(const char* t1, const char* t2, const char* t3,
+                      const char* note, int tflag) {
+  Call call(Fn::AddTitleFootnotes, t1, t2, t3, note, tflag);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Table* t = FIND_TABLE;
+  if (t == nullptr) return call.code(err);
+  return call.code(add_note(t, &t->title_notes, note));
+}
+
+int AddOutlineFootnotes(const char* t1, const char* t2, const char* t3,
+                        const char* note, int tflag) {
+  Call call(Fn::AddOutlineFootnotes, t1, t2, t3, note, tflag);
+  if (call.fails()) return call.injected();
+  int err = 0;
+  Table* t = FIND_TABLE;
+  if (t == nullptr) return call.code(err);
+  return call.code(add_note(t, &t->outline_notes, note));
+}
+
+}  // extern "C"

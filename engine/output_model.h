@@ -1,0 +1,127 @@
+// The output document: procedures holding pivot tables, text blocks and
+// posted text in creation order, the cell format in force, and the pieces
+// the XPath snapshots and the HTML page are made from.
+#ifndef VORNREF_OUTPUT_MODEL_H
+#define VORNREF_OUTPUT_MODEL_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vornref::output {
+
+namespace code {
+inline constexpr int kProcedureOpen = 80;
+inline constexpr int kNoProcedure = 81;
+inline constexpr int kEmptyProcedureName = 82;
+inline constexpr int kEmptyTableTitle = 83;
+inline constexpr int kNoSuchTable = 84;
+inline constexpr int kTableExists = 85;
+inline constexpr int kBadPlace = 86;
+inline constexpr int kDimensionExists = 87;
+inline constexpr int kNoSuchDimension = 88;
+inline constexpr int kNoCurrentCategory = 89;
+inline constexpr int kValueTypeMismatch = 90;
+inline constexpr int kBadDate = 91;
+inline constexpr int kBadFormatParameter = 92;
+inline constexpr int kNoSuchCell = 93;
+inline constexpr int kEmptyFootnote = 94;
+inline constexpr int kBadWidth = 95;
+inline constexpr int kBadSkip = 96;
+inline constexpr int kBadLength = 97;
+inline constexpr int kBadHandle = 98;
+inline constexpr int kNoSuchHandle = 99;
+inline constexpr int kBadContext = 100;
+inline constexpr int kBadExpression = 101;
+inline constexpr int kContextNotNodes = 102;
+inline constexpr int kTableHasCells = 103;
+inline constexpr int kPageNotWritten = 104;
+inline constexpr int kEmptyDimensionName = 105;
+}  // namespace code
+
+// Footnote references: indices into the table's footnote texts.
+using Notes = std::vector<int>;
+
+struct Category {
+  std::string kind;  // number, string, varName, varValue
+  std::string label;
+  Notes notes;
+};
+
+enum Place { kRow = 0, kColumn = 1, kLayer = 2 };
+
+struct Dimension {
+  std::string name;
+  int place = kRow;
+  int position = 0;
+  bool hide_name = false;
+  bool hide_labels = false;
+  std::vector<Category> categories;
+  int current = -1;  // the category the next cell call addresses
+  Notes notes;
+};
+
+struct Cell {
+  std::string kind;    // number, string, date, varName, varValue
+  std::string text;    // as shown
+  std::string format;  // the format in force for a number
+  std::string value;   // the value as given, for numbers and variable values
+  Notes notes;
+};
+
+struct Table {
+  std::string outline;  // first table text
+  std::string title;    // second
+  std::string subtype;  // third
+  bool hide_from_outline = false;  // the table flag
+  bool title_hidden = false;
+  std::string caption;
+  int min_width = -1;  // data column widths in characters; -1 unset
+  int max_width = -1;
+  std::vector<Dimension> dimensions;
+  // Category index per dimension (in the order of `dimensions`) → cell.
+  std::map<std::vector<int>, Cell> cells;
+  std::vector<std::string> footnotes;  // marked a, b, c... in this order
+  Notes title_notes;
+  Notes outline_notes;
+};
+
+struct TextBlock {
+  std::string name;
+  std::string text;
+  std::string outline;
+  int skip = 0;
+};
+
+// A node of the document: a procedure (with children), a table, a text
+// block or posted text.
+struct Node {
+  enum Kind { kProcedure, kTable, kTextBlock, kPosted } kind = kPosted;
+  std::string name;  // procedure name
+  bool open = false;
+  std::vector<Node> children;
+  Table table;
+  TextBlock block;
+  std::string posted;
+};
+
+struct Document {
+  std::vector<Node> nodes;  // procedures and text posted outside them
+  int open = -1;            // index of the open procedure, or -1
+};
+Document& document();
+
+// The footnote marker of footnote `index`: a, b, ..., z, aa, ab, ...
+std::string marker(int index);
+// The markers of `notes`, separated by blanks.
+std::string markers(const Notes& notes);
+// The place's name: row, column, layer.
+const char* place_name(int place);
+
+// The HTML page's path, and writing it; false when it cannot be written.
+std::string page_path();
+bool write_page();
+
+}  // namespace vornref::output
+
+#endif

@@ -1,0 +1,56 @@
+// XPath dictionaries: create and remove a handle, evaluate a query, list the
+// handles.  The two text lists are read inside with_unwind so that the
+// backend's list is removed even when R runs out of memory while copying.
+
+#include "../host/host.h"
+#include "output.h"
+
+using namespace vorn;
+
+extern "C" {
+
+void ext_CreateXPathDictionary(char** handle, int* err) {
+  if (!host::ensure_loaded(err, CreateXPathDictionary)) return;
+  *err = CreateXPathDictionary(*handle);
+}
+
+void ext_RemoveXPathHandle(char** handle, int* err) {
+  if (!host::ensure_loaded(err, RemoveXPathHandle)) return;
+  *err = RemoveXPathHandle(*handle);
+}
+
+SEXP ext_EvaluateXPath(SEXP q1, SEXP q2, SEXP q3, SEXP errv) {
+  int scratch;
+  int* err = host::error_slot(errv, &scratch);
+  if (!host::ensure_loaded(err, EvaluateXPath, GetStringListLength,
+                           GetStringFromList, RemoveStringList, IsUTF8mode)) {
+    return host::code_only(*err);
+  }
+  // Rf_asChar makes a new string for a number: each is protected until the
+  // backend has read it.  This happens before the list exists.
+  int nprotect = 0;
+  SEXP c1 = Rf_protect(Rf_asChar(q1)); ++nprotect;
+  SEXP c2 = Rf_protect(Rf_asChar(q2)); ++nprotect;
+  SEXP c3 = Rf_protect(Rf_asChar(q3)); ++nprotect;
+  SEXP result = host::with_unwind([&](host::Unwind& unwind) {
+    host::StringList list(EvaluateXPath(R_CHAR(c1), R_CHAR(c2), R_CHAR(c3), err));
+    return host::text_list(unwind, list, err);
+  });
+  Rf_unprotect(nprotect);
+  return result;
+}
+
+SEXP ext_GetHandleList(SEXP errv) {
+  int scratch;
+  int* err = host::error_slot(errv, &scratch);
+  if (!host::ensure_loaded(err, GetHandleList, GetStringListLength,
+                           GetStringFromList, RemoveStringList, IsUTF8mode)) {
+    return host::code_only(*err);
+  }
+  return host::with_unwind([&](host::Unwind& unwind) {
+    host::StringList list(GetHandleList(err));
+    return host::text_list(unwind, list, err);
+  });
+}
+
+}  // extern "C"
