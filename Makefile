@@ -62,7 +62,7 @@ $(TOOLS)/probe.so: tests/tools/probe.c
 	$(CC) -shared -fPIC $(shell $(R) CMD config --cppflags) -o $@ $< -ldl
 
 demo: all
-	$(RSCRIPT) $(RLIB)/vorn/examples/demo.R
+	VORN_DEMO_DIR=$(BUILD)/demo $(RSCRIPT) $(RLIB)/vorn/examples/demo.R
 
 test: all unit
 	$(RSCRIPT) tools/run-tests.R

@@ -9,9 +9,11 @@ if (is.null(cases) || !all(c("group", "score") %in% names(cases))) {
                       score = c(3.5, 4, 2.5, 5, 4.5, 3))
 }
 groups <- sort(unique(trimws(as.character(cases$group))))
+# Counts and means of the valid scores.
+valid <- function(g) cases$score[trimws(cases$group) == g & !is.na(cases$score)]
 stats <- cbind(
-  N = vapply(groups, function(g) sum(trimws(cases$group) == g), numeric(1)),
-  Mean = vapply(groups, function(g) mean(cases$score[trimws(cases$group) == g]), numeric(1)))
+  N = vapply(groups, function(g) length(valid(g)), numeric(1)),
+  Mean = vapply(groups, function(g) mean(valid(g)), numeric(1)))
 rownames(stats) <- groups
 
 vorn_start_procedure("Demo summary")

@@ -2,12 +2,15 @@
 # `make demo`, which builds the engine and the package first.
 library(vorn)
 
-cat("Engine library:", file.path(Sys.getenv("VORN_HOME"), "vornxd_p32.dll"), "\n")
+cat("Engine library:", paste0(Sys.getenv("VORN_HOME"), "vornxd_p32.dll"), "\n")
 cat("Unicode mode:", vorn_unicode(), "\n")
 cat("Output language:", vorn_output_language(), "\n")
 cat("Engine locale:", vorn_locale(), " runtime locale:", vorn_runtime_locale(), "\n")
 cat("Output width:", vorn_output_width(), "\n")
-vorn_set_temp_folder(tempdir())
+# The engine writes its output page into this folder.
+out_dir <- Sys.getenv("VORN_DEMO_DIR", tempdir())
+dir.create(out_dir, recursive = TRUE, showWarnings = FALSE)
+vorn_set_temp_folder(out_dir)
 
 # The steps beside this script, in order.
 here <- system.file("examples", package = "vorn")
