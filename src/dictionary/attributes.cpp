@@ -136,16 +136,8 @@ SEXP ext_GetDataFileAttributes(SEXP name, SEXP errv) {
 
 // The list's length is asked and the list removed whatever the code.
 SEXP ext_GetSplitVariableNames(SEXP errv) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
-  if (!host::ensure_loaded(err, GetSplitVariableNames, GetStringListLength,
-                           GetStringFromList, RemoveStringList, IsUTF8mode)) {
-    return host::code_only(*err);
-  }
-  return host::with_unwind([&](host::Unwind& unwind) {
-    host::StringList list(GetSplitVariableNames(err));
-    return host::text_list(unwind, list, err);
-  });
+  return host::string_list_query(errv, GetSplitVariableNames,
+                                 [](int* err) { return GetSplitVariableNames(err); });
 }
 
 // A handle that came with an error is neither measured nor removed.
@@ -156,9 +148,9 @@ SEXP ext_GetMultiResponseSetNames(SEXP errv) {
                            GetStringFromList, RemoveStringList, IsUTF8mode)) {
     return host::code_only(*err);
   }
-  void* handle = GetMultiResponseSetNames(err);
-  if (*err != 0) return host::code_only(*err);
   return host::with_unwind([&](host::Unwind& unwind) {
+    void* handle = GetMultiResponseSetNames(err);
+    if (*err != 0) return host::code_only(*err);
     host::StringList list(handle);
     return host::text_list(unwind, list, err);
   });
@@ -186,17 +178,14 @@ SEXP ext_GetMultiResponseSet(SEXP name, SEXP errv) {
     return failed();
   }
   SEXP set_name = Rf_protect(Rf_asChar(name));
-  char* text1 = nullptr;
-  char* text2 = nullptr;
-  int int1 = 0;
-  int int2 = 0;
-  void* handle = nullptr;
-  GetMultiResponseSet(R_CHAR(set_name), &text1, &int1, &text2, &int2, &handle, err);
-  if (*err != 0) {
-    Rf_unprotect(1);
-    return failed();
-  }
   SEXP result = host::with_unwind([&](host::Unwind& unwind) {
+    char* text1 = nullptr;
+    char* text2 = nullptr;
+    int int1 = 0;
+    int int2 = 0;
+    void* handle = nullptr;
+    GetMultiResponseSet(R_CHAR(set_name), &text1, &int1, &text2, &int2, &handle, err);
+    if (*err != 0) return failed();
     host::Released release([&] {
       FreeString(text1);
       FreeString(text2);

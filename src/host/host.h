@@ -184,6 +184,23 @@ SEXP text_list(Unwind& unwind, const StringList& list, const int* err);
 // The same from a backend text array of `count` items (negative: none).
 SEXP text_list(Unwind& unwind, char** items, int count, const int* err);
 
+// A whole text-list query over a string list: the ensure-loaded step (for
+// `entry` and the list functions), query(err) for the list, the list read
+// into a text list and removed on every path.
+template <class Entry, class Query>
+SEXP string_list_query(SEXP errv, Entry& entry, Query query) {
+  int scratch;
+  int* err = error_slot(errv, &scratch);
+  if (!ensure_loaded(err, entry, GetStringListLength, GetStringFromList,
+                     RemoveStringList, IsUTF8mode)) {
+    return code_only(*err);
+  }
+  return with_unwind([&](Unwind& unwind) {
+    StringList list(query(err));
+    return text_list(unwind, list, err);
+  });
+}
+
 // Points a .C text output at a copy of `text` in memory that R reclaims
 // after the call, so that the backend's text can be released at once.
 void text_out_copy(Unwind& unwind, char** out, const char* text);

@@ -41,16 +41,8 @@ SEXP ext_EvaluateXPath(SEXP q1, SEXP q2, SEXP q3, SEXP errv) {
 }
 
 SEXP ext_GetHandleList(SEXP errv) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
-  if (!host::ensure_loaded(err, GetHandleList, GetStringListLength,
-                           GetStringFromList, RemoveStringList, IsUTF8mode)) {
-    return host::code_only(*err);
-  }
-  return host::with_unwind([&](host::Unwind& unwind) {
-    host::StringList list(GetHandleList(err));
-    return host::text_list(unwind, list, err);
-  });
+  return host::string_list_query(errv, GetHandleList,
+                                 [](int* err) { return GetHandleList(err); });
 }
 
 }  // extern "C"

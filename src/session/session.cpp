@@ -81,16 +81,8 @@ void ext_SetRecordBrowserOutput(char** text, int* flag, int* err) {
 }
 
 SEXP ext_GetFileHandles(SEXP errv) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
-  if (!host::ensure_loaded(err, GetFileHandles, GetStringListLength,
-                           GetStringFromList, RemoveStringList, IsUTF8mode)) {
-    return host::code_only(*err);
-  }
-  return host::with_unwind([&](host::Unwind& unwind) {
-    host::StringList list(GetFileHandles(err));
-    return host::text_list(unwind, list, err);
-  });
+  return host::string_list_query(errv, GetFileHandles,
+                                 [](int* err) { return GetFileHandles(err); });
 }
 
 }  // extern "C"
