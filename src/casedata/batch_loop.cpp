@@ -38,13 +38,9 @@ bool Scratch::reserve_table(int variables) {
   return table != nullptr;
 }
 
-void set_tail(SEXP result, int n, int code) {
-  SET_VECTOR_ELT(result, n, Rf_ScalarInteger(code));
-}
-
 SEXP refused(int n, int code) {
-  SEXP result = Rf_protect(Rf_allocVector(VECSXP, static_cast<R_xlen_t>(n) + 1));
-  set_tail(result, n, code);
+  SEXP result = Rf_protect(host::structured_result(n));
+  host::set_code_tail(result, code);
   Rf_unprotect(1);
   return result;
 }

@@ -59,10 +59,6 @@ class BatchGuard {
   void* handle = nullptr;
 };
 
-// The result list: n columns and the code.  Its columns are NULL until
-// prepared.
-void set_tail(SEXP result, int n, int code);
-
 // A refused call: n NULL columns and the code.
 SEXP refused(int n, int code);
 

@@ -83,7 +83,7 @@ End read_cases(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
 
 SEXP read(const Request& q, Scratch& s, BatchGuard& batch, CursorGuard& cursor,
           int* err) {
-  SEXP result = Rf_protect(Rf_allocVector(VECSXP, static_cast<R_xlen_t>(q.n) + 1));
+  SEXP result = Rf_protect(host::structured_result(q.n));
   R_xlen_t capacity = initial_capacity(q.rows);
   R_xlen_t count = 0;
   if (!s.reserve(q.n)) {
@@ -103,7 +103,7 @@ SEXP read(const Request& q, Scratch& s, BatchGuard& batch, CursorGuard& cursor,
     }
   }
   cursor.finish(err);
-  set_tail(result, q.n, *err);
+  host::set_code_tail(result, *err);
   Rf_unprotect(1);
   return result;
 }

@@ -56,7 +56,7 @@ End read_group(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
 }
 
 SEXP read(const Request& q, Scratch& s, BatchGuard& batch, int* err) {
-  SEXP result = Rf_protect(Rf_allocVector(VECSXP, static_cast<R_xlen_t>(q.n) + 1));
+  SEXP result = Rf_protect(host::structured_result(q.n));
   R_xlen_t capacity = kGroupStart;
   R_xlen_t count = 0;
   if (!s.reserve(q.n)) {
@@ -74,7 +74,7 @@ SEXP read(const Request& q, Scratch& s, BatchGuard& batch, int* err) {
         break;
     }
   }
-  set_tail(result, q.n, *err);
+  host::set_code_tail(result, *err);
   Rf_unprotect(1);
   return result;
 }

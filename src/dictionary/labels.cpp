@@ -21,7 +21,7 @@ template <class Value>
 SEXP label_list(SEXPTYPE values_type, int count, int code, bool filled,
                 Value value, char** labels) {
   const int n = count > 0 ? count : 0;
-  SEXP result = Rf_protect(Rf_allocVector(VECSXP, 3));
+  SEXP result = Rf_protect(host::structured_result(2));
   SEXP values = Rf_allocVector(values_type, n);
   SET_VECTOR_ELT(result, 0, values);
   if (values_type == REALSXP) {
@@ -30,7 +30,7 @@ SEXP label_list(SEXPTYPE values_type, int count, int code, bool filled,
   }
   SEXP texts = Rf_allocVector(STRSXP, n);
   SET_VECTOR_ELT(result, 1, texts);
-  SET_VECTOR_ELT(result, 2, Rf_ScalarInteger(code));
+  host::set_code_tail(result, code);
   if (filled) {
     for (int i = 0; i < n; ++i) value(values, i);
     for (int i = 0; i < n; ++i) SET_STRING_ELT(texts, i, host::make_string(labels[i]));

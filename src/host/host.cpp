@@ -53,6 +53,12 @@ SEXP code_only(int code) {
   return result;
 }
 
+SEXP structured_result(R_xlen_t n) { return Rf_allocVector(VECSXP, n + 1); }
+
+void set_code_tail(SEXP result, int code) {
+  SET_VECTOR_ELT(result, XLENGTH(result) - 1, Rf_ScalarInteger(code));
+}
+
 SEXP acknowledge(SEXP errv, int code) {
   if (TYPEOF(errv) == INTSXP && XLENGTH(errv) > 0) return errv;
   return Rf_ScalarInteger(code);

@@ -56,6 +56,11 @@ SEXP code_string(int code);
 // list whose call ended before any list existed.
 SEXP code_only(int code);
 
+// The structured result: a list of n elements followed by the code's
+// place.  The caller protects it; set_code_tail() fills the code.
+SEXP structured_result(R_xlen_t n);
+void set_code_tail(SEXP result, int code);
+
 // The error-slot vector, or a fresh one holding the code when the caller's
 // could not take it.
 SEXP acknowledge(SEXP errv, int code);
