@@ -74,15 +74,11 @@ SEXP number_query(SEXP indices, SEXP errv, Entry& entry, Number number) {
   if (!host::ensure_loaded(err, entry)) return Rf_ScalarInteger(*err);
   if (!index_list(indices)) return Rf_ScalarInteger(*err = codes::kInvalidArgument);
   const R_xlen_t n = XLENGTH(indices);
-  SEXP result = Rf_protect(Rf_allocVector(INTSXP, n + 1));
-  int* out = INTEGER(result);
-  for (R_xlen_t i = 0; i < n; ++i) out[i] = NA_INTEGER;
-  for (R_xlen_t i = 0; i < n; ++i) {
-    if (!number(index_at(indices, i), err, &out[i])) break;
-  }
-  out[n] = *err;
-  Rf_unprotect(1);
-  return result;
+  return host::number_list(n, err, [&](int* out) {
+    for (R_xlen_t i = 0; i < n; ++i) {
+      if (!number(index_at(indices, i), err, &out[i])) break;
+    }
+  });
 }
 
 }  // namespace

@@ -56,6 +56,19 @@ SEXP code_string(int code);
 // list whose call ended before any list existed.
 SEXP code_only(int code);
 
+// The number list: n integers (NA until fill(out) writes them), then the
+// code left in *err.
+template <class Fill>
+SEXP number_list(R_xlen_t n, const int* err, Fill fill) {
+  SEXP result = Rf_protect(Rf_allocVector(INTSXP, n + 1));
+  int* out = INTEGER(result);
+  for (R_xlen_t i = 0; i < n; ++i) out[i] = NA_INTEGER;
+  fill(out);
+  out[n] = *err;
+  Rf_unprotect(1);
+  return result;
+}
+
 // The structured result: a list of n elements followed by the code's
 // place.  The caller protects it; set_code_tail() fills the code.
 SEXP structured_result(R_xlen_t n);
