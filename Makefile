@@ -28,7 +28,7 @@ ENGINE_LDFLAGS := -shared -Wl,-Bsymbolic -Wl,--no-undefined
 ENGINE_LIBS := $(shell xml2-config --libs 2>/dev/null)
 PKG_SOURCES := $(shell find src R man inst -type f) DESCRIPTION NAMESPACE
 
-.PHONY: all deps engine install tools demo test unit check bench asan clean
+.PHONY: all deps engine install tools demo test unit check bench asan windows-loader clean
 
 all: install engine tools
 
@@ -93,6 +93,13 @@ asan: tools deps
 	R_LIBS=$(BUILD)/asan/rlib VORN_HOME=$(BUILD)/asan/engine/ LD_PRELOAD="$(SAN_PRELOAD)" \
 	  ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0:detect_odr_violation=0 \
 	  $(RSCRIPT) tools/run-tests.R
+
+# The loader and its Windows platform layer cross-compiled with MinGW-w64
+# (Debian's g++-mingw-w64-x86-64), to keep the Windows side compiling.
+windows-loader:
+	mkdir -p $(BUILD)/windows
+	x86_64-w64-mingw32-g++ -std=c++17 -Wall -Wextra -Isrc -shared -o $(BUILD)/windows/loader.dll \
+	  src/backend/loader.cpp src/backend/platform_windows.cpp src/backend/platform_posix.cpp
 
 bench: all
 	$(MAKE) -C bench run
