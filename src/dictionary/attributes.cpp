@@ -56,6 +56,19 @@ bool copy_texts(SEXP texts, host::TextArray& array) {
   return true;
 }
 
+// Hands the first `count` texts of `values` to send(array) as a temporary
+// text array, released on every path; *err gets send's code, or
+// kOutOfMemory when the copies cannot be made.
+template <class Send>
+void send_texts(SEXP values, int count, int* err, Send send) {
+  SEXP texts = Rf_protect(render_texts(values, count));
+  {
+    host::TextArray array;
+    *err = copy_texts(texts, array) ? send(array.data()) : codes::kOutOfMemory;
+  }
+  Rf_unprotect(1);
+}
+
 bool text_list_arg(SEXP values, R_xlen_t count) {
   return dictionary::list_of(values, count, is_text);
 }
@@ -232,16 +245,10 @@ SEXP ext_SetVarAttributesInDS(SEXP ds, SEXP index, SEXP name, SEXP values,
   }
   SEXP ds_name = Rf_protect(Rf_asChar(ds));
   SEXP attribute = Rf_protect(Rf_asChar(name));
-  SEXP texts = Rf_protect(render_texts(values, n));
-  {
-    host::TextArray array;
-    if (!copy_texts(texts, array)) {
-      *err = codes::kOutOfMemory;
-    } else {
-      *err = SetVarAttributesInDS(R_CHAR(ds_name), i, R_CHAR(attribute), array.data(), n);
-    }
-  }
-  Rf_unprotect(3);
+  send_texts(values, n, err, [&](char** array) {
+    return SetVarAttributesInDS(R_CHAR(ds_name), i, R_CHAR(attribute), array, n);
+  });
+  Rf_unprotect(2);
   return host::acknowledge(errv, *err);
 }
 
@@ -260,16 +267,10 @@ SEXP ext_SetDataFileAttributesInDS(SEXP ds, SEXP name, SEXP values, SEXP count,
   }
   SEXP ds_name = Rf_protect(Rf_asChar(ds));
   SEXP attribute = Rf_protect(Rf_asChar(name));
-  SEXP texts = Rf_protect(render_texts(values, n));
-  {
-    host::TextArray array;
-    if (!copy_texts(texts, array)) {
-      *err = codes::kOutOfMemory;
-    } else {
-      *err = SetDataFileAttributesInDS(R_CHAR(ds_name), R_CHAR(attribute), array.data(), n);
-    }
-  }
-  Rf_unprotect(3);
+  send_texts(values, n, err, [&](char** array) {
+    return SetDataFileAttributesInDS(R_CHAR(ds_name), R_CHAR(attribute), array, n);
+  });
+  Rf_unprotect(2);
   return host::acknowledge(errv, *err);
 }
 
@@ -292,17 +293,12 @@ SEXP ext_SetMultiResponseSetInDS(SEXP ds, SEXP name, SEXP text1, SEXP int1,
   SEXP set_name = Rf_protect(Rf_asChar(name));
   SEXP field_text1 = Rf_protect(Rf_asChar(text1));
   SEXP field_text2 = Rf_protect(Rf_asChar(text2));
-  SEXP texts = Rf_protect(render_texts(values, n));
-  {
-    host::TextArray array;
-    if (!copy_texts(texts, array)) {
-      *err = codes::kOutOfMemory;
-    } else {
-      SetMultiResponseSetInDS(R_CHAR(ds_name), R_CHAR(set_name), R_CHAR(field_text1),
-                              field1, R_CHAR(field_text2), array.data(), n, err);
-    }
-  }
-  Rf_unprotect(5);
+  send_texts(values, n, err, [&](char** array) {
+    SetMultiResponseSetInDS(R_CHAR(ds_name), R_CHAR(set_name), R_CHAR(field_text1),
+                            field1, R_CHAR(field_text2), array, n, err);
+    return *err;
+  });
+  Rf_unprotect(4);
   return host::acknowledge(errv, *err);
 }
 
