@@ -21,7 +21,7 @@ export R_LIBS := $(RLIB)
 export LANG := C.UTF-8
 export LC_ALL := C.UTF-8
 
-ENGINE_SOURCES := $(wildcard engine/*.cpp)
+ENGINE_SOURCES := $(wildcard src/engine/*.cpp)
 ENGINE_CXXFLAGS := -std=c++17 -O2 -g -fPIC -Wall -Wextra -fvisibility=hidden \
   -fno-gnu-unique $(shell xml2-config --cflags 2>/dev/null)
 ENGINE_LDFLAGS := -shared -Wl,-Bsymbolic -Wl,--no-undefined
@@ -37,7 +37,7 @@ deps:
 
 engine: $(ENGINE)
 
-$(ENGINE): $(ENGINE_SOURCES) $(wildcard engine/*.h) src/backend/functions.def | deps
+$(ENGINE): $(ENGINE_SOURCES) $(wildcard src/engine/*.h) src/backend/functions.def | deps
 	mkdir -p $(ENGINE_DIR)
 	$(CXX) $(ENGINE_CXXFLAGS) $(ENGINE_LDFLAGS) -o $@ $(ENGINE_SOURCES) $(ENGINE_LIBS)
 

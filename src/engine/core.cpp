@@ -19,7 +19,7 @@ constexpr int kFnCount = static_cast<int>(Fn::kCount);
 
 const char* const kNames[kFnCount] = {
 #define VORN_FN(ret, name, params) #name,
-#include "../src/backend/functions.def"
+#include "../backend/functions.def"
 #undef VORN_FN
 };
 

@@ -24,6 +24,6 @@ extern "C" {
     vornref::Call call(vornref::Fn::name);                    \
     return vornref::unsupported<ret>();                       \
   }
-#include "../src/backend/functions.def"
+#include "../backend/functions.def"
 #undef VORN_FN
 }

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "../src/backend/export.h"
+#include "../backend/export.h"
 
 extern "C" {
 #define VORN_FN(ret, name, params) VORN_EXPORT ret name params;
-#include "../src/backend/functions.def"
+#include "../backend/functions.def"
 #undef VORN_FN
 
 // Test and set-up commands, one per call; see README.md.  The reply stays
@@ -49,7 +49,7 @@ inline constexpr int kNotSupported = 9000;
 // Function identities, in table order.
 enum class Fn : int {
 #define VORN_FN(ret, name, params) name,
-#include "../src/backend/functions.def"
+#include "../backend/functions.def"
 #undef VORN_FN
   kCount
 };
