@@ -71,7 +71,9 @@ void ext_GetVarCountInDS(char** name, int* count, int* err) {
 
 void ext_GetVarNameInDS(char** name, int* index, char** var_name, int* err) {
   if (!host::ensure_loaded(err, GetVarNameInDS)) return;
-  host::text_out(var_name, GetVarNameInDS(*name, *index, err), *err);
+  // The backend writes the code while it answers: read it only afterwards.
+  const char* text = GetVarNameInDS(*name, *index, err);
+  host::text_out(var_name, text, *err);
 }
 
 void ext_GetVarTypeInDS(char** name, int* index, int* type, int* err) {

@@ -52,6 +52,11 @@ SEXP ext_SetVarNameAndType(SEXP names, SEXP types, SEXP errv) {
   int scratch;
   int* err = host::error_slot(errv, &scratch);
   if (!host::ensure_loaded(err, SetVarNameAndType)) return host::acknowledge(errv, *err);
+  // Only a list of names (or NULL) has a length worth reading.
+  if (names != R_NilValue && TYPEOF(names) != VECSXP) {
+    *err = codes::kInvalidArgument;
+    return host::acknowledge(errv, *err);
+  }
   const R_xlen_t length = names == R_NilValue ? 0 : XLENGTH(names);
   const bool names_ok = names == R_NilValue ||
                         (length <= INT_MAX && dictionary::list_of(names, length,

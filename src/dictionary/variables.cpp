@@ -71,9 +71,11 @@ template <class Entry, class Number>
 SEXP number_query(SEXP indices, SEXP errv, Entry& entry, Number number) {
   int scratch;
   int* err = host::error_slot(errv, &scratch);
-  if (!host::ensure_loaded(err, entry)) return Rf_ScalarInteger(*err);
-  if (!index_list(indices)) return Rf_ScalarInteger(*err = codes::kInvalidArgument);
-  const R_xlen_t n = XLENGTH(indices);
+  const bool listed = index_list(indices);
+  const R_xlen_t n = listed ? XLENGTH(indices) : 0;
+  // Not loaded: what a first backend call failing with that code gives.
+  if (!host::ensure_loaded(err, entry)) return host::number_list(n, err, [](int*) {});
+  if (!listed) return Rf_ScalarInteger(*err = codes::kInvalidArgument);
   return host::number_list(n, err, [&](int* out) {
     for (R_xlen_t i = 0; i < n; ++i) {
       if (!number(index_at(indices, i), err, &out[i])) break;
