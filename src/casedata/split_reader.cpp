@@ -2,8 +2,7 @@
 // caller's cursor, then SplitChange.  The caller opens the cursor before
 // the first group and removes it after the last.
 
-#include "reader.h"
-
+#include "../registry/entries.h"
 #include "batch_loop.h"
 
 using namespace vorn;
@@ -81,7 +80,7 @@ SEXP read(const Request& q, Scratch& s, BatchGuard& batch, int* err) {
 
 }  // namespace
 
-extern "C" {
+namespace vorn::entry {
 
 SEXP ext_GetSplitDataFromVORN(SEXP splitText, SEXP variables, SEXP keepUserMissing,
                               SEXP missingAsNA, SEXP startAtCurrentCase, SEXP errv) {
@@ -110,4 +109,4 @@ SEXP ext_GetSplitDataFromVORN(SEXP splitText, SEXP variables, SEXP keepUserMissi
   });
 }
 
-}  // extern "C"
+}  // namespace vorn::entry

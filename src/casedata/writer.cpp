@@ -9,13 +9,12 @@
 // unwind guard, which frees the type table on that path too.  A text copy
 // is never held across such a read.
 
-#include "writer.h"
-
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "../host/host.h"
+#include "../registry/entries.h"
 
 using namespace vorn;
 
@@ -118,7 +117,7 @@ int write_cases(const char* dataset, SEXP columns, int rows, int* types) {
 
 }  // namespace
 
-extern "C" {
+namespace vorn::entry {
 
 SEXP ext_SetDataToVORN(SEXP name, SEXP columns, SEXP errv) {
   int scratch;
@@ -150,4 +149,4 @@ SEXP ext_SetDataToVORN(SEXP name, SEXP columns, SEXP errv) {
   return host::acknowledge(errv, *err);
 }
 
-}  // extern "C"
+}  // namespace vorn::entry

@@ -8,9 +8,8 @@
 
 #include <climits>
 
-#include "dictionary.h"
-
 #include "../host/host.h"
+#include "../registry/entries.h"
 #include "args.h"
 
 using namespace vorn;
@@ -81,7 +80,7 @@ bool count_arg(SEXP count, SEXP values, int* n) {
 
 }  // namespace
 
-extern "C" {
+namespace vorn::entry {
 
 SEXP ext_GetVarAttributeNames(SEXP index, SEXP errv) {
   int scratch;
@@ -302,4 +301,4 @@ SEXP ext_SetMultiResponseSetInDS(SEXP ds, SEXP name, SEXP text1, SEXP int1,
   return host::acknowledge(errv, *err);
 }
 
-}  // extern "C"
+}  // namespace vorn::entry

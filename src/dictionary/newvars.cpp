@@ -5,9 +5,8 @@
 #include <climits>
 #include <cstdlib>
 
-#include "dictionary.h"
-
 #include "../host/host.h"
+#include "../registry/entries.h"
 #include "args.h"
 
 using namespace vorn;
@@ -33,17 +32,7 @@ bool is_integer(SEXP x) {
 
 }  // namespace
 
-extern "C" {
-
-void ext_AllocNewVarsBuffer(int* size, int* err) {
-  if (!host::ensure_loaded(err, AllocNewVarsBuffer)) return;
-  *err = AllocNewVarsBuffer(*size);
-}
-
-void ext_CommitHeader(int* err) {
-  if (!host::ensure_loaded(err, CommitHeader)) return;
-  *err = CommitHeader();
-}
+namespace vorn::entry {
 
 // names: a list of texts (NULL: none); types: a list of numbers, at least
 // as long as the names.  Names are rendered into R strings first, so no R
@@ -84,4 +73,4 @@ SEXP ext_SetVarNameAndType(SEXP names, SEXP types, SEXP errv) {
   return host::acknowledge(errv, *err);
 }
 
-}  // extern "C"
+}  // namespace vorn::entry
