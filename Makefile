@@ -64,7 +64,7 @@ $(TOOLS)/probe.so: tests/tools/probe.c
 demo: all
 	VORN_DEMO_DIR=$(BUILD)/demo $(RSCRIPT) $(RLIB)/vorn/examples/demo.R
 
-test: all unit
+test: all unit native-tools
 	$(RSCRIPT) tools/run-tests.R
 
 # The loader against a fake platform layer, with GoogleTest.
@@ -107,3 +107,12 @@ bench: all
 clean:
 	rm -rf $(BUILD)
 	find src -name '*.o' -delete; rm -f src/*.so
+
+# native: a test tool that makes operator new throw on request, preloaded
+# into the R processes of the boundary tests.
+.PHONY: native-tools
+native-tools: $(TOOLS)/failing_new.so
+
+$(TOOLS)/failing_new.so: tests/tools/failing_new.cpp
+	mkdir -p $(TOOLS)
+	$(CXX) -std=c++17 -shared -fPIC -o $@ $<
