@@ -64,7 +64,7 @@ $(TOOLS)/probe.so: tests/tools/probe.c
 demo: all
 	VORN_DEMO_DIR=$(BUILD)/demo $(RSCRIPT) $(RLIB)/vorn/examples/demo.R
 
-test: all unit native-tools
+test: all unit native-tools native-unit
 	$(RSCRIPT) tools/run-tests.R
 
 # The loader against a fake platform layer, with GoogleTest.
@@ -116,3 +116,15 @@ native-tools: $(TOOLS)/failing_new.so
 $(TOOLS)/failing_new.so: tests/tools/failing_new.cpp
 	mkdir -p $(TOOLS)
 	$(CXX) -std=c++17 -shared -fPIC -o $@ $<
+
+# native: the entry points' boundary against a fake backend, with GoogleTest
+# (linked with R for the host helpers it builds on).
+.PHONY: native-unit
+native-unit: $(BUILD)/unit/boundary_test
+	$(BUILD)/unit/boundary_test
+
+$(BUILD)/unit/boundary_test: tests/unit/boundary_test.cpp src/backend/loader.cpp src/host/host.cpp $(wildcard src/host/*.h src/backend/*.h) src/backend/functions.def | deps
+	mkdir -p $(BUILD)/unit
+	$(CXX) -std=c++17 -g -Wall -Isrc $(shell $(R) CMD config --cppflags) -o $@ \
+	  tests/unit/boundary_test.cpp src/backend/loader.cpp src/host/host.cpp \
+	  $(shell $(R) CMD config --ldflags) -Wl,-rpath,$(shell $(R) RHOME)/lib -lgtest -lgtest_main -pthread
