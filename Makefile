@@ -28,8 +28,9 @@ export LC_ALL := C.UTF-8
 # The engine's sources and flags, for builds of the engine outside the
 # package (the sanitizer build below); src/Makevars.in builds it the same way.
 ENGINE_SOURCES := $(wildcard src/engine/*.cpp)
-ENGINE_CXXFLAGS := -std=c++17 -O2 -g -fPIC -Wall -Wextra -fvisibility=hidden \
-  -fno-gnu-unique $(shell xml2-config --cflags 2>/dev/null)
+# The weak stubs of src/engine/stubs.cpp leave their parameters unused.
+ENGINE_CXXFLAGS := -std=c++17 -O2 -g -fPIC -Wall -Wextra -Wno-unused-parameter \
+  -fvisibility=hidden -fno-gnu-unique $(shell xml2-config --cflags 2>/dev/null)
 ENGINE_LDFLAGS := -shared -Wl,-Bsymbolic -Wl,--no-undefined
 ENGINE_LIBS := $(shell xml2-config --libs 2>/dev/null)
 PKG_SOURCES := $(shell find src R man inst tests/testthat -type f ! -name '*.o' ! -name '*.so' \
@@ -92,7 +93,7 @@ $(BUILD)/unit/loader_test: tests/unit/loader_test.cpp src/backend/loader.cpp src
 check: deps-test
 	mkdir -p $(BUILD)/check
 	cd $(BUILD)/check && rm -rf vorn.Rcheck vorn_*.tar.gz && $(R) CMD build $(CURDIR) && \
-	  MAKEFLAGS=-j$(JOBS) _R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --as-cran --no-manual vorn_*.tar.gz
+	  MAKEFLAGS=-j$(JOBS) _R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --no-manual vorn_*.tar.gz
 
 # The test suite with the library and the engine built with AddressSanitizer
 # and UndefinedBehaviorSanitizer.

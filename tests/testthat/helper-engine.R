@@ -5,6 +5,12 @@
 # with the package.
 if (!nzchar(Sys.getenv("VORN_HOME"))) vorn_use_reference_engine()
 
+# With no temporary folder set (as after "reset"), the reference engine
+# writes its output page into TMPDIR: here this session's own temporary
+# folder, so that the tests leave no page behind and runs side by side do
+# not write the same one.
+Sys.setenv(TMPDIR = tempdir())
+
 engine_path <- function() engine_library_path()
 
 skip_if_no_engine <- function() {
