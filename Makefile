@@ -36,7 +36,7 @@ ENGINE_LIBS := $(shell xml2-config --libs 2>/dev/null)
 PKG_SOURCES := $(shell find src R man inst tests/testthat -type f ! -name '*.o' ! -name '*.so' \
   ! -name '*.dll' ! -name Makevars ! -name symbols.rds) DESCRIPTION NAMESPACE configure cleanup
 
-.PHONY: all deps deps-build deps-test engine install tools demo test unit check bench asan windows-loader clean
+.PHONY: all deps deps-build deps-test deps-check engine install tools demo test unit check bench asan windows-loader clean
 
 all: install tools
 
@@ -45,6 +45,9 @@ deps-build:
 
 deps-test:
 	@sh tools/deps.sh test
+
+deps-check:
+	@sh tools/deps.sh check
 
 deps: deps-test
 
@@ -88,12 +91,17 @@ $(BUILD)/unit/loader_test: tests/unit/loader_test.cpp src/backend/loader.cpp src
 	mkdir -p $(BUILD)/unit
 	$(CXX) -std=c++17 -g -Wall -Isrc -o $@ tests/unit/loader_test.cpp src/backend/loader.cpp -lgtest -lgtest_main -pthread
 
-# The tarball as R CMD build makes it, checked with the suggested packages
-# that are installed; no network.
-check: deps-test
+# The tarball as R CMD build makes it, checked as CRAN would but for what
+# needs the network (the incoming checks and the clock's); fails unless
+# the status is OK (no ERROR, WARNING or NOTE).
+CHECK_ENV := _R_CHECK_FORCE_SUGGESTS_=false _R_CHECK_CRAN_INCOMING_=false \
+  _R_CHECK_CRAN_INCOMING_REMOTE_=false _R_CHECK_SYSTEM_CLOCK_=false
+check: deps-check
 	mkdir -p $(BUILD)/check
 	cd $(BUILD)/check && rm -rf vorn.Rcheck vorn_*.tar.gz && $(R) CMD build $(CURDIR) && \
-	  MAKEFLAGS=-j$(JOBS) _R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --no-manual vorn_*.tar.gz
+	  MAKEFLAGS=-j$(JOBS) $(CHECK_ENV) $(R) CMD check --as-cran --no-manual vorn_*.tar.gz
+	@grep -q '^Status: OK' $(BUILD)/check/vorn.Rcheck/00check.log || \
+	  { echo "R CMD check: not clean (see $(BUILD)/check/vorn.Rcheck/00check.log)" >&2; exit 1; }
 
 # The test suite with the library and the engine built with AddressSanitizer
 # and UndefinedBehaviorSanitizer.
