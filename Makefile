@@ -107,3 +107,14 @@ bench: all
 clean:
 	rm -rf $(BUILD)
 	find src -name '*.o' -delete; rm -f src/*.so
+
+# The reference engine's exports called with null texts and null output
+# pointers (GoogleTest); part of `make unit`.
+.PHONY: engine-unit
+unit: engine-unit
+engine-unit: $(BUILD)/unit/engine_null_test $(ENGINE)
+	$(BUILD)/unit/engine_null_test
+
+$(BUILD)/unit/engine_null_test: tests/unit/engine_null_test.cpp src/backend/functions.def | deps
+	mkdir -p $(BUILD)/unit
+	$(CXX) -std=c++17 -g -Wall -Wextra -Isrc -o $@ tests/unit/engine_null_test.cpp -lgtest -pthread -ldl
