@@ -424,6 +424,31 @@ Dataset* find_dataset(const std::string& name) {
   return nullptr;
 }
 
+int variable_index(const Dataset& ds, const std::string& name) {
+  for (std::size_t j = 0; j < ds.variables.size(); ++j) {
+    if (ds.variables[j].name == name) return static_cast<int>(j);
+  }
+  return -1;
+}
+
+bool same_name(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const unsigned char x = a[i], y = b[i];
+    const unsigned char lx = (x >= 'A' && x <= 'Z') ? x + 32 : x;
+    const unsigned char ly = (y >= 'A' && y <= 'Z') ? y + 32 : y;
+    if (lx != ly) return false;
+  }
+  return true;
+}
+
+bool name_taken(const Dataset& ds, const std::string& name) {
+  for (const Variable& v : ds.variables) {
+    if (same_name(v.name, name)) return true;
+  }
+  return false;
+}
+
 void insert_variable(Dataset& ds, int index, Variable variable) {
   Column column;
   if (variable.type == 0) {

@@ -17,7 +17,6 @@
 //   text is refused, not truncated, so no data is silently lost.  A number
 //   that is not finite is stored as the system-missing value.
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -51,17 +50,6 @@ std::vector<std::string>& opened() {
 }
 
 const bool kReset = add_reset([] { opened().clear(); });
-
-bool same_name(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 bool valid_variable_name(const char* name) {
   if (name == nullptr || *name == '\0' || std::strlen(name) > kMaxNameBytes) {
@@ -399,9 +387,7 @@ int InsertVariable(const char* dataset, int index, const char* name, int type) {
     return call.code(code::kNoSuchVariable);
   }
   if (!valid_variable_name(name)) return call.code(dscode::kBadVariableName);
-  for (const auto& v : ds->variables) {
-    if (same_name(v.name, name)) return call.code(dscode::kVariableExists);
-  }
+  if (name_taken(*ds, name)) return call.code(dscode::kVariableExists);
   if (type < 0 || type > kMaxWidth) return call.code(dscode::kBadVariableType);
   Variable v;
   v.name = name;

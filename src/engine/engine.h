@@ -313,6 +313,14 @@ struct Data {
 Data& data();
 
 Dataset* find_dataset(const std::string& name);
+// The index of the variable named `name` exactly, or -1.
+int variable_index(const Dataset& ds, const std::string& name);
+// Whether two names are the same ignoring ASCII case (names of variables,
+// measurement levels).  Bytes beyond ASCII compare as they are, whatever
+// the process's locale.
+bool same_name(const std::string& a, const std::string& b);
+// Whether the dataset has a variable of that name, ignoring ASCII case.
+bool name_taken(const Dataset& ds, const std::string& name);
 // Adds a variable at position `index` (the end when index is the count),
 // with an empty cell for each case.
 void insert_variable(Dataset& ds, int index, Variable variable);
