@@ -63,35 +63,36 @@ bool valid_variable_name(const char* name) {
 }
 
 // The dataset a call edits: the data step open and the dataset known.
-Dataset* edited(const char* name, int* code) {
+Dataset* edited(const char* dataset, int* code) {
   if (!data().in_data_step) {
     *code = code::kNoDataStep;
     return nullptr;
   }
-  Dataset* ds = name != nullptr ? find_dataset(name) : nullptr;
+  Dataset* ds = dataset != nullptr ? find_dataset(dataset) : nullptr;
   *code = ds != nullptr ? code::kOk : code::kNoSuchDataset;
   return ds;
 }
 
-// Variable `index` of the dataset a call edits, or null with the code.
-Variable* edited_variable(const char* name, int index, int* code,
-                          Dataset** out = nullptr) {
-  Dataset* ds = edited(name, code);
+// Variable `index` of the dataset a call edits, or null with the code; the
+// dataset goes to *found when asked for.
+Variable* edited_variable(const char* dataset, int index, int* code,
+                          Dataset** found = nullptr) {
+  Dataset* ds = edited(dataset, code);
   if (ds == nullptr) return nullptr;
   if (index < 0 || index >= static_cast<int>(ds->variables.size())) {
     *code = code::kNoSuchVariable;
     return nullptr;
   }
-  if (out != nullptr) *out = ds;
+  if (found != nullptr) *found = ds;
   return &ds->variables[index];
 }
 
 // The cell (case, variable) of the dataset a call edits.
-Variable* edited_cell(const char* name, int case_index, int index, int* code,
-                      Dataset** out) {
-  Variable* v = edited_variable(name, index, code, out);
+Variable* edited_cell(const char* dataset, int case_index, int variable_index,
+                      int* code, Dataset** found) {
+  Variable* v = edited_variable(dataset, variable_index, code, found);
   if (v == nullptr) return nullptr;
-  if (case_index < 0 || case_index >= (*out)->cases) {
+  if (case_index < 0 || case_index >= (*found)->cases) {
     *code = code::kNoSuchCase;
     return nullptr;
   }
@@ -99,8 +100,8 @@ Variable* edited_cell(const char* name, int case_index, int index, int* code,
 }
 
 // A dataset's variable for the getters, which need no data step.
-const Variable* any_variable(const char* name, int index, int* code) {
-  Dataset* ds = name != nullptr ? find_dataset(name) : nullptr;
+const Variable* any_variable(const char* dataset, int index, int* code) {
+  Dataset* ds = dataset != nullptr ? find_dataset(dataset) : nullptr;
   if (ds == nullptr) {
     *code = code::kNoSuchDataset;
     return nullptr;
@@ -523,27 +524,29 @@ int InsertCase(const char* dataset, int case_index) {
   return call.code(code::kOk);
 }
 
-int SetNCellValue(const char* dataset, int case_index, int index, double value) {
-  VORNREF_CODE_CALL(SetNCellValue, (dataset, case_index, index, value));
+int SetNCellValue(const char* dataset, int case_index, int variable_index,
+                  double value) {
+  VORNREF_CODE_CALL(SetNCellValue, (dataset, case_index, variable_index, value));
   int result;
   Dataset* ds = nullptr;
-  Variable* v = edited_cell(dataset, case_index, index, &result, &ds);
+  Variable* v = edited_cell(dataset, case_index, variable_index, &result, &ds);
   if (v == nullptr) return call.code(result);
   if (v->type != 0) return call.code(dscode::kTypeMismatch);
-  ds->columns[index].numbers[case_index] =
+  ds->columns[variable_index].numbers[case_index] =
       std::isfinite(value) ? value : system_missing();
   return call.code(code::kOk);
 }
 
-int SetCCellValue(const char* dataset, int case_index, int index, const char* value) {
-  VORNREF_CODE_CALL(SetCCellValue, (dataset, case_index, index, value));
+int SetCCellValue(const char* dataset, int case_index, int variable_index,
+                  const char* value) {
+  VORNREF_CODE_CALL(SetCCellValue, (dataset, case_index, variable_index, value));
   int result;
   Dataset* ds = nullptr;
-  Variable* v = edited_cell(dataset, case_index, index, &result, &ds);
+  Variable* v = edited_cell(dataset, case_index, variable_index, &result, &ds);
   if (v == nullptr) return call.code(result);
   if (v->type == 0) return call.code(dscode::kTypeMismatch);
   if (!fits(value, *v)) return call.code(dscode::kStringTooLong);
-  char* cell = &ds->columns[index].bytes[static_cast<std::size_t>(case_index) * v->type];
+  char* cell = &ds->columns[variable_index].bytes[static_cast<std::size_t>(case_index) * v->type];
   std::memset(cell, 0, v->type);
   std::memcpy(cell, value, std::strlen(value));
   return call.code(code::kOk);

@@ -128,7 +128,8 @@ Injection injection_for(Fn fn);  // the code injected for this call, if any
 struct Hooks {
   bool journal = false;
   bool any_fault = false;
-  int calls[static_cast<int>(Fn::kCount)] = {};
+  // 64 bits: a long read makes billions of calls.
+  std::int64_t calls[static_cast<int>(Fn::kCount)] = {};
 };
 extern Hooks hooks;
 
