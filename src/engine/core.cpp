@@ -102,8 +102,6 @@ std::string format_arg(double value) {
   return buffer;
 }
 
-std::string format_arg(const Raw& raw) { return raw.text; }
-
 std::string format_arg(const Ptr& ptr) { return ptr.p != nullptr ? "&" : "NULL"; }
 
 std::string format_arg(const Out& out) { return out.p != nullptr ? "&" : "NULL"; }

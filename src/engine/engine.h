@@ -67,15 +67,14 @@ bool fn_by_name(const std::string& name, Fn* fn);
 //     *err = call.code(real_code);
 //
 // The call is counted and journalled with its arguments (while the journal
-// is on).  A code injected for this call either replaces the work
+// is on; an argument kind of a part's own journals through its format_arg
+// overload, found by argument-dependent lookup, as the type table of
+// batches.cpp does).  A code injected for this call either replaces the work
 // (call.fails()) or, in "keep" mode, lets the work run and replaces only the
 // code it reports (call.code()).  A null text or a null Out pointer among
 // the arguments makes call.refused() true: the prologues then answer
 // code::kInvalidArgument without touching anything.
 
-struct Raw {  // an argument journalled as it stands
-  std::string text;
-};
 struct Ptr {  // a pointer journalled as & or NULL, which may be null
   const void* p;
 };
@@ -94,7 +93,6 @@ struct Ints {  // `count` integers: journalled as [1, 2]; refused when null
 std::string format_arg(const char* text);
 std::string format_arg(int value);
 std::string format_arg(double value);
-std::string format_arg(const Raw& raw);
 std::string format_arg(const Ptr& ptr);
 std::string format_arg(const Out& out);
 std::string format_arg(const Texts& texts);
@@ -109,7 +107,7 @@ inline bool refused_arg(const Ints& ints) {
   return ints.items == nullptr && ints.count > 0;
 }
 template <class A>
-bool refused_arg(const A&) {  // numbers, Ptr, Raw
+bool refused_arg(const A&) {  // numbers, Ptr, a part's own kinds
   return false;
 }
 
