@@ -210,9 +210,12 @@ char** new_text_array(const std::vector<std::string>& texts,
   if (array == nullptr) return nullptr;
   for (int i = 0; i < n; ++i) {
     array[i] = static_cast<char*>(std::calloc(texts[i].size() + 1, 1));
-    if (array[i] != nullptr) {
-      std::memcpy(array[i], texts[i].data(), texts[i].size());
+    if (array[i] == nullptr) {
+      for (int k = 0; k < i; ++k) std::free(array[k]);
+      std::free(array);
+      return nullptr;
     }
+    std::memcpy(array[i], texts[i].data(), texts[i].size());
   }
   hand_out(array, kind, n);
   return array;

@@ -333,7 +333,8 @@ int hand_out_names(const Call& call, const std::vector<std::string>& names,
   *count = 0;
   if (call.fails()) return call.injected();
   *array = new_text_array(names, "string array");
-  *count = *array != nullptr ? static_cast<int>(names.size()) : 0;
+  if (*array == nullptr) return call.code(code::kOutOfMemory);
+  *count = static_cast<int>(names.size());
   return call.code(code::kOk);
 }
 }  // namespace

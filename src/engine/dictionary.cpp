@@ -100,6 +100,17 @@ std::vector<std::string> attribute_names(const std::vector<Attribute>& list) {
   return names;
 }
 
+// Hands out `texts` as a counted array of `kind`; false, with nothing
+// handed out and the outputs untouched, when memory runs out.
+bool hand_out_texts(const std::vector<std::string>& texts, const std::string& kind,
+                    char*** array, int* count) {
+  char** made = new_text_array(texts, kind);
+  if (made == nullptr) return false;
+  *array = made;
+  *count = static_cast<int>(texts.size());
+  return true;
+}
+
 // The writers edit a named dataset inside a data step only.
 int writable_dataset(const char* dataset, Dataset** ds) {
   if (!data().in_data_step) return code::kNoDataStep;
@@ -351,15 +362,18 @@ int GetNValueLabels(int index, double** values, char*** labels, int* count) {
   if (v->type != 0) return call.code(dcode::kNotNumeric);
   if (deliver_negative(count)) return call.code(code::kOk);
   const int n = static_cast<int>(v->n_labels.size());
-  double* numbers = static_cast<double*>(std::calloc(n + 1, sizeof(double)));
   std::vector<std::string> texts;
-  for (int i = 0; i < n; ++i) {
-    numbers[i] = v->n_labels[i].first;
-    texts.push_back(v->n_labels[i].second);
+  for (const auto& label : v->n_labels) texts.push_back(label.second);
+  double* numbers = static_cast<double*>(std::calloc(n + 1, sizeof(double)));
+  char** label_array = numbers != nullptr ? new_text_array(texts, "value labels") : nullptr;
+  if (label_array == nullptr) {
+    std::free(numbers);
+    return call.code(code::kOutOfMemory);
   }
+  for (int i = 0; i < n; ++i) numbers[i] = v->n_labels[i].first;
   hand_out(numbers, "value label values", n);
   *values = numbers;
-  *labels = new_text_array(texts, "value labels");
+  *labels = label_array;
   *count = n;
   return call.code(code::kOk);
 }
@@ -376,9 +390,16 @@ int GetCValueLabels(int index, char*** values, char*** labels, int* count) {
     keys.push_back(label.first);
     texts.push_back(label.second);
   }
-  *values = new_text_array(keys, "value label values");
-  *labels = new_text_array(texts, "value labels");
-  *count = static_cast<int>(keys.size());
+  const int n = static_cast<int>(keys.size());
+  char** value_array = new_text_array(keys, "value label values");
+  char** label_array = value_array != nullptr ? new_text_array(texts, "value labels") : nullptr;
+  if (label_array == nullptr) {
+    delete_text_array(value_array, n, "value label values");
+    return call.code(code::kOutOfMemory);
+  }
+  *values = value_array;
+  *labels = label_array;
+  *count = n;
   return call.code(code::kOk);
 }
 
@@ -392,8 +413,9 @@ int GetVarAttributeNames(int index, char*** names, int* count) {
   if (v == nullptr) return call.code(err);
   if (deliver_negative(count)) return call.code(code::kOk);
   const std::vector<std::string> list = attribute_names(v->attributes);
-  *names = new_text_array(list, "attribute names");
-  *count = static_cast<int>(list.size());
+  if (!hand_out_texts(list, "attribute names", names, count)) {
+    return call.code(code::kOutOfMemory);
+  }
   return call.code(code::kOk);
 }
 
@@ -405,8 +427,9 @@ int GetVarAttributes(int index, const char* name, char*** values, int* count) {
   const Attribute* a = find_attribute(v->attributes, name);
   if (a == nullptr) return call.code(dcode::kNoSuchAttribute);
   if (deliver_negative(count)) return call.code(code::kOk);
-  *values = new_text_array(a->values, "attribute values");
-  *count = static_cast<int>(a->values.size());
+  if (!hand_out_texts(a->values, "attribute values", values, count)) {
+    return call.code(code::kOutOfMemory);
+  }
   return call.code(code::kOk);
 }
 
@@ -417,8 +440,9 @@ int GetDataFileAttributeNames(char*** names, int* count) {
   if (ds == nullptr) return call.code(err);
   if (deliver_negative(count)) return call.code(code::kOk);
   const std::vector<std::string> list = attribute_names(ds->attributes);
-  *names = new_text_array(list, "attribute names");
-  *count = static_cast<int>(list.size());
+  if (!hand_out_texts(list, "attribute names", names, count)) {
+    return call.code(code::kOutOfMemory);
+  }
   return call.code(code::kOk);
 }
 
@@ -430,8 +454,9 @@ int GetDataFileAttributes(const char* name, char*** values, int* count) {
   const Attribute* a = find_attribute(ds->attributes, name);
   if (a == nullptr) return call.code(dcode::kNoSuchAttribute);
   if (deliver_negative(count)) return call.code(code::kOk);
-  *values = new_text_array(a->values, "attribute values");
-  *count = static_cast<int>(a->values.size());
+  if (!hand_out_texts(a->values, "attribute values", values, count)) {
+    return call.code(code::kOutOfMemory);
+  }
   return call.code(code::kOk);
 }
 

@@ -37,6 +37,7 @@ inline constexpr int kNoSuchFolder = 4;
 inline constexpr int kNoSuchGraphic = 5;
 inline constexpr int kConversionFailed = 6;
 inline constexpr int kUnknownCommand = 7;
+inline constexpr int kOutOfMemory = 8;        // nothing is handed out
 inline constexpr int kNoDataStep = 10;        // the call needs an open data step
 inline constexpr int kNoSuchDataset = 11;
 inline constexpr int kNoSuchVariable = 12;    // index outside the dataset
@@ -203,7 +204,8 @@ void hand_out(const void* item, const std::string& kind, int count = 0);
 bool take_back(const void* item, const std::string& kind, int count = 0);
 bool handed_out(const void* item, const std::string& kind);
 
-// Backend-allocated texts and text arrays, counted in the account.
+// Backend-allocated texts and text arrays, counted in the account; null
+// (and nothing handed out) when memory runs out.
 char* new_text(const std::string& text, const std::string& kind = "string");
 char** new_text_array(const std::vector<std::string>& texts,
                       const std::string& kind);
