@@ -158,3 +158,14 @@ $(BUILD)/unit/boundary_test: tests/unit/boundary_test.cpp src/backend/loader.cpp
 	$(CXX) -std=c++17 -g -Wall -Isrc $(shell $(R) CMD config --cppflags) -o $@ \
 	  tests/unit/boundary_test.cpp src/backend/loader.cpp src/host/host.cpp \
 	  $(shell $(R) CMD config --ldflags) -Wl,-rpath,$(shell $(R) RHOME)/lib -lgtest -lgtest_main -pthread
+
+# The reference engine's exports called with null texts and null output
+# pointers (GoogleTest); part of `make unit`.
+.PHONY: engine-unit
+unit: engine-unit
+engine-unit: $(BUILD)/unit/engine_null_test $(ENGINE)
+	$(BUILD)/unit/engine_null_test
+
+$(BUILD)/unit/engine_null_test: tests/unit/engine_null_test.cpp src/backend/functions.def | deps
+	mkdir -p $(BUILD)/unit
+	$(CXX) -std=c++17 -g -Wall -Wextra -Isrc -o $@ tests/unit/engine_null_test.cpp -lgtest -pthread -ldl

@@ -102,9 +102,37 @@ std::string format_arg(double value) {
   return buffer;
 }
 
-std::string format_arg(const Raw& raw) { return raw.text; }
-
 std::string format_arg(const Ptr& ptr) { return ptr.p != nullptr ? "&" : "NULL"; }
+
+std::string format_arg(const Out& out) { return out.p != nullptr ? "&" : "NULL"; }
+
+std::string format_arg(const Texts& texts) {
+  if (texts.items == nullptr) return "NULL";
+  std::string out = "[";
+  for (int i = 0; i < texts.count; ++i) {
+    if (i > 0) out += ", ";
+    out += format_arg(texts.items[i]);
+  }
+  return out + "]";
+}
+
+std::string format_arg(const Ints& ints) {
+  if (ints.items == nullptr) return "NULL";
+  std::string out = "[";
+  for (int i = 0; i < ints.count; ++i) {
+    if (i > 0) out += ", ";
+    out += std::to_string(ints.items[i]);
+  }
+  return out + "]";
+}
+
+bool refused_arg(const Texts& texts) {
+  if (texts.items == nullptr) return texts.count > 0;
+  for (int i = 0; i < texts.count; ++i) {
+    if (texts.items[i] == nullptr) return true;
+  }
+  return false;
+}
 
 void journal_add(Fn fn, const std::vector<std::string>& args) {
   std::string line = name_of(fn);
@@ -182,9 +210,12 @@ char** new_text_array(const std::vector<std::string>& texts,
   if (array == nullptr) return nullptr;
   for (int i = 0; i < n; ++i) {
     array[i] = static_cast<char*>(std::calloc(texts[i].size() + 1, 1));
-    if (array[i] != nullptr) {
-      std::memcpy(array[i], texts[i].data(), texts[i].size());
+    if (array[i] == nullptr) {
+      for (int k = 0; k < i; ++k) std::free(array[k]);
+      std::free(array);
+      return nullptr;
     }
+    std::memcpy(array[i], texts[i].data(), texts[i].size());
   }
   hand_out(array, kind, n);
   return array;
@@ -394,6 +425,31 @@ Dataset* find_dataset(const std::string& name) {
   return nullptr;
 }
 
+int variable_index(const Dataset& ds, const std::string& name) {
+  for (std::size_t j = 0; j < ds.variables.size(); ++j) {
+    if (ds.variables[j].name == name) return static_cast<int>(j);
+  }
+  return -1;
+}
+
+bool same_name(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const unsigned char x = a[i], y = b[i];
+    const unsigned char lx = (x >= 'A' && x <= 'Z') ? x + 32 : x;
+    const unsigned char ly = (y >= 'A' && y <= 'Z') ? y + 32 : y;
+    if (lx != ly) return false;
+  }
+  return true;
+}
+
+bool name_taken(const Dataset& ds, const std::string& name) {
+  for (const Variable& v : ds.variables) {
+    if (same_name(v.name, name)) return true;
+  }
+  return false;
+}
+
 void insert_variable(Dataset& ds, int index, Variable variable) {
   Column column;
   if (variable.type == 0) {
@@ -465,10 +521,18 @@ std::string format_text(int type, int width, int decimals) {
 
 }  // namespace vornref
 
+// A null reply or code slot leaves nothing to answer through; a null
+// command is refused with the invalid-argument code.
 extern "C" void vornref_control(char** command, char** reply, int* code) {
   using namespace vornref;
+  if (reply == nullptr || code == nullptr) return;
   State& s = state();
   s.reply.clear();
+  *reply = const_cast<char*>(s.reply.c_str());
+  if (command == nullptr || *command == nullptr) {
+    *code = code::kInvalidArgument;
+    return;
+  }
   std::vector<std::string> words = split_words(*command);
   int result = code::kUnknownCommand;
   if (!words.empty()) {

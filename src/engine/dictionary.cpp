@@ -3,6 +3,7 @@
 // definition of new variables, and the "dict" control command that sets
 // dictionary content up for tests (docs/dictionary.md has codes and words).
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,32 +71,6 @@ Variable* variable_of(Dataset* ds, int index) {
   return &ds->variables[index];
 }
 
-int variable_index(const Dataset& ds, const std::string& name) {
-  for (std::size_t j = 0; j < ds.variables.size(); ++j) {
-    if (ds.variables[j].name == name) return static_cast<int>(j);
-  }
-  return -1;
-}
-
-// Variable names compare without regard to ASCII case.
-bool same_name(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const unsigned char x = a[i], y = b[i];
-    const unsigned char lx = (x >= 'A' && x <= 'Z') ? x + 32 : x;
-    const unsigned char ly = (y >= 'A' && y <= 'Z') ? y + 32 : y;
-    if (lx != ly) return false;
-  }
-  return true;
-}
-
-bool name_taken(const Dataset& ds, const std::string& name) {
-  for (const Variable& v : ds.variables) {
-    if (same_name(v.name, name)) return true;
-  }
-  return false;
-}
-
 const Attribute* find_attribute(const std::vector<Attribute>& list,
                                 const std::string& name) {
   for (const Attribute& a : list) {
@@ -109,7 +84,7 @@ const Attribute* find_attribute(const std::vector<Attribute>& list,
 void put_attribute(std::vector<Attribute>& list, const std::string& name,
                    char** values, int count) {
   std::vector<std::string> texts;
-  for (int i = 0; i < count; ++i) texts.emplace_back(values[i] != nullptr ? values[i] : "");
+  for (int i = 0; i < count; ++i) texts.emplace_back(values[i]);
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->name != name) continue;
     if (count == 0) list.erase(it);
@@ -125,32 +100,21 @@ std::vector<std::string> attribute_names(const std::vector<Attribute>& list) {
   return names;
 }
 
-// Array contents for the journal: ["a", "b"].
-Raw texts_arg(char** values, int count) {
-  if (values == nullptr) return Raw{"NULL"};
-  std::string out = "[";
-  for (int i = 0; i < count; ++i) {
-    if (i > 0) out += ", ";
-    out += format_arg(values[i]);
-  }
-  return Raw{out + "]"};
-}
-
-Raw ints_arg(const int* values, int count) {
-  if (values == nullptr) return Raw{"NULL"};
-  std::string out = "[";
-  for (int i = 0; i < count; ++i) {
-    if (i > 0) out += ", ";
-    out += std::to_string(values[i]);
-  }
-  return Raw{out + "]"};
+// Hands out `texts` as a counted array of `kind`; false, with nothing
+// handed out and the outputs untouched, when memory runs out.
+bool hand_out_texts(const std::vector<std::string>& texts, const std::string& kind,
+                    char*** array, int* count) {
+  char** made = new_text_array(texts, kind);
+  if (made == nullptr) return false;
+  *array = made;
+  *count = static_cast<int>(texts.size());
+  return true;
 }
 
 // The writers edit a named dataset inside a data step only.
-int writable_dataset(const char* ds_name, Dataset** ds) {
-  if (ds_name == nullptr) return code::kInvalidArgument;
+int writable_dataset(const char* dataset, Dataset** ds) {
   if (!data().in_data_step) return code::kNoDataStep;
-  *ds = find_dataset(ds_name);
+  *ds = find_dataset(dataset);
   return *ds != nullptr ? code::kOk : code::kNoSuchDataset;
 }
 
@@ -171,7 +135,7 @@ int active_dataset(Dataset** ds) {
 //   dict cmissing DS VAR FORMAT [V1 [V2 [V3]]]
 //   dict attribute DS VAR NAME [VALUE ...]  no value: removes it
 //   dict fileattribute DS NAME [VALUE ...]
-//   dict mrset DS NAME TEXT1 INT1 TEXT2 INT2 [VAR ...]
+//   dict mrset DS NAME LABEL KIND COUNTED EXTRA [VAR ...]
 //   dict bulk DS VAR N                      N value labels and an attribute
 //                                           "bulk" of N values
 //   dict datastep 0|1                       marks a data step as open
@@ -180,115 +144,164 @@ int active_dataset(Dataset** ds) {
 //
 // VAR is a variable's name.
 
-int dict_command(const std::vector<std::string>& w, std::string& reply) {
-  if (w.empty()) return code::kUnknownCommand;
-  const std::string& what = w[0];
-  if (what == "datastep" && w.size() == 2) {
-    int open;
-    if (!parse_int(w[1], &open)) return code::kInvalidArgument;
-    data().in_data_step = open != 0;
-    return 0;
+using Words = std::vector<std::string>;
+
+// The words from `first` on, as the text array put_attribute takes.
+std::vector<char*> values_from(const Words& w, std::size_t first) {
+  std::vector<char*> values;
+  for (std::size_t k = first; k < w.size(); ++k) {
+    values.push_back(const_cast<char*>(w[k].c_str()));
   }
-  if (what == "negative" && w.size() == 2) {
-    int on;
-    if (!parse_int(w[1], &on)) return code::kInvalidArgument;
-    negative_counts() = on != 0;
-    return 0;
+  return values;
+}
+
+// The steps of "dict", one per word.  Each returns the command's code.
+
+int dict_datastep(const std::string& open_word) {
+  int open;
+  if (!parse_int(open_word, &open)) return code::kInvalidArgument;
+  data().in_data_step = open != 0;
+  return 0;
+}
+
+int dict_negative(const std::string& on_word) {
+  int on;
+  if (!parse_int(on_word, &on)) return code::kInvalidArgument;
+  negative_counts() = on != 0;
+  return 0;
+}
+
+int dict_pending(std::string& reply) {
+  const NewVars& n = new_vars();
+  reply = n.allocated ? "size " + std::to_string(n.size) : "none";
+  for (const Variable& v : n.variables) {
+    reply += "\n" + v.name + " " + std::to_string(v.type);
   }
-  if (what == "pending" && w.size() == 1) {
-    const NewVars& n = new_vars();
-    reply = n.allocated ? "size " + std::to_string(n.size) : "none";
-    for (const Variable& v : n.variables) {
-      reply += "\n" + v.name + " " + std::to_string(v.type);
-    }
-    return 0;
+  return 0;
+}
+
+// dict fileattribute DS NAME [VALUE ...]
+int dict_file_attribute(Dataset& ds, const Words& w) {
+  std::vector<char*> values = values_from(w, 3);
+  put_attribute(ds.attributes, w[2], values.data(), static_cast<int>(values.size()));
+  return 0;
+}
+
+// dict mrset DS NAME LABEL KIND COUNTED EXTRA [VAR ...]
+int dict_mrset(Dataset& ds, const Words& w) {
+  MultiResponseSet set;
+  set.name = w[2];
+  set.label = w[3];
+  set.counted_value = w[5];
+  if (!parse_int(w[4], &set.kind) || !parse_int(w[6], &set.extra)) {
+    return code::kInvalidArgument;
   }
-  if (w.size() < 3) return code::kUnknownCommand;
-  Dataset* ds = find_dataset(w[1]);
-  if (ds == nullptr) return code::kInvalidArgument;
-  if (what == "fileattribute") {
-    std::vector<char*> values;
-    for (std::size_t k = 3; k < w.size(); ++k) values.push_back(const_cast<char*>(w[k].c_str()));
-    put_attribute(ds->attributes, w[2], values.data(), static_cast<int>(values.size()));
-    return 0;
+  for (std::size_t k = 7; k < w.size(); ++k) {
+    if (variable_index(ds, w[k]) < 0) return code::kInvalidArgument;
+    set.variables.push_back(w[k]);
   }
-  if (what == "mrset" && w.size() >= 7) {
-    MultiResponseSet set;
-    set.name = w[2];
-    set.text1 = w[3];
-    set.text2 = w[5];
-    if (!parse_int(w[4], &set.int1) || !parse_int(w[6], &set.int2)) {
+  ds.mr_sets.push_back(std::move(set));
+  return 0;
+}
+
+int dict_format(Variable& v, const std::string& type, const std::string& width,
+                const std::string& decimals) {
+  return parse_int(type, &v.format_type) && parse_int(width, &v.format_width) &&
+                 parse_int(decimals, &v.format_decimals)
+             ? 0
+             : code::kInvalidArgument;
+}
+
+int dict_level(Variable& v, const std::string& level) {
+  return parse_int(level, &v.measure) ? 0 : code::kInvalidArgument;
+}
+
+int dict_number_label(Variable& v, const std::string& value, const std::string& label) {
+  double number;
+  if (v.type != 0 || !parse_double(value, &number)) return code::kInvalidArgument;
+  v.n_labels.emplace_back(number, label);
+  return 0;
+}
+
+int dict_text_label(Variable& v, const std::string& value, const std::string& label) {
+  if (v.type == 0) return code::kInvalidArgument;
+  v.c_labels.emplace_back(value, label);
+  return 0;
+}
+
+// dict nmissing|cmissing DS VAR FORMAT [V1 [V2 [V3]]]
+int dict_missing(Variable& v, const Words& w) {
+  const bool texts = w[0] == "cmissing";
+  MissingValues m;
+  if (!parse_int(w[3], &m.format)) return code::kInvalidArgument;
+  for (std::size_t k = 4; k < w.size(); ++k) {
+    if (texts) {
+      m.c[k - 4] = w[k];
+    } else if (!parse_double(w[k], &m.n[k - 4])) {
       return code::kInvalidArgument;
     }
-    for (std::size_t k = 7; k < w.size(); ++k) {
-      if (variable_index(*ds, w[k]) < 0) return code::kInvalidArgument;
-      set.variables.push_back(w[k]);
-    }
-    ds->mr_sets.push_back(std::move(set));
-    return 0;
   }
-  const int j = variable_index(*ds, w[2]);
-  if (j < 0) return code::kInvalidArgument;
-  Variable& v = ds->variables[j];
-  if (what == "label" && w.size() == 4) {
+  if (texts != (v.type != 0)) return code::kInvalidArgument;
+  v.missing = m;
+  return 0;
+}
+
+// dict bulk DS VAR N: N value labels and an attribute "bulk" of N values.
+int dict_bulk(Variable& v, const std::string& count) {
+  int n;
+  if (!parse_int(count, &n) || n < 0) return code::kInvalidArgument;
+  Attribute bulk{"bulk", {}};
+  for (int i = 0; i < n; ++i) {
+    const std::string text = "v" + std::to_string(i);
+    if (v.type == 0) v.n_labels.emplace_back(i, text);
+    else v.c_labels.emplace_back(text, text);
+    bulk.values.push_back(text);
+  }
+  v.attributes.push_back(std::move(bulk));
+  return 0;
+}
+
+// dict attribute DS VAR NAME [VALUE ...]
+int dict_attribute(Variable& v, const Words& w) {
+  std::vector<char*> values = values_from(w, 4);
+  put_attribute(v.attributes, w[3], values.data(), static_cast<int>(values.size()));
+  return 0;
+}
+
+// The words that edit variable VAR (w[2]) of a dataset.
+int dict_variable(Variable& v, const Words& w) {
+  const std::string& what = w[0];
+  const std::size_t n = w.size();
+  if (what == "label" && n == 4) {
     v.label = w[3];
     return 0;
   }
-  if (what == "format" && w.size() == 6) {
-    return parse_int(w[3], &v.format_type) && parse_int(w[4], &v.format_width) &&
-                   parse_int(w[5], &v.format_decimals)
-               ? 0
-               : code::kInvalidArgument;
+  if (what == "format" && n == 6) return dict_format(v, w[3], w[4], w[5]);
+  if (what == "level" && n == 4) return dict_level(v, w[3]);
+  if (what == "nlabel" && n == 5) return dict_number_label(v, w[3], w[4]);
+  if (what == "clabel" && n == 5) return dict_text_label(v, w[3], w[4]);
+  if ((what == "nmissing" || what == "cmissing") && n >= 4 && n <= 7) {
+    return dict_missing(v, w);
   }
-  if (what == "level" && w.size() == 4) {
-    return parse_int(w[3], &v.measure) ? 0 : code::kInvalidArgument;
-  }
-  if (what == "nlabel" && w.size() == 5) {
-    double value;
-    if (v.type != 0 || !parse_double(w[3], &value)) return code::kInvalidArgument;
-    v.n_labels.emplace_back(value, w[4]);
-    return 0;
-  }
-  if (what == "clabel" && w.size() == 5) {
-    if (v.type == 0) return code::kInvalidArgument;
-    v.c_labels.emplace_back(w[3], w[4]);
-    return 0;
-  }
-  if ((what == "nmissing" || what == "cmissing") && w.size() >= 4 && w.size() <= 7) {
-    MissingValues m;
-    if (!parse_int(w[3], &m.format)) return code::kInvalidArgument;
-    for (std::size_t k = 4; k < w.size(); ++k) {
-      if (what == "cmissing") {
-        m.c[k - 4] = w[k];
-      } else if (!parse_double(w[k], &m.n[k - 4])) {
-        return code::kInvalidArgument;
-      }
-    }
-    if ((what == "cmissing") != (v.type != 0)) return code::kInvalidArgument;
-    v.missing = m;
-    return 0;
-  }
-  if (what == "bulk" && w.size() == 4) {
-    int n;
-    if (!parse_int(w[3], &n) || n < 0) return code::kInvalidArgument;
-    Attribute bulk{"bulk", {}};
-    for (int i = 0; i < n; ++i) {
-      const std::string text = "v" + std::to_string(i);
-      if (v.type == 0) v.n_labels.emplace_back(i, text);
-      else v.c_labels.emplace_back(text, text);
-      bulk.values.push_back(text);
-    }
-    v.attributes.push_back(std::move(bulk));
-    return 0;
-  }
-  if (what == "attribute") {
-    std::vector<char*> values;
-    for (std::size_t k = 4; k < w.size(); ++k) values.push_back(const_cast<char*>(w[k].c_str()));
-    if (w.size() < 4) return code::kUnknownCommand;
-    put_attribute(v.attributes, w[3], values.data(), static_cast<int>(values.size()));
-    return 0;
-  }
+  if (what == "bulk" && n == 4) return dict_bulk(v, w[3]);
+  if (what == "attribute" && n >= 4) return dict_attribute(v, w);
   return code::kUnknownCommand;
+}
+
+int dict_command(const Words& w, std::string& reply) {
+  if (w.empty()) return code::kUnknownCommand;
+  const std::string& what = w[0];
+  if (what == "datastep" && w.size() == 2) return dict_datastep(w[1]);
+  if (what == "negative" && w.size() == 2) return dict_negative(w[1]);
+  if (what == "pending" && w.size() == 1) return dict_pending(reply);
+  if (w.size() < 3) return code::kUnknownCommand;
+  Dataset* ds = find_dataset(w[1]);
+  if (ds == nullptr) return code::kInvalidArgument;
+  if (what == "fileattribute") return dict_file_attribute(*ds, w);
+  if (what == "mrset" && w.size() >= 7) return dict_mrset(*ds, w);
+  const int j = variable_index(*ds, w[2]);
+  if (j < 0) return code::kInvalidArgument;
+  return dict_variable(ds->variables[j], w);
 }
 
 const bool kCommands = add_command("dict", dict_command);
@@ -303,37 +316,33 @@ extern "C" {
 // ---------------------------------------------------------------------------
 // Missing values.
 
-int GetVarNMissingValues(int index, int* format, double* v1, double* v2, double* v3) {
-  Call call(Fn::GetVarNMissingValues, index, Ptr{format}, Ptr{v1}, Ptr{v2}, Ptr{v3});
-  if (call.fails()) return call.injected();
-  if (format == nullptr || v1 == nullptr || v2 == nullptr || v3 == nullptr) {
-    return call.code(code::kInvalidArgument);
-  }
+int GetVarNMissingValues(int index, int* format, double* value1, double* value2,
+                         double* value3) {
+  VORNREF_CODE_CALL(GetVarNMissingValues,
+                    (index, Out{format}, Out{value1}, Out{value2}, Out{value3}));
   int err;
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
   if (v->type != 0) return call.code(dcode::kNotNumeric);
   *format = v->missing.format;
-  *v1 = v->missing.n[0];
-  *v2 = v->missing.n[1];
-  *v3 = v->missing.n[2];
+  *value1 = v->missing.n[0];
+  *value2 = v->missing.n[1];
+  *value3 = v->missing.n[2];
   return call.code(code::kOk);
 }
 
 // Each value goes into its 8-byte field as stored, cut to 8 bytes; the
 // bytes behind a shorter value are left as the caller gave them.
-int GetVarCMissingValues(int index, int* format, char* v1, char* v2, char* v3) {
-  Call call(Fn::GetVarCMissingValues, index, Ptr{format}, Ptr{v1}, Ptr{v2}, Ptr{v3});
-  if (call.fails()) return call.injected();
-  if (format == nullptr || v1 == nullptr || v2 == nullptr || v3 == nullptr) {
-    return call.code(code::kInvalidArgument);
-  }
+int GetVarCMissingValues(int index, int* format, char* value1, char* value2,
+                         char* value3) {
+  VORNREF_CODE_CALL(GetVarCMissingValues,
+                    (index, Out{format}, Out{value1}, Out{value2}, Out{value3}));
   int err;
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
   if (v->type == 0) return call.code(dcode::kNotString);
   *format = v->missing.format;
-  char* fields[3] = {v1, v2, v3};
+  char* fields[3] = {value1, value2, value3};
   for (int i = 0; i < 3; ++i) {
     const std::string& value = v->missing.c[i];
     std::memcpy(fields[i], value.data(), std::min<std::size_t>(value.size(), kMissingField));
@@ -346,36 +355,31 @@ int GetVarCMissingValues(int index, int* format, char* v1, char* v2, char* v3) {
 // (empty, count 0); nothing is handed out on a failure.
 
 int GetNValueLabels(int index, double** values, char*** labels, int* count) {
-  Call call(Fn::GetNValueLabels, index, Ptr{values}, Ptr{labels}, Ptr{count});
-  if (call.fails()) return call.injected();
-  if (values == nullptr || labels == nullptr || count == nullptr) {
-    return call.code(code::kInvalidArgument);
-  }
+  VORNREF_CODE_CALL(GetNValueLabels, (index, Out{values}, Out{labels}, Out{count}));
   int err;
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
   if (v->type != 0) return call.code(dcode::kNotNumeric);
   if (deliver_negative(count)) return call.code(code::kOk);
   const int n = static_cast<int>(v->n_labels.size());
-  double* numbers = static_cast<double*>(std::calloc(n + 1, sizeof(double)));
   std::vector<std::string> texts;
-  for (int i = 0; i < n; ++i) {
-    numbers[i] = v->n_labels[i].first;
-    texts.push_back(v->n_labels[i].second);
+  for (const auto& label : v->n_labels) texts.push_back(label.second);
+  double* numbers = static_cast<double*>(std::calloc(n + 1, sizeof(double)));
+  char** label_array = numbers != nullptr ? new_text_array(texts, "value labels") : nullptr;
+  if (label_array == nullptr) {
+    std::free(numbers);
+    return call.code(code::kOutOfMemory);
   }
+  for (int i = 0; i < n; ++i) numbers[i] = v->n_labels[i].first;
   hand_out(numbers, "value label values", n);
   *values = numbers;
-  *labels = new_text_array(texts, "value labels");
+  *labels = label_array;
   *count = n;
   return call.code(code::kOk);
 }
 
 int GetCValueLabels(int index, char*** values, char*** labels, int* count) {
-  Call call(Fn::GetCValueLabels, index, Ptr{values}, Ptr{labels}, Ptr{count});
-  if (call.fails()) return call.injected();
-  if (values == nullptr || labels == nullptr || count == nullptr) {
-    return call.code(code::kInvalidArgument);
-  }
+  VORNREF_CODE_CALL(GetCValueLabels, (index, Out{values}, Out{labels}, Out{count}));
   int err;
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
@@ -386,9 +390,16 @@ int GetCValueLabels(int index, char*** values, char*** labels, int* count) {
     keys.push_back(label.first);
     texts.push_back(label.second);
   }
-  *values = new_text_array(keys, "value label values");
-  *labels = new_text_array(texts, "value labels");
-  *count = static_cast<int>(keys.size());
+  const int n = static_cast<int>(keys.size());
+  char** value_array = new_text_array(keys, "value label values");
+  char** label_array = value_array != nullptr ? new_text_array(texts, "value labels") : nullptr;
+  if (label_array == nullptr) {
+    delete_text_array(value_array, n, "value label values");
+    return call.code(code::kOutOfMemory);
+  }
+  *values = value_array;
+  *labels = label_array;
+  *count = n;
   return call.code(code::kOk);
 }
 
@@ -396,78 +407,67 @@ int GetCValueLabels(int index, char*** values, char*** labels, int* count) {
 // Custom attributes of the active dataset.
 
 int GetVarAttributeNames(int index, char*** names, int* count) {
-  Call call(Fn::GetVarAttributeNames, index, Ptr{names}, Ptr{count});
-  if (call.fails()) return call.injected();
-  if (names == nullptr || count == nullptr) return call.code(code::kInvalidArgument);
+  VORNREF_CODE_CALL(GetVarAttributeNames, (index, Out{names}, Out{count}));
   int err;
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
   if (deliver_negative(count)) return call.code(code::kOk);
   const std::vector<std::string> list = attribute_names(v->attributes);
-  *names = new_text_array(list, "attribute names");
-  *count = static_cast<int>(list.size());
+  if (!hand_out_texts(list, "attribute names", names, count)) {
+    return call.code(code::kOutOfMemory);
+  }
   return call.code(code::kOk);
 }
 
 int GetVarAttributes(int index, const char* name, char*** values, int* count) {
-  Call call(Fn::GetVarAttributes, index, name, Ptr{values}, Ptr{count});
-  if (call.fails()) return call.injected();
-  if (name == nullptr || values == nullptr || count == nullptr) {
-    return call.code(code::kInvalidArgument);
-  }
+  VORNREF_CODE_CALL(GetVarAttributes, (index, name, Out{values}, Out{count}));
   int err;
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
   const Attribute* a = find_attribute(v->attributes, name);
   if (a == nullptr) return call.code(dcode::kNoSuchAttribute);
   if (deliver_negative(count)) return call.code(code::kOk);
-  *values = new_text_array(a->values, "attribute values");
-  *count = static_cast<int>(a->values.size());
+  if (!hand_out_texts(a->values, "attribute values", values, count)) {
+    return call.code(code::kOutOfMemory);
+  }
   return call.code(code::kOk);
 }
 
 int GetDataFileAttributeNames(char*** names, int* count) {
-  Call call(Fn::GetDataFileAttributeNames, Ptr{names}, Ptr{count});
-  if (call.fails()) return call.injected();
-  if (names == nullptr || count == nullptr) return call.code(code::kInvalidArgument);
+  VORNREF_CODE_CALL(GetDataFileAttributeNames, (Out{names}, Out{count}));
   Dataset* ds;
   const int err = active_dataset(&ds);
   if (ds == nullptr) return call.code(err);
   if (deliver_negative(count)) return call.code(code::kOk);
   const std::vector<std::string> list = attribute_names(ds->attributes);
-  *names = new_text_array(list, "attribute names");
-  *count = static_cast<int>(list.size());
+  if (!hand_out_texts(list, "attribute names", names, count)) {
+    return call.code(code::kOutOfMemory);
+  }
   return call.code(code::kOk);
 }
 
 int GetDataFileAttributes(const char* name, char*** values, int* count) {
-  Call call(Fn::GetDataFileAttributes, name, Ptr{values}, Ptr{count});
-  if (call.fails()) return call.injected();
-  if (name == nullptr || values == nullptr || count == nullptr) {
-    return call.code(code::kInvalidArgument);
-  }
+  VORNREF_CODE_CALL(GetDataFileAttributes, (name, Out{values}, Out{count}));
   Dataset* ds;
   const int err = active_dataset(&ds);
   if (ds == nullptr) return call.code(err);
   const Attribute* a = find_attribute(ds->attributes, name);
   if (a == nullptr) return call.code(dcode::kNoSuchAttribute);
   if (deliver_negative(count)) return call.code(code::kOk);
-  *values = new_text_array(a->values, "attribute values");
-  *count = static_cast<int>(a->values.size());
+  if (!hand_out_texts(a->values, "attribute values", values, count)) {
+    return call.code(code::kOutOfMemory);
+  }
   return call.code(code::kOk);
 }
 
-int SetVarAttributesInDS(const char* ds_name, int index, const char* name,
+int SetVarAttributesInDS(const char* dataset, int index, const char* name,
                          char** values, int count) {
-  Call call(Fn::SetVarAttributesInDS, ds_name, index, name,
-            texts_arg(values, count < 0 ? 0 : count), count);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(SetVarAttributesInDS,
+                    (dataset, index, name, Texts{values, std::max(count, 0)}, count));
   Dataset* ds = nullptr;
-  int err = writable_dataset(ds_name, &ds);
+  int err = writable_dataset(dataset, &ds);
   if (err != 0) return call.code(err);
-  if (name == nullptr || count < 0 || (values == nullptr && count > 0)) {
-    return call.code(code::kInvalidArgument);
-  }
+  if (count < 0) return call.code(code::kInvalidArgument);
   Variable* v = variable_of(ds, index);
   if (v == nullptr) return call.code(code::kNoSuchVariable);
   if (*name == '\0') return call.code(dcode::kInvalidAttributeName);
@@ -475,17 +475,14 @@ int SetVarAttributesInDS(const char* ds_name, int index, const char* name,
   return call.code(code::kOk);
 }
 
-int SetDataFileAttributesInDS(const char* ds_name, const char* name,
+int SetDataFileAttributesInDS(const char* dataset, const char* name,
                               char** values, int count) {
-  Call call(Fn::SetDataFileAttributesInDS, ds_name, name,
-            texts_arg(values, count < 0 ? 0 : count), count);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(SetDataFileAttributesInDS,
+                    (dataset, name, Texts{values, std::max(count, 0)}, count));
   Dataset* ds = nullptr;
-  int err = writable_dataset(ds_name, &ds);
+  int err = writable_dataset(dataset, &ds);
   if (err != 0) return call.code(err);
-  if (name == nullptr || count < 0 || (values == nullptr && count > 0)) {
-    return call.code(code::kInvalidArgument);
-  }
+  if (count < 0) return call.code(code::kInvalidArgument);
   if (*name == '\0') return call.code(dcode::kInvalidAttributeName);
   put_attribute(ds->attributes, name, values, count);
   return call.code(code::kOk);
@@ -495,56 +492,61 @@ int SetDataFileAttributesInDS(const char* ds_name, const char* name,
 // Split variables and multiple-response sets of the active dataset.  On a
 // failure no list and no text is handed out.
 
-void* GetSplitVariableNames(int* err) {
-  Call call(Fn::GetSplitVariableNames, Ptr{err});
-  if (call.fails()) {
-    *err = call.injected();
-    return nullptr;
+}  // extern "C"
+
+namespace {
+
+std::vector<std::string> split_variable_names(const Dataset& ds) {
+  std::vector<std::string> names;
+  for (int j : ds.split) {
+    if (j >= 0 && j < static_cast<int>(ds.variables.size())) {
+      names.push_back(ds.variables[j].name);
+    }
   }
+  return names;
+}
+
+std::vector<std::string> set_names(const Dataset& ds) {
+  std::vector<std::string> names;
+  for (const MultiResponseSet& set : ds.mr_sets) names.push_back(set.name);
+  return names;
+}
+
+// The string list of the names `names_of` gives for the active dataset, or
+// none with the code written through `err`.
+void* active_name_list(const Call& call, int* err,
+                       std::vector<std::string> (*names_of)(const Dataset&)) {
   Dataset* ds;
   const int code = call.code(active_dataset(&ds));
   *err = code;
   if (code != 0 || ds == nullptr) return nullptr;
-  std::vector<std::string> names;
-  for (int j : ds->split) {
-    if (j >= 0 && j < static_cast<int>(ds->variables.size())) {
-      names.push_back(ds->variables[j].name);
-    }
-  }
-  return new_string_list(std::move(names));
+  return new_string_list(names_of(*ds));
+}
+
+}  // namespace
+
+extern "C" {
+
+void* GetSplitVariableNames(int* err) {
+  VORNREF_ERR_CALL(GetSplitVariableNames, err, nullptr, (Out{err}));
+  return active_name_list(call, err, split_variable_names);
 }
 
 void* GetMultiResponseSetNames(int* err) {
-  Call call(Fn::GetMultiResponseSetNames, Ptr{err});
-  if (call.fails()) {
-    *err = call.injected();
-    return nullptr;
-  }
-  Dataset* ds;
-  const int code = call.code(active_dataset(&ds));
-  *err = code;
-  if (code != 0 || ds == nullptr) return nullptr;
-  std::vector<std::string> names;
-  for (const MultiResponseSet& set : ds->mr_sets) names.push_back(set.name);
-  return new_string_list(std::move(names));
+  VORNREF_ERR_CALL(GetMultiResponseSetNames, err, nullptr, (Out{err}));
+  return active_name_list(call, err, set_names);
 }
 
-void GetMultiResponseSet(const char* name, char** text1, int* int1, char** text2,
-                         int* int2, void** list, int* err) {
-  Call call(Fn::GetMultiResponseSet, name, Ptr{text1}, Ptr{int1}, Ptr{text2},
-            Ptr{int2}, Ptr{list}, Ptr{err});
-  if (err == nullptr) return;
-  if (call.fails()) {
-    *err = call.injected();
-    return;
-  }
-  int code = code::kOk;
+void GetMultiResponseSet(const char* name, char** label, int* kind,
+                         char** counted_value, int* extra, void** variables,
+                         int* err) {
+  VORNREF_ERR_CALL(GetMultiResponseSet, err, void(),
+                   (name, Out{label}, Out{kind}, Out{counted_value}, Out{extra},
+                    Out{variables}, Out{err}));
   Dataset* ds = nullptr;
   const MultiResponseSet* set = nullptr;
-  if (name == nullptr || text1 == nullptr || int1 == nullptr || text2 == nullptr ||
-      int2 == nullptr || list == nullptr) {
-    code = code::kInvalidArgument;
-  } else if ((code = active_dataset(&ds)) == 0) {
+  int code = active_dataset(&ds);
+  if (code == 0) {
     for (const MultiResponseSet& s : ds->mr_sets) {
       if (s.name == name) set = &s;
     }
@@ -553,44 +555,37 @@ void GetMultiResponseSet(const char* name, char** text1, int* int1, char** text2
   code = call.code(code);
   *err = code;
   if (code != 0 || set == nullptr) return;
-  *text1 = new_text(set->text1);
-  *int1 = set->int1;
-  *text2 = new_text(set->text2);
-  *int2 = set->int2;
-  *list = new_string_list(set->variables);
+  *label = new_text(set->label);
+  *kind = set->kind;
+  *counted_value = new_text(set->counted_value);
+  *extra = set->extra;
+  *variables = new_string_list(set->variables);
 }
 
 // A set of the same name is replaced; the variables must be the dataset's.
-void SetMultiResponseSetInDS(const char* ds_name, const char* name, const char* text1,
-                             int int1, const char* text2, char** values, int count,
-                             int* err) {
-  Call call(Fn::SetMultiResponseSetInDS, ds_name, name, text1, int1, text2,
-            texts_arg(values, count < 0 ? 0 : count), count, Ptr{err});
-  if (err == nullptr) return;
-  if (call.fails()) {
-    *err = call.injected();
-    return;
-  }
+void SetMultiResponseSetInDS(const char* dataset, const char* name,
+                             const char* label, int kind, const char* counted_value,
+                             char** variables, int count, int* err) {
+  VORNREF_ERR_CALL(SetMultiResponseSetInDS, err, void(),
+                   (dataset, name, label, kind, counted_value,
+                    Texts{variables, std::max(count, 0)}, count, Out{err}));
   Dataset* ds = nullptr;
-  int code = writable_dataset(ds_name, &ds);
-  if (code == 0 && (name == nullptr || text1 == nullptr || text2 == nullptr ||
-                    count < 0 || (values == nullptr && count > 0))) {
-    code = code::kInvalidArgument;
-  }
-  if (code == 0 && (*name == '\0' || (int1 != 1 && int1 != 2))) {
+  int code = writable_dataset(dataset, &ds);
+  if (code == 0 && count < 0) code = code::kInvalidArgument;
+  if (code == 0 && (*name == '\0' || (kind != 1 && kind != 2))) {
     code = dcode::kInvalidSet;
   }
   MultiResponseSet set;
   if (code == 0) {
     set.name = name;
-    set.text1 = text1;
-    set.int1 = int1;
-    set.text2 = text2;
+    set.label = label;
+    set.kind = kind;
+    set.counted_value = counted_value;
     for (int i = 0; i < count && code == 0; ++i) {
-      if (values[i] == nullptr || variable_index(*ds, values[i]) < 0) {
+      if (variable_index(*ds, variables[i]) < 0) {
         code = dcode::kNoSuchSetVariable;
       } else {
-        set.variables.push_back(values[i]);
+        set.variables.push_back(variables[i]);
       }
     }
   }
@@ -612,8 +607,7 @@ void SetMultiResponseSetInDS(const char* ds_name, const char* name, const char* 
 // active dataset in order.  None of the three works inside a data step.
 
 int AllocNewVarsBuffer(int size) {
-  Call call(Fn::AllocNewVarsBuffer, size);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(AllocNewVarsBuffer, (size));
   int code = code::kOk;
   if (data().in_data_step) code = dcode::kInDataStep;
   else if (size < 0) code = dcode::kInvalidSize;
@@ -627,9 +621,9 @@ int AllocNewVarsBuffer(int size) {
 }
 
 int SetVarNameAndType(char** names, int* types, int count) {
-  Call call(Fn::SetVarNameAndType, texts_arg(names, count < 0 ? 0 : count),
-            ints_arg(types, count < 0 ? 0 : count), count);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(SetVarNameAndType,
+                    (Texts{names, std::max(count, 0)}, Ints{types, std::max(count, 0)},
+                     count));
   NewVars& pending = new_vars();
   int code = code::kOk;
   std::vector<Variable> defined;
@@ -637,14 +631,14 @@ int SetVarNameAndType(char** names, int* types, int count) {
     code = dcode::kInDataStep;
   } else if (!pending.allocated) {
     code = dcode::kNoBuffer;
-  } else if (count < 0 || (count > 0 && (names == nullptr || types == nullptr))) {
+  } else if (count < 0) {
     code = code::kInvalidArgument;
   } else if (count != pending.size) {
     code = dcode::kCountMismatch;
   }
   for (int i = 0; code == 0 && i < count; ++i) {
     Variable v;
-    v.name = names[i] != nullptr ? names[i] : "";
+    v.name = names[i];
     v.type = types[i];
     if (v.name.empty()) {
       code = dcode::kInvalidName;
@@ -675,8 +669,7 @@ int SetVarNameAndType(char** names, int* types, int count) {
 }
 
 int CommitHeader() {
-  Call call(Fn::CommitHeader);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(CommitHeader, ());
   NewVars& pending = new_vars();
   Dataset* ds = data().active;
   int code = code::kOk;
