@@ -11,7 +11,7 @@ if (!nzchar(Sys.getenv("VORN_HOME"))) vorn_use_reference_engine()
 # not write the same one.
 Sys.setenv(TMPDIR = tempdir())
 
-engine_path <- function() engine_library_path()
+engine_path <- function() vorn:::engine_library_path()
 
 skip_if_no_engine <- function() {
   skip_if_not(nzchar(Sys.getenv("VORN_HOME")) && file.exists(engine_path()),
