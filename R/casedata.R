@@ -62,7 +62,7 @@ variable_indices <- function(variables) {
 # The columns of a reader's result as a data frame; its code must be 0.
 cases_frame <- function(r, names) {
   n <- length(r)
-  check_code(r[[n]], sys.call(-1))
+  check_code(r[[n]])
   columns <- r[-n]
   names(columns) <- names
   rows <- if (length(columns) > 0L) length(columns[[1L]]) else 0L

@@ -28,7 +28,7 @@ vorn_variable_names <- function() {
 dictionary_column <- function(entry, indices) {
   x <- .Call(entry, indices, integer(1))
   n <- length(x)
-  check_code(as.integer(x[[n]]), sys.call(-1))
+  check_code(x[[n]])
   x[-n]
 }
 

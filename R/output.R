@@ -41,7 +41,7 @@ vorn_dimension_key <- function(name, place = "row", position = 1L,
 # One pivot-table call: the keys, then the values, then the error slot.
 pivot_call <- function(entry, ...) {
   r <- do.call(.C, c(list(entry), ..., list(err = 0L, NAOK = TRUE)))
-  check_code(r$err, sys.call(-1))
+  check_code(r$err)
 }
 
 # The sixteen cell formats; those with a parameter are marked TRUE.
