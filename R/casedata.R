@@ -12,27 +12,45 @@ vorn_system_missing <- function() {
   r$value
 }
 
+# Variables by name or 1-based position; the columns converted as the
+# active dataset's dictionary says (R/convert.R).
 vorn_read_cases <- function(variables = NULL, n = -1, keep_user_missing = FALSE,
-                            missing_as_na = TRUE) {
-  index <- variable_indices(variables)
-  r <- .Call(ext_GetDataFromVORN, as.list(index), as.integer(n),
-             as.integer(keep_user_missing), as.integer(missing_as_na), integer(1))
-  cases_frame(r, names(index))
+                            missing_as_na = TRUE, factors = TRUE, logicals = TRUE,
+                            dates = TRUE, variable_labels = TRUE) {
+  index <- check_variables(variables, "variables", vorn_variable_names())
+  n <- check_whole(n, "n", min = -1)
+  keep_user_missing <- check_flag(keep_user_missing, "keep_user_missing")
+  missing_as_na <- check_flag(missing_as_na, "missing_as_na")
+  conversion <- read_conversion(index, check_flag(factors, "factors"),
+                                check_flag(logicals, "logicals"), check_flag(dates, "dates"),
+                                check_flag(variable_labels, "variable_labels"))
+  cases_frame(convert_columns(
+    .Call(ext_GetDataFromVORN, as.list(unname(index)), n, as.integer(keep_user_missing),
+          as.integer(missing_as_na), integer(1)),
+    conversion), names(index))
 }
 
 # Opens the cursor, reads one split group after the other until the data
-# ends, and removes the cursor again.
+# ends, and removes the cursor again.  The dictionary is read once.
 vorn_read_split_groups <- function(variables = NULL, keep_user_missing = FALSE,
-                                   missing_as_na = TRUE) {
-  index <- variable_indices(variables)
+                                   missing_as_na = TRUE, factors = TRUE, logicals = TRUE,
+                                   dates = TRUE, variable_labels = TRUE) {
+  index <- check_variables(variables, "variables", vorn_variable_names())
+  keep_user_missing <- as.integer(check_flag(keep_user_missing, "keep_user_missing"))
+  missing_as_na <- as.integer(check_flag(missing_as_na, "missing_as_na"))
+  conversion <- read_conversion(index, check_flag(factors, "factors"),
+                                check_flag(logicals, "logicals"), check_flag(dates, "dates"),
+                                check_flag(variable_labels, "variable_labels"))
   check_code(.C(ext_MakeCaseCursor, "rs", err = 0L)$err)
   on.exit(.C(ext_RemoveCaseCursor, err = 0L))
   groups <- list()
   if (vorn_case_count() == 0L) return(groups)
+  variables <- as.list(unname(index))
   repeat {
-    r <- .Call(ext_GetSplitDataFromVORN, "", as.list(index),
-               as.integer(keep_user_missing), as.integer(missing_as_na), 0L, integer(1))
-    groups[[length(groups) + 1L]] <- cases_frame(r, names(index))
+    groups[[length(groups) + 1L]] <- cases_frame(convert_columns(
+      .Call(ext_GetSplitDataFromVORN, "", variables, keep_user_missing, missing_as_na,
+            0L, integer(1)),
+      conversion), names(index))
     end <- .C(ext_IsEndSplit, flag = 0L, err = 0L)
     check_code(end$err)
     if (end$flag != 0L) break

@@ -146,32 +146,39 @@ vorn_set_cell <- function(dataset, case, variable, value) {
   invisible(check_code(r$err))
 }
 
-# Writes the columns of `data`, in the dataset's variable order, as cases
-# 0 to nrow - 1 (before any cases the dataset holds).  Factors are written
-# as their labels.
+# Writes the rows of `data` as the cases of a dataset that has none yet,
+# each column into the variable of its name.  Everything the engine would
+# refuse is refused before the first case is written (R/convert.R).
 vorn_write_cases <- function(dataset, data) {
-  columns <- lapply(unname(as.list(data)), function(x) {
-    if (is.factor(x)) as.character(x) else x
-  })
-  err <- .Call(ext_SetDataToVORN, as.character(dataset), columns, integer(1))
-  invisible(check_code(err[1L]))
+  dataset <- check_string(dataset, "dataset", empty = FALSE)
+  data <- check_data_frame(data, "data")
+  variables <- vorn_dataset_variables(dataset)
+  columns <- existing_dataset_columns(data, variables, dataset)
+  if (dataset_has_cases(dataset, variables$type)) {
+    stop_invalid("dataset", sprintf(paste(
+      "names dataset \"%s\", which holds cases already; vorn_write_cases() writes",
+      "only into a dataset without cases"), dataset))
+  }
+  write_columns(dataset, columns)
+  invisible(TRUE)
 }
 
-# Inside a data step: a dataset `name` with one variable per column of
-# `data` (numeric, or string as wide as its longest text in bytes) holding
-# its rows.
-vorn_create_dataset_from <- function(data, name, replace = FALSE,
-                                     activate = FALSE) {
-  types <- mapply(engine_type, data, names(data))
-  vorn_create_dataset(name, replace = replace, activate = activate)
-  for (j in seq_along(types)) vorn_insert_variable(name, names(data)[j], types[[j]], j - 1L)
-  vorn_write_cases(name, data)
-}
-
-# The engine's type for an R column: 0 for numbers, else a string width.
-engine_type <- function(x, name) {
-  if (is.factor(x)) x <- as.character(x)
-  if (is.numeric(x) || is.logical(x)) return(0L)
-  if (!is.character(x)) stop("column ", name, " is neither numbers nor texts")
-  max(1L, nchar(x[!is.na(x)], type = "bytes"))
+# Inside a data step: a dataset `dataset` with one variable per column of
+# `data`, its dictionary saying what the column was, holding its rows.
+# All or nothing: once the dataset exists, any failure closes it again, and
+# it becomes the active dataset only when it is complete.
+vorn_create_dataset_from <- function(dataset, data, replace = FALSE, activate = FALSE) {
+  dataset <- enc2native(check_string(dataset, "dataset", empty = FALSE))
+  data <- check_data_frame(data, "data")
+  replace <- check_flag(replace, "replace")
+  activate <- check_flag(activate, "activate")
+  columns <- new_dataset_columns(data)
+  check_code(.C(ext_CreateDataset, dataset, as.integer(replace), 0L, err = 0L)$err)
+  complete <- FALSE
+  on.exit(if (!complete) .C(ext_CloseDataset, dataset, err = 0L))
+  for (j in seq_along(columns)) define_variable(dataset, j - 1L, columns[[j]])
+  write_columns(dataset, columns)
+  if (activate) check_code(.C(ext_SetActive, dataset, err = 0L)$err)
+  complete <- TRUE
+  invisible(TRUE)
 }
