@@ -197,18 +197,21 @@ existing_dataset_columns <- function(data, variables, dataset) {
   columns
 }
 
-# Writes the prepared columns as the dataset's cases 0 to n - 1.  The case
-# writer turns the text "NA" into an empty text, as it does R's NA; cells
-# that held that text are set to it again afterwards.
+# Writes the prepared columns as the dataset's cases 0 to n - 1 and
+# returns the engine's code.  The case writer turns the text "NA" into an
+# empty text, as it does R's NA; cells that held that text are set to it
+# again afterwards.
 write_columns <- function(dataset, columns) {
   values <- lapply(columns, `[[`, "values")
-  check_code(.Call(ext_SetDataToVORN, dataset, values, integer(1))[1L])
+  code <- .Call(ext_SetDataToVORN, dataset, values, integer(1))[1L]
   for (j in seq_along(values)) {
-    if (!is.character(values[[j]])) next
+    if (code != 0L || !is.character(values[[j]])) next
     for (i in which(values[[j]] == "NA")) {
-      check_code(.C(ext_SetCCellValue, dataset, i - 1L, j - 1L, "NA", err = 0L)$err)
+      code <- .C(ext_SetCCellValue, dataset, i - 1L, j - 1L, "NA", err = 0L)$err
+      if (code != 0L) break
     }
   }
+  code
 }
 
 # The dictionary of new variable j (0-based) of the dataset.

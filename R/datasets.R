@@ -159,7 +159,12 @@ vorn_write_cases <- function(dataset, data) {
       "names dataset \"%s\", which holds cases already; vorn_write_cases() writes",
       "only into a dataset without cases"), dataset))
   }
-  write_columns(dataset, columns)
+  code <- write_columns(dataset, columns)
+  if (code != 0L) {
+    stop_code(code, sprintf(paste(
+      "the engine refused the write into dataset \"%s\" part way;",
+      "the cases written before the refusal stay, the last one possibly incomplete"), dataset))
+  }
   invisible(TRUE)
 }
 
@@ -177,7 +182,7 @@ vorn_create_dataset_from <- function(dataset, data, replace = FALSE, activate = 
   complete <- FALSE
   on.exit(if (!complete) .C(ext_CloseDataset, dataset, err = 0L))
   for (j in seq_along(columns)) define_variable(dataset, j - 1L, columns[[j]])
-  write_columns(dataset, columns)
+  check_code(write_columns(dataset, columns))
   if (activate) check_code(.C(ext_SetActive, dataset, err = 0L)$err)
   complete <- TRUE
   invisible(TRUE)
