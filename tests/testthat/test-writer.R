@@ -185,9 +185,10 @@ test_that("vorn_write_cases writes a data frame and signals a misfit", {
   writer_dataset(c(0, 2))
   vorn_write_cases("w", data.frame(a = c(3, 4), b = factor(c("x", "yy"))))
   expect_equal(dataset_cells("w"), list(v0 = c(3, 4), v1 = c("x", "yy")))
-  err <- tryCatch(vorn_write_cases("w", data.frame(a = "x", b = "y")),
-                  vorn_error = function(e) e$code)
-  expect_equal(err, 57L)
+  err <- expect_error(vorn_write_cases("w", data.frame(a = "x", b = "y")),
+                      class = "vorn_error")
+  expect_identical(err$code, 57L)
+  expect_match(conditionMessage(err), "^vorn_write_cases\\(\\): ")
   expect_account_clean()
 })
 
@@ -197,7 +198,7 @@ test_that("vorn_create_dataset_from defines one variable per column and writes t
   df <- data.frame(n = c(2.5, NA), i = 1:2, g = factor(c("b\u00e9", "a")),
                    s = c("abc", NA), e = c(NA_character_, NA), l = c(TRUE, NA),
                    stringsAsFactors = FALSE)
-  vorn_data_step(vorn_create_dataset_from(df, "from", activate = TRUE))
+  vorn_data_step(vorn_create_dataset_from("from", df, activate = TRUE))
   expect_equal(vorn_dataset_variables("from"),
                data.frame(name = names(df), type = c(0L, 0L, 3L, 3L, 1L, 0L)))
   expect_equal(engine("ds active"), "from")
@@ -205,6 +206,6 @@ test_that("vorn_create_dataset_from defines one variable per column and writes t
   expect_equal(dataset_cells("from"),
                list(n = c(2.5, m), i = c(1, 2), g = c("b\u00e9", "a"),
                     s = c("abc", ""), e = c("", ""), l = c(1, m)))
-  expect_error(vorn_create_dataset_from(data.frame(d = Sys.Date()), "dates"),
+  expect_error(vorn_create_dataset_from("dates", data.frame(d = Sys.Date())),
                "neither numbers nor texts")
 })
