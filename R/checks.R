@@ -129,20 +129,23 @@ check_function <- function(x, arg) {
 # variable names in order): their 0-based indices, named by the variables'
 # names.  NULL stands for every variable.
 check_variables <- function(x, arg, names) {
+  character <- is.character(x) && !is.object(x)
+  if (!is.null(x) && !character &&
+      (!(is.numeric(x) && !is.object(x)) || (length(x) > 0L && !is_whole(x)))) {
+    refuse(x, arg, "variable names or 1-based positions")
+  }
+  if (character) x <- check_texts_valid(x, arg)
+  # `names` is forced only now, after the checks that need no native call.
   all <- seq_along(names) - 1L
   names(all) <- names
   if (is.null(x)) return(all)
-  if (is.character(x) && !is.object(x)) {
-    x <- check_texts_valid(x, arg)
+  if (character) {
     i <- match(x, names)
     if (anyNA(i)) {
       stop_invalid(arg, sprintf("names no variable of the dataset: %s",
                                 paste0("\"", x[is.na(i)], "\"", collapse = ", ")))
     }
     return(all[i])
-  }
-  if (!(is.numeric(x) && !is.object(x)) || (length(x) > 0L && !is_whole(x))) {
-    refuse(x, arg, "variable names or 1-based positions")
   }
   out <- x < 1 | x > length(names)
   if (any(out)) {

@@ -187,8 +187,9 @@ test_that("vorn_write_cases writes a data frame and refuses a misfit before writ
   expect_equal(dataset_cells("w"), list(v0 = c(3, 4), v1 = c("x", "yy")))
   writer_dataset(c(0, 2))
   journal_clear()
-  expect_error(vorn_write_cases("w", data.frame(v0 = "x", v1 = "y")),
-               class = "vorn_invalid_argument")
+  err <- expect_error(vorn_write_cases("w", data.frame(v0 = "x", v1 = "y")),
+                      class = "vorn_invalid_argument")
+  expect_match(conditionMessage(err), "^vorn_write_cases\\(\\): .*does not fit the numeric")
   expect_length(calls_of("InsertCase"), 0)
   expect_account_clean()
 })
