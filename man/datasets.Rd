@@ -16,8 +16,6 @@
 \alias{vorn_set_value_label}
 \alias{vorn_insert_case}
 \alias{vorn_set_cell}
-\alias{vorn_write_cases}
-\alias{vorn_create_dataset_from}
 \title{Data steps and named datasets of the Vorn engine}
 \description{
 Open and end data steps; create, list, activate and close the engine's
@@ -41,8 +39,6 @@ vorn_set_missing_values(dataset, variable, values = NULL, range = NULL)
 vorn_set_value_label(dataset, variable, value, label)
 vorn_insert_case(dataset, index)
 vorn_set_cell(dataset, case, variable, value)
-vorn_write_cases(dataset, data)
-vorn_create_dataset_from(data, name, replace = FALSE, activate = FALSE)
 }
 \arguments{
 \item{code}{R code to run inside a data step.}
@@ -68,37 +64,26 @@ vorn_create_dataset_from(data, name, replace = FALSE, activate = FALSE)
 \item{range}{for a numeric variable, the lowest and highest missing value.}
 \item{value}{a value (number or text) to label, or a cell's value.}
 \item{case}{the 0-based position of a case.}
-\item{data}{a data frame (or list of columns).}
 }
 \details{
 Creating and closing datasets and every edit need an open data step;
 listing, activating and reading a dataset's variables do not.  Ending the
 data step keeps the datasets and the active dataset.
 
-\code{vorn_write_cases} writes column \emph{j} of \code{data} into variable
-\emph{j} of the dataset, row \emph{r} as the case inserted at position
-\emph{r}.  Missing and non-finite numbers (also integer and logical
-\code{NA}) become the engine's missing number; the text \code{"NA"} and
-\code{NA} become an empty text; factors are written as their labels.  A
-column must fit its variable: texts for a string variable, numbers or
-logicals for a numeric one.
-
-\code{vorn_create_dataset_from} runs inside a data step: it creates the
-dataset, adds one variable per column (numeric, or a string as wide as the
-column's longest text in bytes, at least 1) and writes the rows.
+Data frames are written by \code{\link{vorn_write_cases}} and
+\code{\link{vorn_create_dataset_from}}.
 }
 \value{
 \code{vorn_datasets} gives the names; \code{vorn_dataset_variables} a data
 frame of \code{name} and \code{type}; \code{vorn_data_step} the value of
 \code{code}, invisibly; the others \code{TRUE} invisibly.  A code other than
 0 from the engine is signalled as a condition of class \code{"vorn_error"}
-whose \code{code} element holds it; 56 and 57 mean a column that does not
-fit its variable, 8012 columns of unequal length or none.
+whose \code{code} element holds it.
 }
 \examples{
 \dontrun{
 vorn_data_step({
-  vorn_create_dataset_from(data.frame(x = 1:3, g = c("a", "b", "c")), "small",
+  vorn_create_dataset_from("small", data.frame(x = 1:3, g = c("a", "b", "c")),
                            activate = TRUE)
 })
 vorn_datasets()
