@@ -43,9 +43,13 @@ column_kind <- function(x) {
   storage
 }
 
-# Bytes of the widest text, at least 1; NA counts as the empty text.
-text_width <- function(x) {
-  max(1L, nchar(x, type = "bytes", keepNA = TRUE), na.rm = TRUE)
+# What the writer needs to know of a text column, from one pass over it:
+# the bytes of its widest text (at least 1; NA counts as the empty text)
+# and the positions of the text "NA" (see write_columns()).
+text_facts <- function(x) {
+  bytes <- nchar(x, type = "bytes", keepNA = TRUE)
+  two <- which(bytes == 2L)
+  list(width = max(1L, bytes, na.rm = TRUE), na_text = two[x[two] == "NA"])
 }
 
 # ---------------------------------------------------------------------------
@@ -64,7 +68,7 @@ engine_values <- function(x, kind, type = 0L) {
 # The variable made for a column: its engine type and dictionary.
 # NULL entries keep the engine's default (F8.2 and scale for a number,
 # A<width> and nominal for a string).
-column_variable <- function(x, kind, values) {
+column_variable <- function(x, kind, width = NULL) {
   variable <- function(type = 0L, format = NULL, level = NULL, value_labels = NULL) {
     list(type = type, format = format, level = level, value_labels = value_labels)
   }
@@ -82,7 +86,7 @@ column_variable <- function(x, kind, values) {
          },
          Date = variable(format = c(format_date, 10L, 0L)),
          POSIXct = variable(format = c(format_datetime, 19L, 0L)),
-         character = variable(type = text_width(values)))
+         character = variable(type = width))
 }
 
 # A column's "label" attribute: NULL, or a single text.
@@ -145,14 +149,14 @@ new_dataset_columns <- function(data) {
     x <- data[[j]]
     kind <- column_kind(x)
     if (is.na(kind)) refuse_column(x, names[j])
-    type <- if (kind == "character") 1L else 0L
-    values <- engine_values(x, kind, type)
-    variable <- column_variable(x, kind, values)
-    if (variable$type > max_string_width) {
-      refuse_width(names[j], variable$type, max_string_width)
+    values <- engine_values(x, kind)
+    texts <- if (kind == "character") text_facts(values)
+    if (!is.null(texts) && texts$width > max_string_width) {
+      refuse_width(names[j], texts$width, max_string_width)
     }
-    columns[[j]] <- c(list(name = names[j], values = values, label = column_label(x, names[j])),
-                      variable)
+    columns[[j]] <- c(list(name = names[j], values = values, na_text = texts$na_text,
+                           label = column_label(x, names[j])),
+                      column_variable(x, kind, texts$width))
   }
   columns
 }
@@ -188,11 +192,9 @@ existing_dataset_columns <- function(data, variables, dataset) {
         if (type == 0L) "numeric" else "string", name))
     }
     values <- engine_values(x, kind, type)
-    if (type > 0L) {
-      width <- text_width(values)
-      if (width > type) refuse_width(name, width, type)
-    }
-    columns[[j]] <- list(name = name, values = values)
+    texts <- if (type > 0L) text_facts(values)
+    if (!is.null(texts) && texts$width > type) refuse_width(name, texts$width, type)
+    columns[[j]] <- list(name = name, values = values, na_text = texts$na_text)
   }
   columns
 }
@@ -204,9 +206,9 @@ existing_dataset_columns <- function(data, variables, dataset) {
 write_columns <- function(dataset, columns) {
   values <- lapply(columns, `[[`, "values")
   code <- .Call(ext_SetDataToVORN, dataset, values, integer(1))[1L]
-  for (j in seq_along(values)) {
-    if (code != 0L || !is.character(values[[j]])) next
-    for (i in which(values[[j]] == "NA")) {
+  for (j in seq_along(columns)) {
+    if (code != 0L) break
+    for (i in columns[[j]]$na_text) {
       code <- .C(ext_SetCCellValue, dataset, i - 1L, j - 1L, "NA", err = 0L)$err
       if (code != 0L) break
     }
