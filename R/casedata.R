@@ -24,10 +24,10 @@ vorn_read_cases <- function(variables = NULL, n = Inf, keep_user_missing = FALSE
   conversion <- read_conversion(index, check_flag(factors, "factors"),
                                 check_flag(logicals, "logicals"), check_flag(dates, "dates"),
                                 check_flag(variable_labels, "variable_labels"))
-  cases_frame(convert_columns(
+  cases_frame(read_converted(function() {
     .Call(ext_GetDataFromVORN, as.list(index), n, as.integer(keep_user_missing),
-          as.integer(missing_as_na), integer(1)),
-    conversion), names(index))
+          as.integer(missing_as_na), integer(1))
+  }, conversion), names(index))
 }
 
 vorn_read_split_groups <- function(variables = NULL, keep_user_missing = FALSE,
@@ -67,10 +67,10 @@ read_split_groups <- function(index, keep_user_missing, missing_as_na, FUN,
   if (vorn_case_count() == 0L) return(results)
   variables <- as.list(index)
   repeat {
-    group <- cases_frame(convert_columns(
+    group <- cases_frame(read_converted(function() {
       .Call(ext_GetSplitDataFromVORN, "", variables, as.integer(keep_user_missing),
-            as.integer(missing_as_na), 0L, integer(1)),
-      conversion), names(index))
+            as.integer(missing_as_na), 0L, integer(1))
+    }, conversion), names(index))
     results[length(results) + 1L] <- list(FUN(group))
     end <- .C(ext_IsEndSplit, flag = 0L, err = 0L)
     check_code(end$err)

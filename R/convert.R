@@ -310,10 +310,12 @@ category_kind <- function(labels, level, factors, logicals) {
   if (level == "ordinal") "ordered" else "factor"
 }
 
-# Applies the conversion to the columns of a reader's result (the list
-# with its code tail).  Pass the result directly, not from a variable, so
-# that the attributes are set without copying the columns.
-convert_columns <- function(r, conversion) {
+# The result of `read()`, a reader's list of columns with its code tail,
+# with the conversion applied.  The reader is called here so that the list
+# is bound to nothing but `r`: the attributes are then set on the columns
+# in place, without copying them.
+read_converted <- function(read, conversion) {
+  r <- read()
   n <- length(r)
   if (is.null(conversion) || !identical(r[[n]], 0L)) return(r)
   how <- conversion$how
