@@ -57,11 +57,16 @@ text_facts <- function(x) {
 # variable, the dictionary that says what they mean.
 
 # The values written for a column of `kind` into a variable of engine type
-# `type` (0 a number, else a string width).
-engine_values <- function(x, kind, type = 0L) {
+# `type` (0 a number, else a string width).  The writer passes the bytes of
+# a text as R holds them, so in the engine's Unicode mode (`utf8`) texts in
+# another encoding are made UTF-8 first (enc2utf8 returns a column that
+# needs nothing as it is).
+engine_values <- function(x, kind, type = 0L, utf8 = TRUE) {
+  text <- function(x) if (utf8) enc2utf8(x) else x
   switch(kind,
-         factor = , ordered = if (type == 0L) unclass(x) else as.character(x),
+         factor = , ordered = if (type == 0L) unclass(x) else text(as.character(x)),
          Date = unclass(x) * seconds_per_day,
+         character = text(x),
          x)
 }
 
@@ -103,9 +108,9 @@ column_label <- function(x, name) {
 refuse_column <- function(x, name) {
   what <- if (is.object(x)) paste0("of class ", paste0("\"", class(x), "\"", collapse = "/"))
           else if (!is.null(dim(x))) "a matrix" else paste0("of type ", typeof(x))
-  stop_invalid("data", sprintf(paste(
-    "column \"%s\" is %s, which the engine cannot hold (it takes double, integer,",
-    "logical, character, factor, ordered, Date and POSIXct columns)"), name, what))
+  stop_invalid("data", sprintf(
+    "column \"%s\" is %s, which the engine cannot hold (it takes %s columns)", name, what,
+    paste(kinds_written, collapse = ", ")))
 }
 
 refuse_width <- function(name, width, limit) {
@@ -141,7 +146,8 @@ check_new_variable_names <- function(names) {
 
 # Every column of `data` prepared for a new dataset: name, values to write,
 # variable (type and dictionary) and label.  Refuses what the engine would.
-new_dataset_columns <- function(data) {
+# `utf8`: whether the engine is in Unicode mode.
+new_dataset_columns <- function(data, utf8) {
   if (length(data) == 0L) stop_invalid("data", "has no columns")
   names <- check_new_variable_names(names(data))
   columns <- vector("list", length(data))
@@ -149,7 +155,7 @@ new_dataset_columns <- function(data) {
     x <- data[[j]]
     kind <- column_kind(x)
     if (is.na(kind)) refuse_column(x, names[j])
-    values <- engine_values(x, kind)
+    values <- engine_values(x, kind, utf8 = utf8)
     texts <- if (kind == "character") text_facts(values)
     if (!is.null(texts) && texts$width > max_string_width) {
       refuse_width(names[j], texts$width, max_string_width)
@@ -164,7 +170,7 @@ new_dataset_columns <- function(data) {
 # The columns of `data` for the variables of an existing dataset
 # (`variables`: its names and engine types), matched by name and put in the
 # dataset's order; each must fit its variable.
-existing_dataset_columns <- function(data, variables, dataset) {
+existing_dataset_columns <- function(data, variables, dataset, utf8) {
   if (nrow(variables) == 0L) {
     stop_invalid("dataset", sprintf("names dataset \"%s\", which has no variables", dataset))
   }
@@ -191,7 +197,7 @@ existing_dataset_columns <- function(data, variables, dataset) {
         if (kind == "ordered") "an ordered factor" else paste("a", kind, "column"),
         if (type == 0L) "numeric" else "string", name))
     }
-    values <- engine_values(x, kind, type)
+    values <- engine_values(x, kind, type, utf8)
     texts <- if (type > 0L) text_facts(values)
     if (!is.null(texts) && texts$width > type) refuse_width(name, texts$width, type)
     columns[[j]] <- list(name = name, values = values, na_text = texts$na_text)

@@ -230,7 +230,7 @@ vorn_write_cases <- function(dataset, data) {
   dataset <- check_string(dataset, "dataset", empty = FALSE)
   data <- check_data_frame(data, "data")
   variables <- vorn_dataset_variables(dataset)
-  columns <- existing_dataset_columns(data, variables, dataset)
+  columns <- existing_dataset_columns(data, variables, dataset, vorn_unicode())
   if (dataset_has_cases(dataset, variables$type)) {
     stop_invalid("dataset", sprintf(paste(
       "names dataset \"%s\", which holds cases already; vorn_write_cases() writes",
@@ -254,7 +254,7 @@ vorn_create_dataset_from <- function(dataset, data, replace = FALSE, activate = 
   data <- check_data_frame(data, "data")
   replace <- check_flag(replace, "replace")
   activate <- check_flag(activate, "activate")
-  columns <- new_dataset_columns(data)
+  columns <- new_dataset_columns(data, vorn_unicode())
   check_code(.C(ext_CreateDataset, dataset, as.integer(replace), 0L, err = 0L)$err)
   complete <- FALSE
   on.exit(if (!complete) .C(ext_CloseDataset, dataset, err = 0L))

@@ -119,3 +119,16 @@ test_that("the engine shows values of date variables as date texts", {
   expect_identical(categories, c("1969-12-31", "2000-02-29", "2000-02-29 12:04:05",
                                  "1969-12-31 23:59:59", "26:03:04", "0"))
 })
+
+test_that("texts in another encoding are written as UTF-8", {
+  skip_if_no_engine()
+  engine("reset")
+  latin1 <- iconv(c("caf\u00e9", "na\u00efve"), "UTF-8", "latin1")
+  expect_identical(Encoding(latin1), c("latin1", "latin1"))
+  data <- data.frame(s = latin1, f = factor(latin1), stringsAsFactors = FALSE)
+  vorn_data_step(vorn_create_dataset_from("enc", data, activate = TRUE))
+  got <- vorn_read_cases()
+  expect_identical(lapply(got$s, charToRaw), lapply(c("caf\u00e9", "na\u00efve"), charToRaw))
+  expect_identical(levels(got$f), c("caf\u00e9", "na\u00efve"))
+  expect_identical(vorn_variable_format("s")[["width"]], 6L)  # bytes of "na\u00efve" in UTF-8
+})

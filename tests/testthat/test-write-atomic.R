@@ -62,7 +62,8 @@ test_that("vorn_create_dataset_from refuses what the engine would before asking 
     journal_clear()
     expect_error(vorn_create_dataset_from("new", refused[[what]]),
                  class = "vorn_invalid_argument", label = what)
-    expect_identical(journal(), character(), label = what)
+    # Nothing but the question of the engine's text mode.
+    expect_identical(setdiff(journal(), "IsUTF8mode()"), character(), label = what)
     expect_identical(engine_state(), state, label = what)
   }
   err <- expect_error(vorn_create_dataset_from("new", data.frame(a = 1, A = 2)),
