@@ -53,6 +53,7 @@ dataset), a missing engine a \code{"vorn_not_loaded"}; all three are
 \code{"vorn_error"} conditions, see \code{\link{vorn_error}}.
 }
 \examples{
+vorn_use_reference_engine()
 vorn_data_step(
   vorn_create_dataset_from("cases_example",
                            data.frame(id = 1:4, score = c(2.5, NA, 7, 1)),

@@ -123,6 +123,7 @@ meaning, for instance code 10 when no data step is open; 56 and 57 mean a
 column that does not fit its variable.  See \code{\link{vorn_error}}.
 }
 \examples{
+vorn_use_reference_engine()
 vorn_data_step({
   vorn_create_dataset("edit_example", replace = TRUE)
   vorn_insert_variable("edit_example", "id")

@@ -102,6 +102,7 @@ condition naming the argument; a code from the engine a
 \code{\link{vorn_error}}.
 }
 \examples{
+vorn_use_reference_engine()
 vorn_data_step({
   vorn_create_dataset_from("dictionary_example",
                            data.frame(id = 1:3, score = c(1.5, 2, 99), group = c("a", "b", "a")),

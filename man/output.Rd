@@ -131,6 +131,7 @@ and its meaning (81 when no procedure is open, 99 for an unknown handle);
 see \code{\link{vorn_error}}.
 }
 \examples{
+vorn_use_reference_engine()
 vorn_start_procedure("Summary")
 x <- matrix(c(3, 4, 2.5, 3.25), 2, dimnames = list(c("a", "b"), c("N", "Mean")))
 key <- vorn_pivot_table(x, "Score by group", caption = "From R", rows = "group",

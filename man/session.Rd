@@ -65,6 +65,7 @@ loaded a \code{"vorn_not_loaded"} condition whose message says what was
 tried.  See \code{\link{vorn_error}}.
 }
 \examples{
+vorn_use_reference_engine()
 vorn_unicode()
 vorn_output_language()
 vorn_set_output_language("French")

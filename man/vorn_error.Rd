@@ -48,6 +48,7 @@ engine documents).  Codes 67 and 1900 mark conditions of reading that the
 package handles itself; they are listed so that every code has a meaning.
 }
 \examples{
+vorn_use_reference_engine()
 codes <- vorn_codes()
 head(codes)
 codes[codes$code == 14, ]

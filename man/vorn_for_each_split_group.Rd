@@ -38,6 +38,7 @@ A wrong argument raises a \code{"vorn_invalid_argument"} condition; a code
 from the engine a \code{"vorn_engine_error"}; see \code{\link{vorn_error}}.
 }
 \examples{
+vorn_use_reference_engine()
 vorn_data_step(
   vorn_create_dataset_from("groups_example",
                            data.frame(g = c(1, 1, 2, 3, 3), x = c(10, 11, 12, 13, 14)),

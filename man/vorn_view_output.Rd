@@ -31,6 +31,7 @@ An \code{open} that is not a function raises a
 \code{"vorn_engine_error"} with code 9000; see \code{\link{vorn_error}}.
 }
 \examples{
+vorn_use_reference_engine()
 vorn_set_temp_folder()
 vorn_start_procedure("Viewed")
 vorn_text_block("Hello", "A text block to look at.")
