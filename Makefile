@@ -1,17 +1,21 @@
-# Builds the reference engine and the package, runs the demo and the tests.
-#   make demo    build everything and run inst/demo/demo.R
-#   make test    build everything and run the whole test suite
-#   make check   R CMD check of the package
+# Builds the package with its reference engine, runs the demo and the tests.
+#   make demo    install the package and run inst/examples/demo.R
+#   make test    install the package and the test tools, run all tests
+#   make check   R CMD check of the built tarball
 #   make bench   benchmarks (bench/)
+# Each target installs the system and R packages it needs (tools/deps.sh).
 
 R        ?= R
 RSCRIPT  ?= Rscript
 CXX      ?= g++
+JOBS     ?= 4
 BUILD    := $(CURDIR)/build
 RLIB     := $(BUILD)/rlib
-ENGINE_DIR := $(BUILD)/engine
-ENGINE   := $(ENGINE_DIR)/vornxd_p32.dll
 TOOLS    := $(BUILD)/tools
+# R CMD INSTALL builds the reference engine with the package and installs
+# it into the package's engine/ folder.
+ENGINE_DIR := $(RLIB)/vorn/engine
+ENGINE   := $(ENGINE_DIR)/vornxd_p32.dll
 
 # The folder of the engine's library, with its trailing separator.
 export VORN_HOME := $(ENGINE_DIR)/
@@ -21,33 +25,41 @@ export R_LIBS := $(RLIB)
 export LANG := C.UTF-8
 export LC_ALL := C.UTF-8
 
+# The engine's sources and flags, for builds of the engine outside the
+# package (the sanitizer build below); src/Makevars.in builds it the same way.
 ENGINE_SOURCES := $(wildcard src/engine/*.cpp)
-ENGINE_CXXFLAGS := -std=c++17 -O2 -g -fPIC -Wall -Wextra -fvisibility=hidden \
-  -fno-gnu-unique $(shell xml2-config --cflags 2>/dev/null)
+# The weak stubs of src/engine/stubs.cpp leave their parameters unused.
+ENGINE_CXXFLAGS := -std=c++17 -O2 -g -fPIC -Wall -Wextra -Wno-unused-parameter \
+  -fvisibility=hidden -fno-gnu-unique $(shell xml2-config --cflags 2>/dev/null)
 ENGINE_LDFLAGS := -shared -Wl,-Bsymbolic -Wl,--no-undefined
 ENGINE_LIBS := $(shell xml2-config --libs 2>/dev/null)
-PKG_SOURCES := $(shell find src R man inst -type f) DESCRIPTION NAMESPACE
+PKG_SOURCES := $(shell find src R man inst tests/testthat -type f ! -name '*.o' ! -name '*.so' \
+  ! -name '*.dll' ! -name Makevars ! -name symbols.rds) DESCRIPTION NAMESPACE configure cleanup
 
-.PHONY: all deps engine install tools demo test unit check bench asan windows-loader clean
+.PHONY: all deps deps-build deps-test engine install tools demo test unit check bench asan windows-loader clean
 
-all: install engine tools
+all: install tools
 
-deps:
-	@sh tools/deps.sh
+deps-build:
+	@sh tools/deps.sh build
 
-engine: $(ENGINE)
+deps-test:
+	@sh tools/deps.sh test
 
-$(ENGINE): $(ENGINE_SOURCES) $(wildcard src/engine/*.h) src/backend/functions.def | deps
-	mkdir -p $(ENGINE_DIR)
-	$(CXX) $(ENGINE_CXXFLAGS) $(ENGINE_LDFLAGS) -o $@ $(ENGINE_SOURCES) $(ENGINE_LIBS)
+deps: deps-test
+
+engine: install
 
 install: $(RLIB)/vorn/DESCRIPTION
 
-$(RLIB)/vorn/DESCRIPTION: $(PKG_SOURCES) | deps
+$(ENGINE): $(RLIB)/vorn/DESCRIPTION
+
+# From a clean src/ each time: R's rules do not follow header changes.
+$(RLIB)/vorn/DESCRIPTION: $(PKG_SOURCES) | deps-build
 	mkdir -p $(RLIB)
-	find src -name '*.o' -delete; rm -f src/*.so
-	$(R) CMD INSTALL --no-multiarch -l $(RLIB) .
-	find src -name '*.o' -delete; rm -f src/*.so
+	sh ./cleanup
+	MAKEFLAGS=-j$(JOBS) $(R) CMD INSTALL --no-multiarch -l $(RLIB) .
+	sh ./cleanup
 
 # Test helpers: a backend with one function only, and a probe that calls the
 # loader's exported functions from R.
@@ -61,35 +73,39 @@ $(TOOLS)/probe.so: tests/tools/probe.c
 	mkdir -p $(TOOLS)
 	$(CC) -shared -fPIC $(shell $(R) CMD config --cppflags) -o $@ $< -ldl
 
-demo: all
+# Only the package: no test tools, no GoogleTest, no browser.
+demo: install
 	VORN_DEMO_DIR=$(BUILD)/demo $(RSCRIPT) $(RLIB)/vorn/examples/demo.R
 
-test: all unit
+test: deps-test all unit
 	$(RSCRIPT) tools/run-tests.R
 
 # The loader against a fake platform layer, with GoogleTest.
 unit: $(BUILD)/unit/loader_test
 	$(BUILD)/unit/loader_test
 
-$(BUILD)/unit/loader_test: tests/unit/loader_test.cpp src/backend/loader.cpp src/backend/backend.h src/backend/functions.def | deps
+$(BUILD)/unit/loader_test: tests/unit/loader_test.cpp src/backend/loader.cpp src/backend/backend.h src/backend/functions.def | deps-test
 	mkdir -p $(BUILD)/unit
 	$(CXX) -std=c++17 -g -Wall -Isrc -o $@ tests/unit/loader_test.cpp src/backend/loader.cpp -lgtest -lgtest_main -pthread
 
-check: all
-	cd $(BUILD) && rm -rf vorn.Rcheck && $(R) CMD build $(CURDIR) && \
-	  _R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --no-manual vorn_*.tar.gz
+# The tarball as R CMD build makes it, checked with the suggested packages
+# that are installed; no network.
+check: deps-test
+	mkdir -p $(BUILD)/check
+	cd $(BUILD)/check && rm -rf vorn.Rcheck vorn_*.tar.gz && $(R) CMD build $(CURDIR) && \
+	  MAKEFLAGS=-j$(JOBS) _R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --no-manual vorn_*.tar.gz
 
 # The test suite with the library and the engine built with AddressSanitizer
 # and UndefinedBehaviorSanitizer.
 SAN_FLAGS := -g -O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
 SAN_PRELOAD = $(shell gcc -print-file-name=libasan.so) $(shell gcc -print-file-name=libubsan.so)
-asan: tools deps
+asan: tools deps-test
 	mkdir -p $(BUILD)/asan/rlib $(BUILD)/asan/engine
 	$(CXX) $(ENGINE_CXXFLAGS) $(SAN_FLAGS) $(ENGINE_LDFLAGS) -o $(BUILD)/asan/engine/vornxd_p32.dll $(ENGINE_SOURCES) $(ENGINE_LIBS)
 	printf 'CXXFLAGS = $(SAN_FLAGS)\nLDFLAGS = -fsanitize=address,undefined\n' > $(BUILD)/asan/Makevars
-	find src -name '*.o' -delete; rm -f src/*.so
+	sh ./cleanup
 	R_MAKEVARS_USER=$(BUILD)/asan/Makevars $(R) CMD INSTALL --no-test-load -l $(BUILD)/asan/rlib .
-	find src -name '*.o' -delete; rm -f src/*.so
+	sh ./cleanup
 	R_LIBS=$(BUILD)/asan/rlib VORN_HOME=$(BUILD)/asan/engine/ LD_PRELOAD="$(SAN_PRELOAD)" \
 	  ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0:detect_odr_violation=0 \
 	  $(RSCRIPT) tools/run-tests.R
@@ -106,4 +122,4 @@ bench: all
 
 clean:
 	rm -rf $(BUILD)
-	find src -name '*.o' -delete; rm -f src/*.so
+	sh ./cleanup

@@ -54,13 +54,12 @@ stop_invalid <- function(argument, problem) {
 # What the loader tried: the library path is VORN_HOME's value with the
 # file name glued on, so a missing trailing separator names another file.
 not_loaded_detail <- function() {
-  file <- "vornxd_p32.dll"
   home <- Sys.getenv("VORN_HOME", unset = NA)
   if (is.na(home)) {
     return(sprintf(paste("VORN_HOME is not set, so \"%s\" was looked for on",
-                         "the system's library search path"), file))
+                         "the system's library search path"), engine_library_name()))
   }
-  path <- paste0(home, file)
+  path <- engine_library_path(home)
   text <- sprintf("VORN_HOME is \"%s\", so the library tried is \"%s\"", home, path)
   text <- paste0(text, if (file.exists(path)) {
     ", which exists but could not be loaded or lacks functions the package needs"

@@ -212,7 +212,7 @@ vorn_xpath <- function(handle, expression, context = "") {
 # command writes the page now and gives its path.  Another engine has no
 # such page: code 9000.
 vorn_output_html <- function() {
-  path <- paste0(Sys.getenv("VORN_HOME"), "vornxd_p32.dll")
+  path <- engine_library_path()
   dlls <- getLoadedDLLs()
   same <- vapply(dlls, function(d) identical(normalizePath(d[["path"]], mustWork = FALSE),
                                              normalizePath(path, mustWork = FALSE)),

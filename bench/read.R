@@ -5,7 +5,7 @@ library(vorn)
 
 cases <- 1e6
 control <- getNativeSymbolInfo(
-  "vornref_control", dyn.load(file.path(Sys.getenv("VORN_HOME"), "vornxd_p32.dll")))
+  "vornref_control", dyn.load(vorn:::engine_library_path()))
 engine <- function(command) {
   r <- .C(control, command, reply = "", code = 0L)
   if (r$code != 0L) stop("engine command failed: ", command)

@@ -6,7 +6,8 @@
 \description{
 Ask for the number of cases of the engine's active dataset and for the
 engine's system-missing number.  The cases themselves are read by
-\code{\link{vorn_read_cases}}.
+\code{\link{vorn_read_cases}}, \code{\link{vorn_read_split_groups}} and
+\code{\link{vorn_for_each_split_group}}.
 }
 \usage{
 vorn_case_count()
@@ -15,12 +16,24 @@ vorn_system_missing()
 \value{
 \code{vorn_case_count}: the number of cases.
 \code{vorn_system_missing}: the engine's missing number.
-Failures reported by the engine raise a condition of class
-\code{"vorn_error"} carrying the code.
+}
+\section{Conditions}{
+A code from the engine raises a
+\code{"vorn_engine_error"} (such as code 14 when there is no active
+dataset), a missing engine a \code{"vorn_not_loaded"}; both are
+\code{"vorn_error"} conditions, see \code{\link{vorn_error}}.
 }
 \examples{
-\dontrun{
+vorn_use_reference_engine()
+vorn_data_step(
+  vorn_create_dataset_from("cases_example",
+                           data.frame(id = 1:4, score = c(2.5, NA, 7, 1)),
+                           replace = TRUE, activate = TRUE))
 vorn_case_count()
+vorn_read_cases()
+vorn_read_cases(c("score", "id"), n = 2)
+vorn_read_cases(2)
+groups <- vorn_read_split_groups("score")
+length(groups)
 vorn_system_missing()
-}
 }

@@ -18,10 +18,12 @@ vorn_read_split_groups(variables = NULL, keep_user_missing = FALSE,
                        dates = TRUE, variable_labels = TRUE)
 }
 \arguments{
-\item{variables}{the variables to read: their names, or their 1-based
-  positions in the active dataset; \code{NULL} for all of them.}
-\item{n}{the largest number of cases to read, a whole number; \code{Inf}
-  for all of them.}
+\item{variables}{the variables to read, in the order wanted: a character
+  vector of their names, or a vector of whole numbers giving their 1-based
+  positions in the active dataset; \code{NULL} (the default) for all of
+  them.  A zero-length vector reads no variable.}
+\item{n}{the largest number of cases to read: a single whole number, 0 or
+  more, or \code{Inf} (the default) for all of them.}
 \item{keep_user_missing}{\code{TRUE} or \code{FALSE}: whether values
   declared missing by a variable's missing-value definition are kept as
   values (otherwise they become missing in R).}
@@ -93,12 +95,23 @@ not copied.
 the variables' names.  \code{vorn_read_split_groups}: a list of such data
 frames, one per split group in the order of the data (one for the whole
 data when there are no split variables, none when there are no cases).  It
-opens the engine's case cursor itself, so no other cursor may be open.  A
-bad argument signals a condition of class \code{"vorn_invalid_argument"};
-a failure of the engine one of class \code{"vorn_engine_error"} (both
-\code{"vorn_error"}) carrying the code and its meaning.
+opens the engine's case cursor itself, so no other cursor may be open; to
+handle one group at a time without holding them all, see
+\code{\link{vorn_for_each_split_group}} (which converts the columns in the
+same way, with every conversion on).
 }
-\seealso{\code{\link{vorn_create_dataset_from}}, \code{\link{vorn_write_cases}}}
+\section{Conditions}{
+Every argument is checked before the engine is called; a wrong one (not a
+flag, a position outside the dataset, a name the dataset does not have,
+\code{TRUE} for \code{variables}) raises a condition of class
+\code{"vorn_invalid_argument"}.  A code from the engine raises a
+\code{"vorn_engine_error"} (such as code 14 when there is no active
+dataset), a missing engine a \code{"vorn_not_loaded"}; all three are
+\code{"vorn_error"} conditions carrying the code and its meaning, see
+\code{\link{vorn_error}}.
+}
+\seealso{\code{\link{vorn_create_dataset_from}}, \code{\link{vorn_write_cases}},
+  \code{\link{vorn_case_count}}}
 \examples{
 vorn_use_reference_engine()
 survey <- data.frame(id = 1:3,

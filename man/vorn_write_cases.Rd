@@ -61,12 +61,16 @@ engine's system-missing value; \code{NA} in a text becomes the empty text,
 while the text \code{"NA"} is written as it is.
 }
 \value{
-\code{TRUE}, invisibly.  An argument that does not fit signals a condition
-of class \code{"vorn_invalid_argument"} naming the argument (\code{dataset}
-or \code{data}); a refusal of the engine one of class
-\code{"vorn_engine_error"} with its \code{code} and \code{meaning}; both
-inherit \code{"vorn_error"}.  Both functions need an open data step (code
-10 otherwise).
+\code{TRUE}, invisibly.
+}
+\section{Conditions}{
+An argument that does not fit signals a condition of class
+\code{"vorn_invalid_argument"} naming the argument (\code{dataset} or
+\code{data}); a refusal of the engine one of class
+\code{"vorn_engine_error"} with its \code{code} and \code{meaning} (code
+10 when no data step is open, 11 for an unknown dataset, 15 for a name
+taken without \code{replace}); both inherit \code{"vorn_error"}, see
+\code{\link{vorn_error}}.
 }
 \seealso{\code{\link{vorn_read_cases}}, \code{\link{vorn_data_step}}}
 \examples{

@@ -2,7 +2,9 @@
 # `make demo`, which builds the engine and the package first.
 library(vorn)
 
-cat("Engine library:", paste0(Sys.getenv("VORN_HOME"), "vornxd_p32.dll"), "\n")
+# The engine installed with the package, unless VORN_HOME names another.
+if (!nzchar(Sys.getenv("VORN_HOME"))) vorn_use_reference_engine()
+cat("Engine library:", vorn:::engine_library_path(), "\n")
 cat("Unicode mode:", vorn_unicode(), "\n")
 cat("Output language:", vorn_output_language(), "\n")
 cat("Engine locale:", vorn_locale(), " runtime locale:", vorn_runtime_locale(), "\n")

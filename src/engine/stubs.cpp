@@ -16,8 +16,6 @@ T unsupported() {
 }  // namespace
 }  // namespace vornref
 
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-
 extern "C" {
 #define VORN_FN(ret, name, params)                            \
   __attribute__((weak)) ret name params {                     \

@@ -1,7 +1,17 @@
 # Access to the reference engine from the tests: its control commands, its
 # journal of calls and its account of what it handed out.
 
-engine_path <- function() file.path(Sys.getenv("VORN_HOME"), "vornxd_p32.dll")
+# Unless VORN_HOME names another engine, the tests use the one installed
+# with the package.
+if (!nzchar(Sys.getenv("VORN_HOME"))) vorn_use_reference_engine()
+
+# With no temporary folder set (as after "reset"), the reference engine
+# writes its output page into TMPDIR: here this session's own temporary
+# folder, so that the tests leave no page behind and runs side by side do
+# not write the same one.
+Sys.setenv(TMPDIR = tempdir())
+
+engine_path <- function() engine_library_path()
 
 skip_if_no_engine <- function() {
   skip_if_not(nzchar(Sys.getenv("VORN_HOME")) && file.exists(engine_path()),

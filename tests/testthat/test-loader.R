@@ -102,7 +102,7 @@ test_that("VORN_HOME is the folder with its separator, the file name glued on", 
   home <- Sys.getenv("VORN_HOME")
   glued <- file.path(tempdir(), "glued")
   dir.create(glued, showWarnings = FALSE)
-  file.copy(engine_path(), file.path(glued, "prefixvornxd_p32.dll"), overwrite = TRUE)
+  file.copy(engine_path(), file.path(glued, paste0("prefix", engine_library_name())), overwrite = TRUE)
   language <- function() {
     library(vorn)
     .C("ext_GetOutputLanguage", language = "keep", err = 0L, PACKAGE = "RInvokeVorn")

@@ -137,7 +137,7 @@ test_that("a backend without the string-list functions is refused before any cal
   skip_if_no_engine()
   dir <- file.path(tempdir(), "xpath-only")
   dir.create(dir, showWarnings = FALSE)
-  lib <- file.path(dir, "vornxd_p32.dll")
+  lib <- engine_library_path(paste0(dir, "/"))
   src <- file.path(dir, "backend.c")
   # EvaluateXPath and GetHandleList that would hand out a list nobody can
   # read or remove: the entry points must not call them.

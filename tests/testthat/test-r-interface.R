@@ -131,16 +131,18 @@ test_that("vorn_view_output hands the output page to the viewer or the browser",
 
   # The default opener: R's viewer for a page in R's temporary folder, else
   # the browser.
-  withr::local_options(viewer = function(url, ...) opened <<- c(opened, paste("viewer", url)),
-                       browser = function(url) opened <<- c(opened, paste("browser", url)))
+  old <- options(viewer = function(url, ...) opened <<- c(opened, paste("viewer", url)),
+                 browser = function(url) opened <<- c(opened, paste("browser", url)))
+  on.exit(options(old), add = TRUE)
   opened <- character()
   vorn_view_output()
   expect_identical(opened, paste("viewer", path))
-  withr::local_options(viewer = NULL)
+  options(viewer = NULL)
   opened <- character()
   vorn_view_output()
   expect_identical(opened, paste("browser", path))
-  withr::local_options(vorn.open_output = function(path) opened <<- "option")
+  options(vorn.open_output = function(path) opened <<- "option")
+  on.exit(options(vorn.open_output = NULL), add = TRUE)
   vorn_view_output()
   expect_identical(opened, "option")
   expect_error(vorn_view_output(open = NULL), class = "vorn_invalid_argument")

@@ -52,6 +52,7 @@ sweep_table <- list(
                                 missing_as_na = TRUE, factors = TRUE, logicals = TRUE,
                                 dates = TRUE, variable_labels = TRUE),
   vorn_record_browser = list(text = "browse", enabled = TRUE),
+  vorn_reference_engine = list(),
   vorn_runtime_locale = list(),
   vorn_set_active = list(dataset = "sweep"),
   vorn_set_attribute = list(dataset = "sweep", variable = "n", name = "role",
@@ -83,6 +84,7 @@ sweep_table <- list(
                          procedure = TRUE),
   vorn_transcode = list(text = "plain"),
   vorn_unicode = list(),
+  vorn_use_reference_engine = list(),
   vorn_value_labels = list(variable = "s"),
   vorn_variable_count = list(),
   vorn_variable_format = list(variable = "g"),
@@ -149,7 +151,9 @@ sweep_worker <- function(cases, from, progress, helpers) {
   library(testthat)
   for (h in helpers) sys.source(h, envir = globalenv())
   options(CBoundsCheck = TRUE, vorn.open_output = function(path) invisible(path))
+  home <- Sys.getenv("VORN_HOME")
   fixture <- function(setup) {
+    Sys.setenv(VORN_HOME = home)
     engine("reset")
     engine("fixture dataset other")
     engine("fixture dataset sweep")

@@ -80,7 +80,7 @@ test_that("a row limit far beyond the data allocates only for the cases there ar
   r <- run_fresh(function() {
     loadNamespace("vorn")
     symbol <- getNativeSymbolInfo(
-      "vornref_control", dyn.load(file.path(Sys.getenv("VORN_HOME"), "vornxd_p32.dll")))
+      "vornref_control", dyn.load(vorn:::engine_library_path()))
     engine <- function(cmd) .C(symbol, cmd, reply = "", code = 0L)$reply
     engine("fixture dataset ds")
     engine("fixture variable ds x 0")
@@ -203,7 +203,7 @@ test_that("an R error while reading leaves no cursor, batch or buffer", {
   r <- run_fresh(function() {
     loadNamespace("vorn")
     symbol <- getNativeSymbolInfo(
-      "vornref_control", dyn.load(file.path(Sys.getenv("VORN_HOME"), "vornxd_p32.dll")))
+      "vornref_control", dyn.load(vorn:::engine_library_path()))
     engine <- function(cmd) .C(symbol, cmd, reply = "", code = 0L)$reply
     engine("fixture dataset ds")
     engine("fixture variable ds x 0")

@@ -1,0 +1,28 @@
+# The reference engine installed with the package: R CMD INSTALL builds it
+# from src/engine/ and installs it into the package's engine/ folder.
+
+# The file name of the engine's library.  The loader appends it to the value
+# of VORN_HOME as it is, with no separator in between.
+engine_library_name <- function() "vornxd_p32.dll"
+
+# The path the loader tries for a value of VORN_HOME.
+engine_library_path <- function(home = Sys.getenv("VORN_HOME")) {
+  paste0(home, engine_library_name())
+}
+
+vorn_reference_engine <- function() {
+  folder <- system.file("engine", package = "vorn")
+  if (!nzchar(folder) || !file.exists(file.path(folder, engine_library_name()))) {
+    stop_code(8011L)
+  }
+  # Windows' loader wants backslashes; elsewhere R's separator.
+  separator <- if (.Platform$OS.type == "windows") "\\" else "/"
+  paste0(normalizePath(folder, winslash = separator), separator)
+}
+
+vorn_use_reference_engine <- function() {
+  home <- vorn_reference_engine()
+  old <- Sys.getenv("VORN_HOME", unset = NA)
+  Sys.setenv(VORN_HOME = home)
+  invisible(old)
+}

@@ -1,0 +1,47 @@
+\name{engine}
+\alias{engine}
+\alias{vorn_reference_engine}
+\alias{vorn_use_reference_engine}
+\title{The reference engine installed with the package}
+\description{
+The package installs a reference engine: a small in-memory engine that
+exports the same functions as the Vorn engine's library, so that the
+package can be tried, tested and used in examples without the real engine.
+\code{vorn_reference_engine} gives its folder; \code{vorn_use_reference_engine}
+points \env{VORN_HOME} at it.
+}
+\usage{
+vorn_reference_engine()
+vorn_use_reference_engine()
+}
+\details{
+The engine's library (\file{vornxd_p32.dll} on every platform) is found in
+the folder named by the environment variable \env{VORN_HOME}, whose value
+must end with a path separator. \code{vorn_reference_engine} returns the
+folder in that form, ready to be the value of \env{VORN_HOME}.
+
+\env{VORN_HOME} is read whenever the engine is not loaded: an engine that
+is loaded already stays in use until the package is unloaded, so call
+\code{vorn_use_reference_engine} before the first call that needs the
+engine.
+}
+\value{
+\code{vorn_reference_engine}: the folder of the installed reference engine,
+with its trailing separator.
+
+\code{vorn_use_reference_engine}: the previous value of \env{VORN_HOME},
+invisibly, or \code{NA} if it was not set.
+
+Both signal a condition of class \code{"vorn_error"} with code 8011 if the
+package was installed without its engine.
+}
+\examples{
+vorn_reference_engine()
+
+old <- vorn_use_reference_engine()
+Sys.getenv("VORN_HOME")
+vorn_unicode()
+
+# Put VORN_HOME back as it was.
+if (is.na(old)) Sys.unsetenv("VORN_HOME") else Sys.setenv(VORN_HOME = old)
+}

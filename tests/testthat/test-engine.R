@@ -1,0 +1,32 @@
+# The reference engine installed with the package.
+
+test_that("the reference engine's folder ends with its separator and holds the engine", {
+  home <- vorn_reference_engine()
+  expect_true(endsWith(home, "/"))
+  expect_true(file.exists(engine_library_path(home)))
+  expect_identical(normalizePath(home), normalizePath(system.file("engine", package = "vorn")))
+})
+
+test_that("vorn_use_reference_engine sets VORN_HOME and returns the value before", {
+  before <- Sys.getenv("VORN_HOME", unset = NA)
+  on.exit(if (is.na(before)) Sys.unsetenv("VORN_HOME") else Sys.setenv(VORN_HOME = before))
+  Sys.setenv(VORN_HOME = "/somewhere/else/")
+  expect_invisible(old <- vorn_use_reference_engine())
+  expect_identical(old, "/somewhere/else/")
+  expect_identical(Sys.getenv("VORN_HOME"), vorn_reference_engine())
+  Sys.unsetenv("VORN_HOME")
+  expect_identical(vorn_use_reference_engine(), NA_character_)
+})
+
+test_that("with VORN_HOME unset, the engine loads once pointed at the reference engine", {
+  r <- run_fresh(function() {
+    Sys.unsetenv("VORN_HOME")
+    library(vorn)
+    before <- tryCatch(vorn_unicode(), vorn_error = function(e) e)
+    vorn_use_reference_engine()
+    list(before = before, after = vorn_unicode())
+  })
+  expect_s3_class(r$before, "vorn_error")
+  expect_identical(r$before$code, 8011L)
+  expect_type(r$after, "logical")
+})
