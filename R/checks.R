@@ -14,12 +14,18 @@ describe <- function(x) {
   } else typeof(x)
   if (is.atomic(x) && length(x) == 1L) {
     if (is.na(x)) return(sprintf("NA (%s)", kind))
-    value <- if (is.character(x)) {
-      if (!validEnc(x) || nchar(x, "bytes") > 40L) "a text" else deparse(x)
-    } else format(x)
+    value <- if (is.character(x)) shown_text(x) else format(x)
     return(sprintf("%s (%s)", value, kind))
   }
   sprintf("a %s of length %d", kind, length(x))
+}
+
+# A text as messages show it: quoted, cut after 40 characters, or only
+# its size when it is not valid in its encoding.
+shown_text <- function(x) {
+  if (!validEnc(x) || Encoding(x) == "bytes") return(sprintf("a text of %d bytes", nchar(x, "bytes")))
+  if (nchar(x) > 40L) x <- paste0(substr(x, 1L, 40L), "...")
+  encodeString(x, quote = "\"")
 }
 
 refuse <- function(x, arg, wanted) stop_invalid(arg, sprintf("must be %s, not %s", wanted, describe(x)))
@@ -111,7 +117,7 @@ check_numbers <- function(x, arg, na = FALSE) {
 check_choice <- function(x, arg, choices) {
   wanted <- paste0("one of ", paste0("\"", choices, "\"", collapse = ", "))
   if (!is.character(x) || length(x) != 1L || is.na(x)) refuse(x, arg, wanted)
-  if (!x %in% choices) stop_invalid(arg, sprintf("must be %s, not \"%s\"", wanted, x))
+  if (!x %in% choices) refuse(x, arg, wanted)
   x
 }
 
@@ -143,7 +149,7 @@ check_variables <- function(x, arg, names) {
     i <- match(x, names)
     if (anyNA(i)) {
       stop_invalid(arg, sprintf("names no variable of the dataset: %s",
-                                paste0("\"", x[is.na(i)], "\"", collapse = ", ")))
+                                paste(vapply(x[is.na(i)], shown_text, ""), collapse = ", ")))
     }
     return(all[i])
   }

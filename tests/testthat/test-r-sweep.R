@@ -144,12 +144,17 @@ sweep_cases <- function() {
   cases
 }
 
-# Runs cases[from:] in the current process, writing the number of each
-# case to `progress` before calling it; the outcome of each call.
+# Runs cases[from:] in the current process.  Each call's outcome goes to
+# the file `progress` as it happens, one line per call ("start" before it,
+# its outcome after it), so that a crash loses nothing and tells which call
+# it was.
 sweep_worker <- function(cases, from, progress, helpers) {
   library(vorn)
   library(testthat)
-  for (h in helpers) sys.source(h, envir = globalenv())
+  # The helpers see the package's internals, as they do in the tests.
+  helper_env <- new.env(parent = asNamespace("vorn"))
+  for (h in helpers) sys.source(h, envir = helper_env)
+  list2env(as.list(helper_env), globalenv())
   options(CBoundsCheck = TRUE, vorn.open_output = function(path) invisible(path))
   home <- Sys.getenv("VORN_HOME")
   fixture <- function(setup) {
@@ -163,21 +168,33 @@ sweep_worker <- function(cases, from, progress, helpers) {
     if (isTRUE(setup$step)) vorn_start_data_step()
     if (isTRUE(setup$procedure)) vorn_start_procedure("sweep")
   }
-  outcome <- vector("list", length(cases))
-  for (i in seq(from, length(cases))) {
-    writeLines(as.character(i), progress)
-    case <- cases[[i]]
-    fixture(case$setup)
-    r <- tryCatch(withCallingHandlers(
-      { do.call(case$fn, case$args); list(kind = "value") },
-      warning = function(w) invokeRestart("muffleWarning")),
-      error = function(e) list(kind = if (inherits(e, "vorn_error")) "vorn_error" else "other",
-                               class = class(e)[1L], message = conditionMessage(e)))
-    outcome[[i]] <- r
+  out <- file(progress, "a")
+  record <- function(...) {
+    fields <- iconv(c(...), to = "UTF-8", sub = "?")
+    line <- paste(gsub("[\t\n\r]", " ", fields, useBytes = TRUE), collapse = "\t")
+    writeLines(line, out, useBytes = TRUE)
+    flush(out)
   }
-  outcome
+  for (i in seq(from, length(cases))) {
+    case <- cases[[i]]
+    made <- tryCatch({ fixture(case$setup); NULL }, error = function(e) e)
+    if (!is.null(made)) {
+      record("done", i, "fixture", class(made)[1L], conditionMessage(made))
+      next
+    }
+    record("start", i)
+    r <- tryCatch(withCallingHandlers(
+      { do.call(case$fn, case$args); c("value", "", "") },
+      warning = function(w) invokeRestart("muffleWarning")),
+      error = function(e) c(if (inherits(e, "vorn_error")) "vorn_error" else "other",
+                            class(e)[1L], conditionMessage(e)))
+    record("done", i, r[1], r[2], r[3])
+  }
+  close(out)
 }
 
+# The outcome of every case: kind ("value", "vorn_error", "other",
+# "fixture" or "crash"), the condition's class and message.
 run_sweep <- function(cases) {
   skip_if_not_installed("callr")
   helpers <- list.files(test_path(), "^helper-.*\\.R$", full.names = TRUE)
@@ -192,12 +209,17 @@ run_sweep <- function(cases) {
     r <- tryCatch(callr::r(worker, args = list(cases, from, progress, helpers), env = env,
                            libpath = .libPaths()),
                   error = function(e) e)
-    if (!inherits(r, "error")) {
-      outcome[from:length(cases)] <- r[from:length(cases)]
-      break
+    lines <- if (file.exists(progress)) readLines(progress, encoding = "UTF-8") else character()
+    fields <- strsplit(lines, "\t", fixed = TRUE, useBytes = TRUE)
+    started <- integer()
+    for (f in fields) {
+      i <- as.integer(f[2])
+      if (f[1] == "start") started <- i
+      else outcome[[i]] <- list(kind = f[3], class = f[4], message = paste(f[-(1:4)], collapse = " "))
     }
-    crashed <- suppressWarnings(as.integer(readLines(progress, n = 1L)))
-    if (length(crashed) != 1L || is.na(crashed) || crashed < from) {
+    if (!inherits(r, "error")) break
+    crashed <- if (length(started) == 1L && is.null(outcome[[started]])) started
+    if (is.null(crashed) || crashed < from) {
       stop("the sweep's worker failed outside a call: ", conditionMessage(r))
     }
     outcome[[crashed]] <- list(kind = "crash", class = "crash", message = conditionMessage(r))
@@ -213,6 +235,17 @@ test_that("the sweep's table covers every exported function", {
     expect_setequal(as.character(args),
                     setdiff(as.character(names(formals(getExportedValue("vorn", fn)))), "..."))
   }
+})
+
+test_that("a crash fails its own call only and the sweep goes on in a new process", {
+  skip_if_no_engine()
+  crash <- function() tools::pskill(Sys.getpid(), tools::SIGKILL)
+  environment(crash) <- globalenv()
+  case <- function(fn) list(fn = fn, args = list(), setup = list(), label = "")
+  outcome <- run_sweep(list(case("vorn_unicode"), case(crash), case("vorn_codes"),
+                            case("vorn_end_procedure")))
+  expect_identical(vapply(outcome, `[[`, "", "kind"),
+                   c("value", "crash", "value", "vorn_error"))
 })
 
 test_that("no argument crashes R or fails with anything but a vorn_error", {
