@@ -12,57 +12,84 @@ vorn_system_missing <- function() {
   r$value
 }
 
-vorn_read_cases <- function(variables = NULL, n = -1, keep_user_missing = FALSE,
-                            missing_as_na = TRUE) {
-  index <- variable_indices(variables)
-  r <- .Call(ext_GetDataFromVORN, as.list(index), as.integer(n),
-             as.integer(keep_user_missing), as.integer(missing_as_na), integer(1))
-  cases_frame(r, names(index))
+# Variables by name or 1-based position; the columns converted as the
+# active dataset's dictionary says (R/convert.R).
+vorn_read_cases <- function(variables = NULL, n = Inf, keep_user_missing = FALSE,
+                            missing_as_na = TRUE, factors = TRUE, logicals = TRUE,
+                            dates = TRUE, variable_labels = TRUE) {
+  n <- check_case_limit(n, "n")
+  check_flag(keep_user_missing, "keep_user_missing")
+  check_flag(missing_as_na, "missing_as_na")
+  index <- check_variables(variables, "variables", vorn_variable_names())
+  conversion <- read_conversion(index, check_flag(factors, "factors"),
+                                check_flag(logicals, "logicals"), check_flag(dates, "dates"),
+                                check_flag(variable_labels, "variable_labels"))
+  cases_frame(read_converted(function() {
+    .Call(ext_GetDataFromVORN, as.list(index), n, as.integer(keep_user_missing),
+          as.integer(missing_as_na), integer(1))
+  }, conversion), names(index))
+}
+
+vorn_read_split_groups <- function(variables = NULL, keep_user_missing = FALSE,
+                                   missing_as_na = TRUE, factors = TRUE, logicals = TRUE,
+                                   dates = TRUE, variable_labels = TRUE) {
+  check_flag(keep_user_missing, "keep_user_missing")
+  check_flag(missing_as_na, "missing_as_na")
+  index <- check_variables(variables, "variables", vorn_variable_names())
+  conversion <- read_conversion(index, check_flag(factors, "factors"),
+                                check_flag(logicals, "logicals"), check_flag(dates, "dates"),
+                                check_flag(variable_labels, "variable_labels"))
+  read_split_groups(index, keep_user_missing, missing_as_na, identity, conversion)
+}
+
+# Each split group read and handed to FUN at once, so that only one group
+# is held in R at a time.
+vorn_for_each_split_group <- function(FUN, variables = NULL, ...,
+                                      keep_user_missing = FALSE,
+                                      missing_as_na = TRUE) {
+  check_function(FUN, "FUN")
+  check_flag(keep_user_missing, "keep_user_missing")
+  check_flag(missing_as_na, "missing_as_na")
+  index <- check_variables(variables, "variables", vorn_variable_names())
+  read_split_groups(index, keep_user_missing, missing_as_na, function(group) FUN(group, ...),
+                    read_conversion(index))
 }
 
 # Opens the cursor, reads one split group after the other until the data
-# ends, and removes the cursor again.
-vorn_read_split_groups <- function(variables = NULL, keep_user_missing = FALSE,
-                                   missing_as_na = TRUE) {
-  index <- variable_indices(variables)
+# ends, gives each to `FUN` and removes the cursor again (also when FUN
+# fails).  The results of FUN, in the order of the groups.  Every group's
+# columns are converted as `conversion` says (read once, R/convert.R).
+read_split_groups <- function(index, keep_user_missing, missing_as_na, FUN,
+                              conversion = NULL) {
   check_code(.C(ext_MakeCaseCursor, "rs", err = 0L)$err)
   on.exit(.C(ext_RemoveCaseCursor, err = 0L))
-  groups <- list()
-  if (vorn_case_count() == 0L) return(groups)
+  results <- list()
+  if (vorn_case_count() == 0L) return(results)
+  variables <- as.list(index)
   repeat {
-    r <- .Call(ext_GetSplitDataFromVORN, "", as.list(index),
-               as.integer(keep_user_missing), as.integer(missing_as_na), 0L, integer(1))
-    groups[[length(groups) + 1L]] <- cases_frame(r, names(index))
+    group <- cases_frame(read_converted(function() {
+      .Call(ext_GetSplitDataFromVORN, "", variables, as.integer(keep_user_missing),
+            as.integer(missing_as_na), 0L, integer(1))
+    }, conversion), names(index))
+    results[length(results) + 1L] <- list(FUN(group))
     end <- .C(ext_IsEndSplit, flag = 0L, err = 0L)
     check_code(end$err)
     if (end$flag != 0L) break
   }
-  groups
+  results
 }
 
-# 0-based indices of the variables asked for (names or 0-based indices; NULL
-# for all), named by the variables' names.
-variable_indices <- function(variables) {
-  r <- .C("ext_GetVariableCount", count = 0L, err = 0L, PACKAGE = "RInvokeVorn")
-  check_code(r$err)
-  all <- seq_len(r$count) - 1L
-  names(all) <- text_list_result(
-    .Call("ext_GetVarNames", as.list(all), integer(1), PACKAGE = "RInvokeVorn"))
-  if (is.null(variables)) return(all)
-  index <- if (is.character(variables)) match(variables, names(all)) - 1L
-           else as.integer(variables)
-  unknown <- is.na(index) | !(index %in% all)
-  if (any(unknown)) {
-    stop("no such variable in the active dataset: ",
-         paste(variables[unknown], collapse = ", "), call. = FALSE)
-  }
-  all[index + 1L]
+# The largest number of cases to read: a whole number, or Inf for all of
+# them (the reader's -1).
+check_case_limit <- function(n, arg) {
+  if (identical(n, Inf)) return(-1L)
+  check_whole(n, arg, min = 0)
 }
 
 # The columns of a reader's result as a data frame; its code must be 0.
 cases_frame <- function(r, names) {
   n <- length(r)
-  check_code(r[[n]], sys.call(-1))
+  check_code(r[[n]])
   columns <- r[-n]
   names(columns) <- names
   rows <- if (length(columns) > 0L) length(columns[[1L]]) else 0L

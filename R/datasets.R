@@ -1,6 +1,6 @@
 # Data steps, named datasets and their editing.  Variables are named by
-# their name or by their 0-based position, cases by their 0-based position,
-# as the engine counts them.
+# their name or by their 1-based position in the dataset, cases by their
+# 1-based position; the entry points take 0-based indices.
 
 vorn_start_data_step <- function() {
   invisible(check_code(.C(ext_StartDataStep, err = 0L)$err))
@@ -17,35 +17,40 @@ vorn_data_step <- function(code) {
   invisible(code)
 }
 
-vorn_create_dataset <- function(name, replace = FALSE, activate = FALSE) {
-  r <- .C(ext_CreateDataset, as.character(name), as.integer(replace),
-          as.integer(activate), err = 0L)
+vorn_create_dataset <- function(dataset, replace = FALSE, activate = FALSE) {
+  dataset <- check_string(dataset, "dataset")
+  check_flag(replace, "replace")
+  check_flag(activate, "activate")
+  r <- .C(ext_CreateDataset, dataset, as.integer(replace), as.integer(activate), err = 0L)
   invisible(check_code(r$err))
 }
 
-vorn_close_dataset <- function(name) {
-  invisible(check_code(.C(ext_CloseDataset, as.character(name), err = 0L)$err))
+vorn_close_dataset <- function(dataset) {
+  dataset <- check_string(dataset, "dataset")
+  invisible(check_code(.C(ext_CloseDataset, dataset, err = 0L)$err))
 }
 
-vorn_set_active <- function(name) {
-  invisible(check_code(.C(ext_SetActive, as.character(name), err = 0L)$err))
+vorn_set_active <- function(dataset) {
+  dataset <- check_string(dataset, "dataset")
+  invisible(check_code(.C(ext_SetActive, dataset, err = 0L)$err))
 }
 
 vorn_datasets <- function(opened = FALSE) {
+  check_flag(opened, "opened")
   if (opened) text_list_result(.Call(ext_GetOpenedVornDatasets, integer(1)))
   else text_list_result(.Call(ext_GetVornDatasets, integer(1)))
 }
 
 # The dataset's variables: name and type (0 numeric, else the width).
 variable_count <- function(dataset) {
-  r <- .C(ext_GetVarCountInDS, as.character(dataset), count = 0L, err = 0L)
+  r <- .C(ext_GetVarCountInDS, dataset, count = 0L, err = 0L)
   check_code(r$err)
   r$count
 }
 
 vorn_dataset_variables <- function(dataset) {
-  dataset <- as.character(dataset)
-  index <- seq_len(variable_count(dataset)) - 1L
+  dataset <- check_string(dataset, "dataset")
+  index <- seq_len(max(0L, variable_count(dataset))) - 1L
   name <- vapply(index, function(i) {
     r <- .C(ext_GetVarNameInDS, dataset, i, name = "", err = 0L)
     check_code(r$err)
@@ -59,119 +64,203 @@ vorn_dataset_variables <- function(dataset) {
   data.frame(name = name, type = type, stringsAsFactors = FALSE)
 }
 
-# A variable's 0-based position from its name or position.
-dataset_variable_index <- function(dataset, variable) {
-  if (is.numeric(variable)) return(as.integer(variable))
-  i <- match(variable, vorn_dataset_variables(dataset)$name)
-  if (is.na(i)) stop("no variable ", variable, " in dataset ", dataset)
-  i - 1L
+# A checked dataset name and one of its variables: the variable's 0-based
+# index (named by the variable) and its type.
+dataset_variable <- function(dataset, variable) {
+  dataset <- check_string(dataset, "dataset")
+  vars <- vorn_dataset_variables(dataset)
+  index <- check_variable(variable, "variable", vars$name)
+  list(dataset = dataset, index = unname(index), type = vars$type[[index + 1L]])
 }
 
+# A variable is inserted at the 1-based position it will have, by default
+# after the last one.
 vorn_insert_variable <- function(dataset, name, type = 0L, index = NULL) {
-  if (is.null(index)) index <- variable_count(dataset)
-  r <- .C(ext_InsertVariable, as.character(dataset), as.integer(index),
-          as.character(name), as.integer(type), err = 0L)
+  dataset <- check_string(dataset, "dataset")
+  name <- check_string(name, "name")
+  type <- check_whole(type, "type", min = 0, max = 32767)
+  count <- variable_count(dataset)
+  index <- if (is.null(index)) count else check_whole(index, "index", 1, count + 1) - 1L
+  r <- .C(ext_InsertVariable, dataset, index, name, type, err = 0L)
   invisible(check_code(r$err))
 }
 
 vorn_set_variable_label <- function(dataset, variable, label) {
-  r <- .C(ext_SetVarLabelInDS, as.character(dataset),
-          dataset_variable_index(dataset, variable), as.character(label), err = 0L)
+  v <- dataset_variable(dataset, variable)
+  label <- check_string(label, "label")
+  r <- .C(ext_SetVarLabelInDS, v$dataset, v$index, label, err = 0L)
   invisible(check_code(r$err))
 }
 
 vorn_set_variable_format <- function(dataset, variable, type, width, decimals = 0L) {
-  r <- .C(ext_SetVarFormatInDS, as.character(dataset),
-          dataset_variable_index(dataset, variable), as.integer(type),
-          as.integer(width), as.integer(decimals), err = 0L)
+  v <- dataset_variable(dataset, variable)
+  type <- check_whole(type, "type", min = 0)
+  width <- check_whole(width, "width", min = 0)
+  decimals <- check_whole(decimals, "decimals", min = 0)
+  r <- .C(ext_SetVarFormatInDS, v$dataset, v$index, type, width, decimals, err = 0L)
   invisible(check_code(r$err))
 }
 
+measurement_levels <- c("unknown", "nominal", "ordinal", "scale")
+
 vorn_set_measurement_level <- function(dataset, variable, level) {
-  r <- .C(ext_SetVarMeasurementLevelInDS, as.character(dataset),
-          dataset_variable_index(dataset, variable), as.character(level), err = 0L)
+  v <- dataset_variable(dataset, variable)
+  level <- check_choice(level, "level", measurement_levels)
+  r <- .C(ext_SetVarMeasurementLevelInDS, v$dataset, v$index, level, err = 0L)
   invisible(check_code(r$err))
 }
 
 # Missing values: up to three discrete values (numbers or texts), or for
-# numbers a range c(low, high), optionally with one discrete value.
-vorn_set_missing_values <- function(dataset, variable, values = NULL,
-                                    range = NULL) {
-  index <- dataset_variable_index(dataset, variable)
-  dataset <- as.character(dataset)
-  string <- vorn_dataset_variables(dataset)$type[index + 1L] > 0L
-  stopifnot(length(values) <= if (is.null(range)) 3L else 1L,
-            is.null(range) || length(range) == 2L, !isTRUE(string) || is.null(range))
-  r <- if (isTRUE(string)) {
-    v <- c(as.character(values), "", "", "")[1:3]
-    .C(ext_SetVarCMissingValuesInDS, dataset, index, length(values),
-       v[1], v[2], v[3], err = 0L)
-  } else {
-    format <- if (is.null(range)) length(values) else -(2L + length(values))
-    v <- as.double(c(range, values, 0, 0, 0)[1:3])
-    .C(ext_SetVarNMissingValuesInDS, dataset, index, as.integer(format),
-       v[1], v[2], v[3], err = 0L, NAOK = TRUE)
+# numbers a range c(low, high), optionally with one discrete value.  NULL
+# and a zero-length `values` without a range clear the definition.
+vorn_set_missing_values <- function(dataset, variable, values = NULL, range = NULL) {
+  v <- dataset_variable(dataset, variable)
+  string <- v$type > 0L
+  if (string) {
+    if (!is.null(range)) stop_invalid("range", "is for numeric variables only")
+    values <- if (is.null(values)) character() else check_strings(values, "values")
+    if (length(values) > 3L) stop_invalid("values", "must hold at most 3 values")
+    t <- c(values, "", "", "")[1:3]
+    r <- .C(ext_SetVarCMissingValuesInDS, v$dataset, v$index, length(values),
+            t[1], t[2], t[3], err = 0L)
+    return(invisible(check_code(r$err)))
   }
+  values <- if (is.null(values)) numeric() else check_numbers(values, "values")
+  if (!is.null(range)) {
+    range <- check_numbers(range, "range")
+    if (length(range) != 2L || range[1] > range[2]) {
+      stop_invalid("range", "must be c(low, high) with low <= high")
+    }
+    if (length(values) > 1L) stop_invalid("values", "must hold at most 1 value beside a range")
+  } else if (length(values) > 3L) {
+    stop_invalid("values", "must hold at most 3 values")
+  }
+  format <- if (is.null(range)) length(values) else -(2L + length(values))
+  x <- c(range, values, 0, 0, 0)[1:3]
+  r <- .C(ext_SetVarNMissingValuesInDS, v$dataset, v$index, as.integer(format),
+          x[1], x[2], x[3], err = 0L)
   invisible(check_code(r$err))
 }
 
+# A value of the variable's type: numbers for a numeric variable, texts for
+# a string variable.
+check_values_of <- function(x, arg, type, na = FALSE) {
+  if (type > 0L) {
+    if (!is.character(x) || is.object(x)) {
+      refuse(x, arg, "texts (the variable is a string variable)")
+    }
+    x <- check_strings(x, arg)
+    long <- nchar(x, type = "bytes") > type
+    if (any(long)) {
+      stop_invalid(arg, sprintf("holds a text longer than the variable's width of %d bytes", type))
+    }
+    return(x)
+  }
+  # A plain NA is a missing number where NA is allowed.
+  if (na && is.logical(x) && !is.object(x) && all(is.na(x))) return(rep(NA_real_, length(x)))
+  if (!is.numeric(x) || is.object(x)) refuse(x, arg, "numbers (the variable is numeric)")
+  check_numbers(x, arg, na = na)
+}
+
+# Several labels at once: `value` and `label` of the same length.
 vorn_set_value_label <- function(dataset, variable, value, label) {
-  index <- dataset_variable_index(dataset, variable)
-  dataset <- as.character(dataset)
-  r <- if (is.character(value)) {
-    .C(ext_SetVarCValueLabelInDS, dataset, index, value, as.character(label),
-       err = 0L)
-  } else {
-    .C(ext_SetVarNValueLabelInDS, dataset, index, as.double(value),
-       as.character(label), err = 0L)
+  v <- dataset_variable(dataset, variable)
+  value <- check_values_of(value, "value", v$type)
+  label <- check_strings(label, "label", n = length(value))
+  for (i in seq_along(value)) {
+    r <- if (v$type > 0L) {
+      .C(ext_SetVarCValueLabelInDS, v$dataset, v$index, value[[i]], label[[i]], err = 0L)
+    } else {
+      .C(ext_SetVarNValueLabelInDS, v$dataset, v$index, value[[i]], label[[i]], err = 0L)
+    }
+    check_code(r$err)
   }
-  invisible(check_code(r$err))
+  invisible(TRUE)
 }
 
+# A new empty case at the 1-based position it will have.
 vorn_insert_case <- function(dataset, index) {
-  r <- .C(ext_InsertCase, as.character(dataset), as.integer(index), err = 0L)
+  dataset <- check_string(dataset, "dataset")
+  index <- check_whole(index, "index", min = 1)
+  r <- .C(ext_InsertCase, dataset, index - 1L, err = 0L)
   invisible(check_code(r$err))
 }
 
-# One cell; a text goes to a string variable, anything else as a number.
+# Several cells at once: `case`, `variable` and `value` recycled to the
+# longest of them (each of length 1 or that length).  Each value has its
+# variable's type; an NA number is stored as the system-missing value.
 vorn_set_cell <- function(dataset, case, variable, value) {
-  index <- dataset_variable_index(dataset, variable)
-  dataset <- as.character(dataset)
-  r <- if (is.character(value)) {
-    .C(ext_SetCCellValue, dataset, as.integer(case), index, value, err = 0L)
-  } else {
-    .C(ext_SetNCellValue, dataset, as.integer(case), index, as.double(value),
-       err = 0L, NAOK = TRUE)
+  dataset <- check_string(dataset, "dataset")
+  case <- check_wholes(case, "case", min = 1)
+  vars <- vorn_dataset_variables(dataset)
+  if (!(is.character(variable) || is.numeric(variable)) || is.object(variable)) {
+    refuse(variable, "variable", "variable names or 1-based positions")
   }
-  invisible(check_code(r$err))
+  index <- unname(check_variables(variable, "variable", vars$name))
+  if (!is.atomic(value) || is.object(value) || is.null(value)) {
+    refuse(value, "value", "numbers or texts")
+  }
+  n <- max(length(case), length(index), length(value))
+  for (arg in list(list("case", case), list("variable", index), list("value", value))) {
+    if (!length(arg[[2]]) %in% c(1L, n)) {
+      stop_invalid(arg[[1]], sprintf("must have length 1 or %d (the number of cells)", n))
+    }
+  }
+  case <- rep_len(case, n) - 1L
+  index <- rep_len(index, n)
+  value <- rep_len(value, n)
+  types <- vars$type[index + 1L]
+  for (type in unique(types)) check_values_of(value[types == type], "value", type, na = TRUE)
+  for (i in seq_len(n)) {
+    r <- if (types[[i]] > 0L) {
+      .C(ext_SetCCellValue, dataset, case[[i]], index[[i]], enc2utf8(value[[i]]), err = 0L)
+    } else {
+      .C(ext_SetNCellValue, dataset, case[[i]], index[[i]], as.double(value[[i]]),
+         err = 0L, NAOK = TRUE)
+    }
+    check_code(r$err)
+  }
+  invisible(TRUE)
 }
 
-# Writes the columns of `data`, in the dataset's variable order, as cases
-# 0 to nrow - 1 (before any cases the dataset holds).  Factors are written
-# as their labels.
+# Writes the rows of `data` as the cases of a dataset that has none yet,
+# each column into the variable of its name.  Everything the engine would
+# refuse is refused before the first case is written (R/convert.R).
 vorn_write_cases <- function(dataset, data) {
-  columns <- lapply(unname(as.list(data)), function(x) {
-    if (is.factor(x)) as.character(x) else x
-  })
-  err <- .Call(ext_SetDataToVORN, as.character(dataset), columns, integer(1))
-  invisible(check_code(err[1L]))
+  dataset <- check_string(dataset, "dataset", empty = FALSE)
+  data <- check_data_frame(data, "data")
+  variables <- vorn_dataset_variables(dataset)
+  columns <- existing_dataset_columns(data, variables, dataset, vorn_unicode())
+  if (dataset_has_cases(dataset, variables$type)) {
+    stop_invalid("dataset", sprintf(paste(
+      "names dataset \"%s\", which holds cases already; vorn_write_cases() writes",
+      "only into a dataset without cases"), dataset))
+  }
+  code <- write_columns(dataset, columns)
+  if (code != 0L) {
+    stop_code(code, sprintf(paste(
+      "the engine refused the write into dataset \"%s\" part way;",
+      "the cases written before the refusal stay, the last one possibly incomplete"), dataset))
+  }
+  invisible(TRUE)
 }
 
-# Inside a data step: a dataset `name` with one variable per column of
-# `data` (numeric, or string as wide as its longest text in bytes) holding
-# its rows.
-vorn_create_dataset_from <- function(data, name, replace = FALSE,
-                                     activate = FALSE) {
-  types <- mapply(engine_type, data, names(data))
-  vorn_create_dataset(name, replace = replace, activate = activate)
-  for (j in seq_along(types)) vorn_insert_variable(name, names(data)[j], types[[j]], j - 1L)
-  vorn_write_cases(name, data)
-}
-
-# The engine's type for an R column: 0 for numbers, else a string width.
-engine_type <- function(x, name) {
-  if (is.factor(x)) x <- as.character(x)
-  if (is.numeric(x) || is.logical(x)) return(0L)
-  if (!is.character(x)) stop("column ", name, " is neither numbers nor texts")
-  max(1L, nchar(x[!is.na(x)], type = "bytes"))
+# Inside a data step: a dataset `dataset` with one variable per column of
+# `data`, its dictionary saying what the column was, holding its rows.
+# All or nothing: once the dataset exists, any failure closes it again, and
+# it becomes the active dataset only when it is complete.
+vorn_create_dataset_from <- function(dataset, data, replace = FALSE, activate = FALSE) {
+  dataset <- enc2native(check_string(dataset, "dataset", empty = FALSE))
+  data <- check_data_frame(data, "data")
+  replace <- check_flag(replace, "replace")
+  activate <- check_flag(activate, "activate")
+  columns <- new_dataset_columns(data, vorn_unicode())
+  check_code(.C(ext_CreateDataset, dataset, as.integer(replace), 0L, err = 0L)$err)
+  complete <- FALSE
+  on.exit(if (!complete) .C(ext_CloseDataset, dataset, err = 0L))
+  for (j in seq_along(columns)) define_variable(dataset, j - 1L, columns[[j]])
+  check_code(write_columns(dataset, columns))
+  if (activate) check_code(.C(ext_SetActive, dataset, err = 0L)$err)
+  complete <- TRUE
+  invisible(TRUE)
 }

@@ -1,14 +1,9 @@
 # The dictionary of the active dataset, and the definition of new variables.
-# Variables are named by name or by 0-based index.
+# Variables are named by name or by 1-based position.
 
+# One variable of the active dataset: its 0-based index, named.
 variable_index <- function(variable) {
-  if (is.character(variable)) {
-    names <- vorn_variable_names()
-    i <- match(variable, names)
-    if (is.na(i)) stop("no variable named ", variable, " in the active dataset")
-    return(i - 1L)
-  }
-  as.integer(variable)
+  check_variable(variable, "variable", vorn_variable_names())
 }
 
 vorn_variable_count <- function() {
@@ -28,7 +23,7 @@ vorn_variable_names <- function() {
 dictionary_column <- function(entry, indices) {
   x <- .Call(entry, indices, integer(1))
   n <- length(x)
-  check_code(as.integer(x[[n]]), sys.call(-1))
+  check_code(x[[n]])
   x[-n]
 }
 
@@ -44,7 +39,7 @@ vorn_dictionary <- function() {
 }
 
 vorn_variable_format <- function(variable) {
-  r <- .C(ext_GetVariableFormatType, variable_index(variable),
+  r <- .C(ext_GetVariableFormatType, unname(variable_index(variable)),
           type = 0L, width = 0L, decimals = 0L, err = 0L)
   check_code(r$err)
   c(type = r$type, width = r$width, decimals = r$decimals)
@@ -63,7 +58,7 @@ variable_type <- function(index) {
 }
 
 vorn_value_labels <- function(variable) {
-  index <- variable_index(variable)
+  index <- unname(variable_index(variable))
   entry <- if (variable_type(index) == 0L) ext_GetNValueLabels else ext_GetCValueLabels
   err <- integer(1)
   r <- .Call(entry, index, err)
@@ -73,13 +68,33 @@ vorn_value_labels <- function(variable) {
 
 vorn_missing_values <- function(variable) {
   index <- variable_index(variable)
-  r <- if (variable_type(index) == 0L) {
-    .C(ext_GetVarNMissingValues, index, format = 0L, 0, 0, 0, err = 0L)
+  r <- if (variable_type(unname(index)) == 0L) {
+    .C(ext_GetVarNMissingValues, unname(index), format = 0L, 0, 0, 0, err = 0L)
   } else {
-    .C(ext_GetVarCMissingValues, index, format = 0L, "", "", "", err = 0L)
+    .C(ext_GetVarCMissingValues, unname(index), format = 0L, "", "", "", err = 0L)
   }
   check_code(r$err)
-  list(format = r$format, values = unlist(r[3:5], use.names = FALSE))
+  missing_values(names(index), r$format, unlist(r[3:5], use.names = FALSE))
+}
+
+# A missing-value definition from the engine's format code and its three
+# values: 0 none, 1 to 3 discrete values, -2 a range, -3 a range and one
+# discrete value.  `values` and `range` are those vorn_set_missing_values
+# takes; `format` keeps the engine's code.
+missing_values <- function(variable, format, v) {
+  values <- if (format >= 0L) v[seq_len(min(format, 3L))] else if (format == -3L) v[3] else v[0]
+  range <- if (format %in% c(-2L, -3L)) v[1:2] else NULL
+  structure(list(variable = variable, values = values, range = range, format = format),
+            class = "vorn_missing_values")
+}
+
+print.vorn_missing_values <- function(x, ...) {
+  shown <- function(v) if (is.character(v)) paste0("\"", v, "\"") else format(v)
+  parts <- c(if (!is.null(x$range)) sprintf("%s to %s", shown(x$range[1]), shown(x$range[2])),
+             if (length(x$values)) paste(shown(x$values), collapse = ", "))
+  cat(sprintf("<missing values of %s> %s\n", x$variable,
+              if (length(parts)) paste(parts, collapse = "; ") else "none"))
+  invisible(x)
 }
 
 # Attributes as a named list of character vectors, in the engine's order.
@@ -88,7 +103,7 @@ attribute_list <- function(names, values_of) {
 }
 
 vorn_attributes <- function(variable) {
-  index <- variable_index(variable)
+  index <- unname(variable_index(variable))
   names <- text_list_result(.Call(ext_GetVarAttributeNames, index, integer(1)))
   attribute_list(names, function(name) {
     text_list_result(.Call(ext_GetVarAttributes, index, name, integer(1)))
@@ -110,39 +125,67 @@ vorn_mr_sets <- function() {
   names <- text_list_result(.Call(ext_GetMultiResponseSetNames, integer(1)))
   sets <- lapply(names, function(name) {
     r <- .Call(ext_GetMultiResponseSet, name, integer(1))
-    check_code(as.integer(r[[length(r)]]))
-    list(label = r[[1]], kind = r[[2]], counted_value = r[[3]], option = r[[4]],
-         variables = r[[5]])
+    check_code(r[[length(r)]])
+    structure(list(label = r[[1]], kind = r[[2]], counted_value = r[[3]], option = r[[4]],
+                   variables = r[[5]]), class = "vorn_mr_set")
   })
   structure(sets, names = names)
 }
 
+mr_set_kinds <- c("dichotomies", "categories")
+
+print.vorn_mr_set <- function(x, ...) {
+  kind <- if (x$kind %in% 1:2) mr_set_kinds[[x$kind]] else sprintf("kind %d", x$kind)
+  cat(sprintf("<multiple-response set of %s> \"%s\", counted value \"%s\"\n", kind,
+              x$label, x$counted_value))
+  cat("variables:", paste(x$variables, collapse = ", "), "\n")
+  invisible(x)
+}
+
+# Attribute values are texts; no values remove the attribute.
 vorn_set_attribute <- function(dataset, variable, name, values) {
-  values <- as.list(as.character(values))
-  r <- .Call(ext_SetVarAttributesInDS, as.character(dataset), as.integer(variable),
-             as.character(name), values, length(values), integer(1))
+  v <- dataset_variable(dataset, variable)
+  name <- check_string(name, "name")
+  values <- as.list(check_strings(values, "values"))
+  r <- .Call(ext_SetVarAttributesInDS, v$dataset, v$index, name, values, length(values),
+             integer(1))
   invisible(check_code(r))
 }
 
 vorn_set_file_attribute <- function(dataset, name, values) {
-  values <- as.list(as.character(values))
-  r <- .Call(ext_SetDataFileAttributesInDS, as.character(dataset), as.character(name),
-             values, length(values), integer(1))
+  dataset <- check_string(dataset, "dataset")
+  name <- check_string(name, "name")
+  values <- as.list(check_strings(values, "values"))
+  r <- .Call(ext_SetDataFileAttributesInDS, dataset, name, values, length(values), integer(1))
   invisible(check_code(r))
 }
 
+# `variables` by names or 1-based positions in the dataset; the engine
+# takes their names.
 vorn_set_mr_set <- function(dataset, name, label, kind, counted_value, variables) {
-  r <- .Call(ext_SetMultiResponseSetInDS, as.character(dataset), as.character(name),
-             as.character(label), as.integer(kind), as.character(counted_value),
-             as.list(as.character(variables)), integer(1))
+  dataset <- check_string(dataset, "dataset")
+  name <- check_string(name, "name")
+  label <- check_string(label, "label")
+  kind <- check_whole(kind, "kind", min = 1, max = 2)
+  counted_value <- check_string(counted_value, "counted_value")
+  if (!(is.character(variables) || is.numeric(variables)) || is.object(variables)) {
+    refuse(variables, "variables", "variable names or 1-based positions")
+  }
+  vars <- names(check_variables(variables, "variables", vorn_dataset_variables(dataset)$name))
+  r <- .Call(ext_SetMultiResponseSetInDS, dataset, name, label, kind, counted_value,
+             as.list(vars), integer(1))
   invisible(check_code(r))
 }
 
 # New variables appended to the active dataset: type 0 for a number, the
-# width in bytes for a string.
+# width in bytes for a string; `types` is recycled when of length 1.
 vorn_define_variables <- function(names, types) {
-  names <- as.character(names)
-  types <- rep_len(as.integer(types), length(names))
+  names <- check_strings(names, "names")
+  types <- check_wholes(types, "types", min = 0, max = 32767)
+  if (!length(types) %in% c(1L, length(names))) {
+    stop_invalid("types", sprintf("must have length 1 or %d (the number of names)", length(names)))
+  }
+  types <- rep_len(types, length(names))
   r <- .C(ext_AllocNewVarsBuffer, length(names), err = 0L)
   check_code(r$err)
   check_code(.Call(ext_SetVarNameAndType, as.list(names), as.list(types), integer(1)))

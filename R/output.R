@@ -1,10 +1,12 @@
 # Output: procedures, posted text, text blocks, pivot tables, cell formats,
 # footnotes and XPath queries.  A table is named by its key (outline title,
 # title, subtype, hidden-from-outline flag), a dimension by its key (name,
-# place, position, hide-name, hide-labels flags); see man/output.Rd.
+# place, position, hide-name, hide-labels flags): objects of class
+# "vorn_table_key" and "vorn_dimension_key"; see man/output.Rd.
 
 vorn_start_procedure <- function(name) {
-  r <- .C(ext_StartProcedure, as.character(name), err = 0L)
+  name <- check_string(name, "name")
+  r <- .C(ext_StartProcedure, name, err = 0L)
   invisible(check_code(r$err))
 }
 
@@ -12,36 +14,73 @@ vorn_end_procedure <- function() {
   invisible(check_code(.C(ext_EndProcedure, err = 0L)$err))
 }
 
+# The elements of `text` are posted as lines of one text.
 vorn_post_output <- function(text) {
-  r <- .C(ext_PostOutput, as.character(text), 0L, err = 0L)
+  text <- paste(check_strings(text, "text"), collapse = "\n")
+  r <- .C(ext_PostOutput, text, 0L, err = 0L)
   invisible(check_code(r$err))
 }
 
 vorn_text_block <- function(name, text, outline = "", skip = 0L) {
-  r <- .C(ext_AddTextBlock, as.character(name), paste(text, collapse = "\n"),
-          as.character(outline), as.integer(skip), err = 0L)
+  name <- check_string(name, "name")
+  text <- paste(check_strings(text, "text"), collapse = "\n")
+  outline <- check_string(outline, "outline")
+  skip <- check_whole(skip, "skip", min = 0)
+  r <- .C(ext_AddTextBlock, name, text, outline, skip, err = 0L)
   invisible(check_code(r$err))
 }
 
 # The places of a dimension.
 dimension_places <- c(row = 0L, column = 1L, layer = 2L)
 
+# A table key names a table within the open procedure by all four members.
 vorn_table_key <- function(title, outline = title, subtype = "Table",
                            hide_from_outline = FALSE) {
-  list(as.character(outline), as.character(title), as.character(subtype),
-       as.integer(hide_from_outline))
+  structure(list(outline = check_string(outline, "outline"),
+                 title = check_string(title, "title"),
+                 subtype = check_string(subtype, "subtype"),
+                 hide_from_outline = check_flag(hide_from_outline, "hide_from_outline")),
+            class = "vorn_table_key")
 }
 
+# A dimension key names a dimension of a table by all five members.
 vorn_dimension_key <- function(name, place = "row", position = 1L,
                                hide_name = FALSE, hide_labels = FALSE) {
-  list(as.character(name), dimension_places[[place]], as.integer(position),
-       as.integer(hide_name), as.integer(hide_labels))
+  structure(list(name = check_string(name, "name"),
+                 place = check_choice(place, "place", names(dimension_places)),
+                 position = check_whole(position, "position"),
+                 hide_name = check_flag(hide_name, "hide_name"),
+                 hide_labels = check_flag(hide_labels, "hide_labels")),
+            class = "vorn_dimension_key")
+}
+
+print.vorn_table_key <- function(x, ...) {
+  cat(sprintf("<table key> title \"%s\", outline \"%s\", subtype \"%s\"%s\n", x$title,
+              x$outline, x$subtype, if (x$hide_from_outline) ", hidden from the outline" else ""))
+  invisible(x)
+}
+
+print.vorn_dimension_key <- function(x, ...) {
+  hidden <- c(if (x$hide_name) "name", if (x$hide_labels) "labels")
+  cat(sprintf("<dimension key> \"%s\", %s %d%s\n", x$name, x$place, x$position,
+              if (length(hidden)) paste0(", hidden ", paste(hidden, collapse = " and ")) else ""))
+  invisible(x)
+}
+
+# The arguments by which the entry points take a key.
+table_key_args <- function(key) {
+  list(key$outline, key$title, key$subtype, as.integer(key$hide_from_outline))
+}
+
+dimension_key_args <- function(key) {
+  list(key$name, dimension_places[[key$place]], key$position,
+       as.integer(key$hide_name), as.integer(key$hide_labels))
 }
 
 # One pivot-table call: the keys, then the values, then the error slot.
 pivot_call <- function(entry, ...) {
   r <- do.call(.C, c(list(entry), ..., list(err = 0L, NAOK = TRUE)))
-  check_code(r$err, sys.call(-1))
+  check_code(r$err)
 }
 
 # The sixteen cell formats; those with a parameter are marked TRUE.
@@ -52,11 +91,36 @@ format_kinds <- c(Coefficient = FALSE, CoefficientSE = FALSE,
                   Significance = FALSE, Residual = FALSE, Variable = TRUE,
                   StdDev = TRUE, Difference = TRUE, Sum = TRUE)
 
+# The entry point of a cell format (the registered symbols exist only once
+# the library is loaded, hence a function).
+format_entry <- function(kind) {
+  switch(kind,
+    Coefficient = ext_SetFormatSpecCoefficient, CoefficientSE = ext_SetFormatSpecCoefficientSE,
+    CoefficientVar = ext_SetFormatSpecCoefficientVar, Correlation = ext_SetFormatSpecCorrelation,
+    GeneralStat = ext_SetFormatSpecGeneralStat, Mean = ext_SetFormatSpecMean,
+    Count = ext_SetFormatSpecCount, Percent = ext_SetFormatSpecPercent,
+    PercentNoSign = ext_SetFormatSpecPercentNoSign, Proportion = ext_SetFormatSpecProportion,
+    Significance = ext_SetFormatSpecSignificance, Residual = ext_SetFormatSpecResidual,
+    Variable = ext_SetFormatSpecVariable, StdDev = ext_SetFormatSpecStdDev,
+    Difference = ext_SetFormatSpecDifference, Sum = ext_SetFormatSpecSum)
+}
+
+# `param`: extra decimals for Mean, StdDev, Difference and Sum; for
+# Variable a variable of the active dataset by name or 1-based position.
 vorn_format_spec <- function(kind, param = 0L) {
-  kind <- match.arg(kind, names(format_kinds))
-  entry <- get(paste0("ext_SetFormatSpec", kind))
-  args <- if (format_kinds[[kind]]) list(as.integer(param)) else list()
-  invisible(pivot_call(entry, args))
+  kind <- check_choice(kind, "kind", names(format_kinds))
+  param <- format_param(kind, param)
+  invisible(set_format(kind, param))
+}
+
+format_param <- function(kind, param) {
+  if (kind == "Variable") unname(check_variable(param, "param", vorn_variable_names()))
+  else check_whole(param, "param")
+}
+
+set_format <- function(kind, param) {
+  args <- if (format_kinds[[kind]]) list(param) else list()
+  pivot_call(format_entry(kind), args)
 }
 
 # Builds one table from a matrix or data.frame of numbers: its rows and
@@ -68,40 +132,68 @@ vorn_pivot_table <- function(x, title, caption = NULL, outline = title,
                              columns = "Columns", format = NULL, param = 0L,
                              notes = NULL, title_note = NULL,
                              outline_note = NULL) {
-  x <- as.matrix(x)
-  tk <- vorn_table_key(title, outline, subtype)
-  rk <- vorn_dimension_key(rows, "row")
-  ck <- vorn_dimension_key(columns, "column")
+  x <- check_number_table(x, "x")
+  tk <- table_key_args(vorn_table_key(title, outline, subtype))
+  rk <- dimension_key_args(vorn_dimension_key(rows, "row"))
+  ck <- dimension_key_args(vorn_dimension_key(columns, "column"))
+  if (!is.null(caption)) caption <- check_string(caption, "caption")
+  if (!is.null(format)) {
+    if (!is.character(format) || length(format) == 0L) refuse(format, "format", "cell format names")
+    format <- rep_len(vapply(format, check_choice, "", "format", names(format_kinds)), ncol(x))
+    param <- if (any(format == "Variable")) format_param("Variable", param) else format_param("", param)
+  }
+  if (!is.null(notes)) {
+    if (!is.character(notes) || !identical(dim(notes), dim(x))) {
+      refuse(notes, "notes", sprintf("a character matrix of %d rows and %d columns", nrow(x), ncol(x)))
+    }
+    notes[!is.na(notes)] <- check_texts_valid(notes[!is.na(notes)], "notes")
+  }
+  if (!is.null(title_note)) title_note <- check_string(title_note, "title_note")
+  if (!is.null(outline_note)) outline_note <- check_string(outline_note, "outline_note")
   row_labels <- if (is.null(rownames(x))) as.character(seq_len(nrow(x))) else rownames(x)
   col_labels <- if (is.null(colnames(x))) as.character(seq_len(ncol(x))) else colnames(x)
-  format <- if (is.null(format)) NULL else rep_len(format, ncol(x))
   pivot_call(ext_StartPivotTable, tk)
   if (!is.null(caption)) pivot_call(ext_PivotTableCaption, tk, list(caption))
   pivot_call(ext_AddDimension, tk, rk)
   pivot_call(ext_AddDimension, tk, ck)
   for (j in seq_len(ncol(x))) {
-    if (!is.null(format)) vorn_format_spec(format[[j]], param)
+    if (!is.null(format)) set_format(format[[j]], param)
     pivot_call(ext_AddStringCategory, tk, ck, list(col_labels[[j]]))
     for (i in seq_len(nrow(x))) {
       pivot_call(ext_AddStringCategory, tk, rk, list(row_labels[[i]]))
-      pivot_call(ext_SetNumberCell, tk, ck, list(as.double(x[i, j])))
+      pivot_call(ext_SetNumberCell, tk, ck, list(x[i, j]))
       if (!is.null(notes) && !is.na(notes[i, j])) {
-        pivot_call(ext_AddCellFootnotes, tk, ck, list(as.character(notes[i, j])))
+        pivot_call(ext_AddCellFootnotes, tk, ck, list(notes[i, j]))
       }
     }
   }
   if (!is.null(title_note)) pivot_call(ext_AddTitleFootnotes, tk, list(title_note))
   if (!is.null(outline_note)) pivot_call(ext_AddOutlineFootnotes, tk, list(outline_note))
-  invisible(tk)
+  invisible(vorn_table_key(title, outline, subtype))
+}
+
+# A numeric matrix, or a data frame of numeric columns, as a double matrix
+# with its dimnames as texts.
+check_number_table <- function(x, arg) {
+  numbers <- if (is.data.frame(x)) all(vapply(x, function(c) is.numeric(c) && !is.object(c), TRUE))
+             else is.matrix(x) && is.numeric(x) && !is.object(x)
+  if (!numbers) refuse(x, arg, "a numeric matrix or a data frame of numeric columns")
+  x <- as.matrix(x)
+  storage.mode(x) <- "double"
+  dn <- dimnames(x)
+  for (d in dn) if (!is.null(d)) check_texts_valid(d, arg)
+  x
 }
 
 vorn_xpath_snapshot <- function(handle) {
-  r <- .C(ext_CreateXPathDictionary, as.character(handle), err = 0L)
+  handle <- check_string(handle, "handle")
+  r <- .C(ext_CreateXPathDictionary, handle, err = 0L)
   invisible(check_code(r$err))
 }
 
 vorn_xpath_remove <- function(handle) {
-  r <- .C(ext_RemoveXPathHandle, as.character(handle), err = 0L)
+  handle <- check_string(handle, "handle")
+  r <- .C(ext_RemoveXPathHandle, handle, err = 0L)
   invisible(check_code(r$err))
 }
 
@@ -109,9 +201,11 @@ vorn_xpath_handles <- function() {
   text_list_result(.Call(ext_GetHandleList, 0L))
 }
 
-vorn_xpath <- function(handle, context = "", expression) {
-  text_list_result(.Call(ext_EvaluateXPath, as.character(handle),
-                         as.character(context), as.character(expression), 0L))
+vorn_xpath <- function(handle, expression, context = "") {
+  handle <- check_string(handle, "handle")
+  expression <- check_string(expression, "expression")
+  context <- check_string(context, "context")
+  text_list_result(.Call(ext_EvaluateXPath, handle, context, expression, 0L))
 }
 
 # The reference engine writes the output as an HTML page; its control
@@ -130,4 +224,27 @@ vorn_output_html <- function() {
           reply = "", code = 0L)
   check_code(r$code)
   r$reply
+}
+
+# Opens the output page with `open`: by default R's viewer (the IDE's pane)
+# when there is one and the page lies in R's temporary folder, where a
+# viewer may show files, else the browser.
+vorn_view_output <- function(open = getOption("vorn.open_output", default_opener())) {
+  check_function(open, "open")
+  path <- vorn_output_html()
+  open(path)
+  invisible(path)
+}
+
+default_opener <- function() {
+  viewer <- getOption("viewer")
+  function(path) {
+    if (is.function(viewer) && in_temp_folder(path)) viewer(path)
+    else utils::browseURL(path)
+  }
+}
+
+in_temp_folder <- function(path) {
+  temp <- normalizePath(tempdir(), winslash = "/", mustWork = FALSE)
+  startsWith(normalizePath(path, winslash = "/", mustWork = FALSE), paste0(temp, "/"))
 }

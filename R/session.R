@@ -12,7 +12,8 @@ vorn_output_language <- function() {
 }
 
 vorn_set_output_language <- function(language) {
-  r <- .C(ext_SetOutputLanguage, as.character(language), err = 0L)
+  language <- check_string(language, "language")
+  r <- .C(ext_SetOutputLanguage, language, err = 0L)
   invisible(check_code(r$err))
 }
 
@@ -40,7 +41,8 @@ vorn_output_width <- function() {
 }
 
 vorn_set_temp_folder <- function(path = tempdir()) {
-  r <- .C(ext_SetRTempFolderToVORN, as.character(path), err = 0L)
+  path <- check_string(path, "path")
+  r <- .C(ext_SetRTempFolderToVORN, path, err = 0L)
   invisible(check_code(r$err))
 }
 
@@ -48,19 +50,28 @@ vorn_file_handles <- function() {
   text_list_result(.Call(ext_GetFileHandles, integer(1)))
 }
 
+# Vectorised over `text`; NA stays NA.  The bytes of each text are handed
+# over as they are (they are the engine's code page when it is not in
+# Unicode mode), so the text need not be valid in R's encoding.
 vorn_transcode <- function(text) {
-  r <- .C(ext_TransCode, converted = "", as.character(text), err = 0L)
-  check_code(r$err)
-  enc2native(r$converted)
+  if (!is.character(text) || is.object(text)) refuse(text, "text", "a character vector")
+  vapply(text, function(t) {
+    if (is.na(t)) return(NA_character_)
+    r <- .C(ext_TransCode, converted = "", t, err = 0L)
+    check_code(r$err)
+    enc2native(r$converted)
+  }, "", USE.NAMES = FALSE)
 }
 
 vorn_graphic <- function(path) {
-  r <- .C(ext_GetGraphic, as.character(path), err = 0L)
+  path <- check_string(path, "path")
+  r <- .C(ext_GetGraphic, path, err = 0L)
   invisible(check_code(r$err))
 }
 
 vorn_record_browser <- function(text, enabled = TRUE) {
-  r <- .C(ext_SetRecordBrowserOutput, as.character(text),
-          as.integer(enabled), err = 0L)
+  text <- check_string(text, "text")
+  check_flag(enabled, "enabled")
+  r <- .C(ext_SetRecordBrowserOutput, text, as.integer(enabled), err = 0L)
   invisible(check_code(r$err))
 }

@@ -16,21 +16,20 @@
 \alias{vorn_set_value_label}
 \alias{vorn_insert_case}
 \alias{vorn_set_cell}
-\alias{vorn_write_cases}
-\alias{vorn_create_dataset_from}
 \title{Data steps and named datasets of the Vorn engine}
 \description{
 Open and end data steps; create, list, activate and close the engine's
 datasets; define their variables and dictionary; insert cases, set cells
-and write a data frame as cases.
+and write a data frame as cases.  Every function that acts on a dataset
+takes the dataset's name first.
 }
 \usage{
 vorn_start_data_step()
 vorn_end_data_step()
 vorn_data_step(code)
-vorn_create_dataset(name, replace = FALSE, activate = FALSE)
-vorn_close_dataset(name)
-vorn_set_active(name)
+vorn_create_dataset(dataset, replace = FALSE, activate = FALSE)
+vorn_close_dataset(dataset)
+vorn_set_active(dataset)
 vorn_datasets(opened = FALSE)
 vorn_dataset_variables(dataset)
 vorn_insert_variable(dataset, name, type = 0L, index = NULL)
@@ -41,67 +40,101 @@ vorn_set_missing_values(dataset, variable, values = NULL, range = NULL)
 vorn_set_value_label(dataset, variable, value, label)
 vorn_insert_case(dataset, index)
 vorn_set_cell(dataset, case, variable, value)
-vorn_write_cases(dataset, data)
-vorn_create_dataset_from(data, name, replace = FALSE, activate = FALSE)
 }
 \arguments{
 \item{code}{R code to run inside a data step.}
-\item{name}{a dataset's name; for \code{vorn_insert_variable} the new
-  variable's name.}
-\item{dataset}{the name of the dataset to read or edit.}
-\item{replace}{whether an existing dataset of that name is emptied and
-  reused; otherwise such a name is refused.}
-\item{activate}{whether the new dataset becomes the active dataset.}
+\item{dataset}{a single string: the name of the dataset to create, close,
+  activate, read or edit.}
+\item{name}{a single string: the new variable's name.}
+\item{replace}{\code{TRUE} or \code{FALSE}: whether an existing dataset of
+  that name is emptied and reused; otherwise such a name is refused.}
+\item{activate}{\code{TRUE} or \code{FALSE}: whether the new dataset becomes
+  the active dataset.}
 \item{opened}{\code{TRUE} for the datasets the current data step created
   only, \code{FALSE} for every dataset the engine holds.}
-\item{type}{for a variable: 0 for a number, otherwise the width in bytes of
-  a string; for a format: the engine's format type code.}
-\item{index}{the 0-based position at which a variable or case is inserted;
-  a variable goes to the end by default.}
-\item{variable}{a variable's name, or its 0-based position in the dataset.}
-\item{label}{a label text.}
-\item{width, decimals}{the display format's width and decimals.}
+\item{type}{a single whole number.  For a variable: 0 for a number,
+  otherwise the width in bytes of a string (1 to 32767).  For a format: the
+  engine's format type code (5 F, 3 COMMA, 4 DOLLAR, 6 N, 17 E, 20 DATE,
+  22 TIME, 23 DATETIME; 1 A or 2 AHEX for strings).}
+\item{index}{a single whole number: the 1-based position the new variable
+  or case will have (a variable goes after the last one when \code{NULL}).}
+\item{variable}{one variable of \code{dataset}: its name, or its 1-based
+  position (\code{vorn_set_cell}: one or several).}
+\item{label}{the label text: a single string, or for
+  \code{vorn_set_value_label} one string per value.}
+\item{width, decimals}{single whole numbers: the display format's width and
+  decimals.}
 \item{level}{\code{"unknown"}, \code{"nominal"}, \code{"ordinal"} or
   \code{"scale"}.}
-\item{values}{up to three missing values (numbers or texts); with a range,
-  at most one.}
-\item{range}{for a numeric variable, the lowest and highest missing value.}
-\item{value}{a value (number or text) to label, or a cell's value.}
-\item{case}{the 0-based position of a case.}
-\item{data}{a data frame (or list of columns).}
+\item{values}{up to three missing values, numbers for a numeric variable
+  and texts for a string variable; with a range, at most one number.
+  \code{NULL} or a zero-length vector, without a range, removes the
+  definition.}
+\item{range}{for a numeric variable, \code{c(low, high)}: every number from
+  \code{low} to \code{high} is missing.}
+\item{value}{values of the variable's type (numbers for a numeric variable,
+  texts for a string one): for \code{vorn_set_value_label} the values to
+  label, for \code{vorn_set_cell} the cells' values (\code{NA} makes a
+  number system-missing).}
+\item{case}{whole numbers: the 1-based positions of the cases.}
 }
 \details{
-Creating and closing datasets and every edit need an open data step;
-listing, activating and reading a dataset's variables do not.  Ending the
-data step keeps the datasets and the active dataset.
+Creating and closing datasets and every edit need an open data step
+(\code{vorn_data_step} opens one around its code and ends it also when the
+code fails); listing, activating and reading a dataset's variables do not.
+Ending the data step keeps the datasets and the active dataset.
 
-\code{vorn_write_cases} writes column \emph{j} of \code{data} into variable
-\emph{j} of the dataset, row \emph{r} as the case inserted at position
-\emph{r}.  Missing and non-finite numbers (also integer and logical
-\code{NA}) become the engine's missing number; the text \code{"NA"} and
-\code{NA} become an empty text; factors are written as their labels.  A
-column must fit its variable: texts for a string variable, numbers or
-logicals for a numeric one.
+The scalar functions take one dataset, one variable and one value each.
+Two are vectorised: \code{vorn_set_value_label} sets one label per element
+of \code{value} (\code{label} as long as \code{value}), and
+\code{vorn_set_cell} sets one cell per element, \code{case},
+\code{variable} and \code{value} recycled to the longest of them (each of
+length 1 or that length).  Both check every value before the first is set.
 
-\code{vorn_create_dataset_from} runs inside a data step: it creates the
-dataset, adds one variable per column (numeric, or a string as wide as the
-column's longest text in bytes, at least 1) and writes the rows.
+Data frames are written by \code{\link{vorn_write_cases}} and
+\code{\link{vorn_create_dataset_from}}.
 }
 \value{
 \code{vorn_datasets} gives the names; \code{vorn_dataset_variables} a data
 frame of \code{name} and \code{type}; \code{vorn_data_step} the value of
-\code{code}, invisibly; the others \code{TRUE} invisibly.  A code other than
-0 from the engine is signalled as a condition of class \code{"vorn_error"}
-whose \code{code} element holds it; 56 and 57 mean a column that does not
-fit its variable, 8012 columns of unequal length or none.
+\code{code}, invisibly; the others \code{TRUE} invisibly.
+}
+\section{Conditions}{
+Arguments are checked before the engine is called: a wrong type, length,
+\code{NA}, a position outside the dataset, a name it does not have or a
+text longer than a string variable's width raise a
+\code{"vorn_invalid_argument"} condition naming the argument.  A code from
+the engine raises a \code{"vorn_engine_error"} carrying the code and its
+meaning, for instance code 10 when no data step is open.  See \code{\link{vorn_error}}.
 }
 \examples{
-\dontrun{
+vorn_use_reference_engine()
 vorn_data_step({
-  vorn_create_dataset_from(data.frame(x = 1:3, g = c("a", "b", "c")), "small",
-                           activate = TRUE)
+  vorn_create_dataset("edit_example", replace = TRUE)
+  vorn_insert_variable("edit_example", "id")
+  vorn_insert_variable("edit_example", "group", type = 8L)
+  vorn_insert_case("edit_example", 1)
+  vorn_insert_case("edit_example", 2)
+  vorn_set_cell("edit_example", 1:2, "id", c(101, 102))
+  vorn_set_cell("edit_example", 1:2, 2, c("a", "b"))
+  vorn_set_variable_label("edit_example", "id", "Identifier")
+  vorn_set_variable_format("edit_example", "id", type = 5L, width = 6L)
+  vorn_set_measurement_level("edit_example", "group", "nominal")
+  vorn_set_value_label("edit_example", "group", c("a", "b"), c("first", "second"))
+  vorn_set_missing_values("edit_example", "id", 999)
+  vorn_datasets(opened = TRUE)
+})
+vorn_dataset_variables("edit_example")
+vorn_set_active("edit_example")
+vorn_read_cases()
+
+vorn_data_step({
+  vorn_create_dataset_from("small_example", data.frame(x = 1:3, g = c("a", "b", "c")),
+                           replace = TRUE)
+  vorn_close_dataset("small_example")
 })
 vorn_datasets()
-vorn_dataset_variables("small")
-}
+
+# A failure is a condition carrying the engine's code.
+tryCatch(vorn_create_dataset("outside"), vorn_error = function(e) conditionMessage(e))
 }

@@ -15,6 +15,8 @@
 \alias{vorn_set_file_attribute}
 \alias{vorn_set_mr_set}
 \alias{vorn_define_variables}
+\alias{print.vorn_missing_values}
+\alias{print.vorn_mr_set}
 \title{The dictionary of the Vorn engine's datasets}
 \description{
 Read the dictionary of the active dataset: names, types, labels, display
@@ -40,29 +42,87 @@ vorn_set_attribute(dataset, variable, name, values)
 vorn_set_file_attribute(dataset, name, values)
 vorn_set_mr_set(dataset, name, label, kind, counted_value, variables)
 vorn_define_variables(names, types)
+\method{print}{vorn_missing_values}(x, ...)
+\method{print}{vorn_mr_set}(x, ...)
 }
 \arguments{
-\item{variable}{a variable of the active dataset, by name or by 0-based
-  index (\code{vorn_set_attribute}: the 0-based index in \code{dataset}).}
-\item{dataset}{the name of a dataset.}
-\item{name}{an attribute's or a multiple-response set's name.}
-\item{values}{the attribute's values, in order.}
-\item{label, kind, counted_value}{a multiple-response set's label, kind
-  (1 dichotomies, 2 categories) and counted value.}
-\item{variables}{the names of the set's variables.}
-\item{names, types}{names of new variables and their types: 0 for a
-  number, the width in bytes for a string.}
+\item{variable}{one variable: its name, or its 1-based position in the
+  active dataset (\code{vorn_set_attribute}: in \code{dataset}).}
+\item{dataset}{a single string: the name of a dataset.}
+\item{name}{a single string: an attribute's or a multiple-response set's
+  name.}
+\item{values}{a character vector: the attribute's values, in order; a
+  zero-length vector removes the attribute.}
+\item{label, counted_value}{single strings: a multiple-response set's label
+  and counted value.}
+\item{kind}{a multiple-response set's kind: 1 for dichotomies, 2 for
+  categories.}
+\item{variables}{the set's variables in \code{dataset}: names or 1-based
+  positions.}
+\item{names}{a character vector: the names of the new variables.}
+\item{types}{whole numbers, one per name or one for all: 0 for a number,
+  the width in bytes (1 to 32767) for a string.}
+\item{x}{an object to print.}
+\item{...}{ignored.}
+}
+\details{
+The queries take one variable each.  \code{vorn_define_variables} defines
+several variables at once and cannot run inside a data step.
 }
 \value{
 \code{vorn_dictionary} returns a data frame with one row per variable and
 the columns \code{name}, \code{type} (0 or the string width), \code{label},
 \code{format} (such as \code{"F8.2"}) and \code{measure} (\code{"unknown"},
 \code{"nominal"}, \code{"ordinal"}, \code{"scale"} or \code{"error"}).
+\code{vorn_variable_format} returns the integers \code{type}, \code{width}
+and \code{decimals} of the display format, named.
 \code{vorn_value_labels} returns a data frame of \code{value} and
-\code{label}; \code{vorn_missing_values} a list of the engine's format code
-and its three values; \code{vorn_attributes} and
-\code{vorn_file_attributes} named lists of character vectors;
-\code{vorn_mr_sets} a named list of sets; \code{vorn_weight_variable} the
-weight variable's name or \code{NA}.  A code from the engine becomes an
-error of class \code{"vorn_error"}.
+\code{label}.
+\code{vorn_missing_values} returns an object of class
+\code{"vorn_missing_values"}: a list of \code{variable} (the name),
+\code{values} (the discrete missing values, numbers or texts),
+\code{range} (\code{c(low, high)} or \code{NULL}) and \code{format} (the
+engine's code: 0 none, 1 to 3 discrete values, -2 a range, -3 a range and
+one value); \code{values} and \code{range} are the arguments
+\code{\link{vorn_set_missing_values}} takes.
+\code{vorn_attributes} and \code{vorn_file_attributes} return named lists
+of character vectors; \code{vorn_mr_sets} a named list of objects of class
+\code{"vorn_mr_set"} (lists of \code{label}, \code{kind},
+\code{counted_value}, \code{option} and \code{variables});
+\code{vorn_weight_variable} the weight variable's name or \code{NA}.  The
+writers return \code{TRUE} invisibly, the print methods \code{x}
+invisibly.
+}
+\section{Conditions}{
+A wrong argument (a position outside the dataset, an unknown name,
+numbers for \code{values}) raises a \code{"vorn_invalid_argument"}
+condition naming the argument; a code from the engine a
+\code{"vorn_engine_error"} (code 14 when there is no active dataset, 63 for
+\code{vorn_define_variables} inside a data step); see
+\code{\link{vorn_error}}.
+}
+\examples{
+vorn_use_reference_engine()
+vorn_data_step({
+  vorn_create_dataset_from("dictionary_example",
+                           data.frame(id = 1:3, score = c(1.5, 2, 99), group = c("a", "b", "a")),
+                           replace = TRUE, activate = TRUE)
+  vorn_set_missing_values("dictionary_example", "score", 99)
+  vorn_set_value_label("dictionary_example", "group", c("a", "b"), c("first", "second"))
+  vorn_set_attribute("dictionary_example", "id", "role", c("key", "unique"))
+  vorn_set_file_attribute("dictionary_example", "origin", "example")
+  vorn_set_mr_set("dictionary_example", "both", "Id and score", 2L, "1", c("id", "score"))
+})
+vorn_dictionary()
+vorn_variable_names()
+vorn_variable_format("score")
+vorn_value_labels("group")
+vorn_missing_values("score")
+vorn_attributes(1)
+vorn_file_attributes()
+vorn_mr_sets()
+vorn_split_variables()
+vorn_weight_variable()
+vorn_define_variables(c("extra", "note"), c(0, 12))
+vorn_variable_count()
 }

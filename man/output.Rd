@@ -13,6 +13,8 @@
 \alias{vorn_xpath_handles}
 \alias{vorn_xpath}
 \alias{vorn_output_html}
+\alias{print.vorn_table_key}
+\alias{print.vorn_dimension_key}
 \title{Output of the Vorn engine: procedures, pivot tables and XPath queries}
 \description{
 Write into the engine's output: open and close a procedure, post text, add
@@ -36,51 +38,72 @@ vorn_pivot_table(x, title, caption = NULL, outline = title,
 vorn_xpath_snapshot(handle)
 vorn_xpath_remove(handle)
 vorn_xpath_handles()
-vorn_xpath(handle, context = "", expression)
+vorn_xpath(handle, expression, context = "")
 vorn_output_html()
+\method{print}{vorn_table_key}(x, ...)
+\method{print}{vorn_dimension_key}(x, ...)
 }
 \arguments{
-\item{name}{a procedure's name; a text block's heading; a dimension's name.}
-\item{text}{text to post, or the lines of a text block.}
-\item{outline}{the entry of a table or text block in the output's outline.}
-\item{skip}{blank lines before a text block.}
-\item{title}{a table's title.}
-\item{subtype}{a table's subtype (template name).}
-\item{hide_from_outline}{whether the table is left out of the outline.}
+\item{name}{a single string: a procedure's name, a text block's heading or
+  a dimension's name.}
+\item{text}{a character vector: the lines of the text to post or of the
+  text block (joined by newlines).}
+\item{outline}{a single string: the entry of a table or text block in the
+  output's outline.}
+\item{skip}{a single whole number, 0 or more: blank lines before a text
+  block.}
+\item{title}{a single string: a table's title.}
+\item{subtype}{a single string: a table's subtype (template name).}
+\item{hide_from_outline}{\code{TRUE} or \code{FALSE}: whether the table is
+  left out of the outline.}
 \item{place}{\code{"row"}, \code{"column"} or \code{"layer"}.}
-\item{position}{the dimension's position within its place, outermost first.}
-\item{hide_name, hide_labels}{whether the dimension's name, or its category
-  labels, are hidden.}
+\item{position}{a single whole number: the dimension's position within its
+  place, outermost first.}
+\item{hide_name, hide_labels}{\code{TRUE} or \code{FALSE}: whether the
+  dimension's name, or its category labels, are hidden.}
 \item{kind}{a cell format: one of \code{"Coefficient"}, \code{"CoefficientSE"},
   \code{"CoefficientVar"}, \code{"Correlation"}, \code{"GeneralStat"},
   \code{"Mean"}, \code{"Count"}, \code{"Percent"}, \code{"PercentNoSign"},
   \code{"Proportion"}, \code{"Significance"}, \code{"Residual"},
-  \code{"Variable"}, \code{"StdDev"}, \code{"Difference"}, \code{"Sum"}.}
+  \code{"Variable"}, \code{"StdDev"}, \code{"Difference"}, \code{"Sum"}
+  (exactly so written).}
 \item{param}{the parameter of the formats Mean, StdDev, Difference and Sum
-  (extra decimals) and Variable (a variable index of the active dataset).}
-\item{x}{a numeric matrix or data.frame: its rows and columns become the
-  categories of the table's row and column dimension.}
-\item{caption}{the table's caption, or \code{NULL}.}
-\item{rows, columns}{the names of the row and the column dimension.}
-\item{format}{cell formats, one per column of \code{x} (recycled), or
-  \code{NULL} for the format in force.}
+  (a whole number of extra decimals, 0 to 10) and Variable (a variable of
+  the active dataset by name or 1-based position, whose decimals the cells
+  take); the other formats ignore it.}
+\item{x}{for \code{vorn_pivot_table} a numeric matrix or a data frame of
+  numeric columns: its rows and columns become the categories of the
+  table's row and column dimension, its dimnames their labels.  For the
+  print methods the key to print.}
+\item{caption}{the table's caption, a single string, or \code{NULL}.}
+\item{rows, columns}{single strings: the names of the row and the column
+  dimension.}
+\item{format}{cell formats (names as for \code{kind}), one per column of
+  \code{x} (recycled), or \code{NULL} for the format in force.}
 \item{notes}{a character matrix of the shape of \code{x} holding cell
-  footnotes, \code{NA} for none.}
-\item{title_note, outline_note}{footnotes of the title and of the outline
-  entry, or \code{NULL}.}
-\item{handle}{the name of an XPath snapshot.}
-\item{context}{an XPath expression selecting the context nodes; empty for
-  the whole document.}
-\item{expression}{the XPath expression evaluated at each context node.}
+  footnotes, \code{NA} for none; or \code{NULL}.}
+\item{title_note, outline_note}{single strings, footnotes of the title and
+  of the outline entry, or \code{NULL}.}
+\item{handle}{a single string: the name of an XPath snapshot.}
+\item{expression}{a single string: the XPath expression evaluated at each
+  context node.}
+\item{context}{a single string: an XPath expression selecting the context
+  nodes; empty for the whole document.}
+\item{...}{ignored.}
 }
 \details{
 A pivot table lives in the open procedure; tables and text blocks need one,
-and procedures do not nest.  A table is named by its key (see
-\code{vorn_table_key}), a dimension by its key (\code{vorn_dimension_key});
-a cell call fills the cell at the latest category named in every dimension.
-The cell format in force shapes every number cell set after it.
-Footnotes are marked a, b, c, ... within a table, in the order they are
-added.
+and procedures do not nest.  A table is named by its key, an object of
+class \code{"vorn_table_key"} made by \code{vorn_table_key} (a list of
+\code{outline}, \code{title}, \code{subtype} and \code{hide_from_outline});
+a dimension by its key of class \code{"vorn_dimension_key"} made by
+\code{vorn_dimension_key} (a list of \code{name}, \code{place},
+\code{position}, \code{hide_name} and \code{hide_labels}).  Every member
+takes part in naming the table or dimension.  A cell is filled at the
+latest category named in every dimension.  The cell format in force shapes
+every number cell set after it.  Footnotes are marked a, b, c, ... within a
+table, in the order they are added.  All arguments are scalars except
+\code{text}, \code{format} and \code{notes}.
 
 \code{vorn_xpath_snapshot} copies the output as it stands into an XML
 document kept under the handle; \code{vorn_xpath} evaluates an expression at
@@ -90,25 +113,40 @@ documentation (\file{engine/docs/output.md}) describes the document.
 
 \code{vorn_output_html} writes the output as an HTML page and returns its
 path: \file{vorn-output.html} in the folder set by
-\code{vorn_set_temp_folder}, else in \env{TMPDIR}.  Only the reference engine
-writes such a page; another engine gives code 9000.
+\code{\link{vorn_set_temp_folder}}, else in \env{TMPDIR}.  Only the
+reference engine writes such a page; another engine gives code 9000.
+\code{\link{vorn_view_output}} shows it.
 }
 \value{
-\code{vorn_table_key} and \code{vorn_dimension_key} return the key as a
-list; \code{vorn_pivot_table} returns its table key invisibly;
+\code{vorn_table_key} and \code{vorn_dimension_key} return the key;
+\code{vorn_pivot_table} returns its table key invisibly;
 \code{vorn_xpath} and \code{vorn_xpath_handles} a character vector;
-\code{vorn_output_html} a path.  The others return \code{TRUE} invisibly.  A
-code other than 0 from the engine is signalled as a condition of class
-\code{"vorn_error"} whose \code{code} element holds it.
+\code{vorn_output_html} a path; the print methods \code{x} invisibly.  The
+others return \code{TRUE} invisibly.
+}
+\section{Conditions}{
+A wrong argument raises a \code{"vorn_invalid_argument"} condition naming
+it; a code from the engine a \code{"vorn_engine_error"} carrying the code
+and its meaning (81 when no procedure is open, 99 for an unknown handle);
+see \code{\link{vorn_error}}.
 }
 \examples{
-\dontrun{
+vorn_use_reference_engine()
 vorn_start_procedure("Summary")
 x <- matrix(c(3, 4, 2.5, 3.25), 2, dimnames = list(c("a", "b"), c("N", "Mean")))
-vorn_pivot_table(x, "Score by group", format = c("Count", "Mean"))
+key <- vorn_pivot_table(x, "Score by group", caption = "From R", rows = "group",
+                        format = c("Count", "Mean"), param = 1L,
+                        title_note = "All cases.")
+key
+vorn_dimension_key("group", "row")
+vorn_text_block("Notes", c("line 1", "line 2"))
+vorn_post_output("Done.")
 vorn_end_procedure()
+
 vorn_xpath_snapshot("out")
-vorn_xpath("out", "//pivotTable", "string(title)")
-vorn_output_html()
-}
+vorn_xpath_handles()
+vorn_xpath("out", "string(title)", context = "//pivotTable")
+vorn_xpath("out", "cell[at[@category='Mean']]", context = "//pivotTable")
+vorn_xpath_remove("out")
+file.exists(vorn_output_html())
 }

@@ -33,26 +33,52 @@ vorn_graphic(path)
 vorn_record_browser(text, enabled = TRUE)
 }
 \arguments{
-\item{language}{the engine's name of an output language, such as \code{"English"}.}
-\item{path}{a folder (\code{vorn_set_temp_folder}) or a graphic file (\code{vorn_graphic}).}
-\item{text}{text to convert, or the record-browser text.}
-\item{enabled}{whether the record browser is on.}
+\item{language}{a single string: the engine's name of an output language,
+  such as \code{"English"}.}
+\item{path}{a single string: a folder (\code{vorn_set_temp_folder}, by
+  default R's temporary folder) or a graphic file (\code{vorn_graphic}).}
+\item{text}{for \code{vorn_transcode} a character vector of texts to
+  convert; for \code{vorn_record_browser} a single string.}
+\item{enabled}{\code{TRUE} or \code{FALSE}: whether the record browser is
+  on.}
 }
 \details{
 The engine's library is found in the folder named by the environment
 variable \env{VORN_HOME}, which must end with a path separator.
 \code{vorn_apply_runtime_locale} sets the process locale (all categories) to
 the runtime locale that matches the engine's locale.
+
+\code{vorn_transcode} is vectorised: each element is converted on its own
+(\code{NA} stays \code{NA}).  Its texts are handed to the engine byte for
+byte, since they are meant to be in the engine's code page; the other
+functions take one value per argument.
 }
 \value{
-The setting read; the setters return \code{TRUE} invisibly.  A code other
-than 0 from the engine is signalled as a condition of class
-\code{"vorn_error"} whose \code{code} element holds it; 8011 means that the
-engine's library is not available.
+The setting read; \code{vorn_transcode} a character vector as long as
+\code{text}; the setters return \code{TRUE} invisibly.
+}
+\section{Conditions}{
+A wrong argument raises a \code{"vorn_invalid_argument"} condition naming
+it; a code from the engine a \code{"vorn_engine_error"} (3 for an unknown
+language, 4 for a folder that does not exist); an engine that cannot be
+loaded a \code{"vorn_not_loaded"} condition whose message says what was
+tried.  See \code{\link{vorn_error}}.
 }
 \examples{
-\dontrun{
+vorn_use_reference_engine()
+vorn_unicode()
 vorn_output_language()
+vorn_set_output_language("French")
+vorn_output_language()
+vorn_set_output_language("English")
+vorn_locale()
+vorn_runtime_locale()
+vorn_output_width()
 vorn_set_temp_folder()
-}
+vorn_file_handles()
+vorn_transcode(c("plain", NA))
+vorn_record_browser("records", enabled = FALSE)
+graphic <- tempfile(fileext = ".png")
+file.create(graphic)
+vorn_graphic(graphic)
 }

@@ -24,9 +24,9 @@ vorn_end_procedure()
 
 vorn_xpath_snapshot("demo")
 table <- "//pivotTable[title='Score by group']"
-cat("Caption:", vorn_xpath("demo", table, "string(caption)"), "\n")
+cat("Caption:", vorn_xpath("demo", "string(caption)", context = table), "\n")
 for (g in groups) {
-  cells <- vorn_xpath("demo", table, sprintf("cell[at[@category='%s']]", g))
+  cells <- vorn_xpath("demo", sprintf("cell[at[@category='%s']]", g), context = table)
   cat(sprintf("  %-8s N = %s, mean = %s\n", g, cells[1], cells[2]))
 }
 vorn_xpath_remove("demo")

@@ -105,13 +105,57 @@ std::string plain_number(double v) {
   return buffer;
 }
 
+// A value of a date format (docs/dictionary.md): seconds from 1970-01-01
+// 00:00:00 as "YYYY-MM-DD" (DATE), "HH:MM:SS" (TIME, hours past 24 kept)
+// or "YYYY-MM-DD HH:MM:SS" (DATETIME); whole seconds, rounded down.  The
+// calendar is the proleptic Gregorian one, by days from the epoch.
+std::string date_text(double seconds, int type) {
+  const double whole = std::floor(seconds);
+  if (!(std::fabs(whole) < 1e15)) return fixed(seconds, 0);
+  const long long total = static_cast<long long>(whole);
+  long long days = total / 86400;
+  long long rest = total % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    --days;
+  }
+  char buffer[64];
+  if (type == 22) {
+    const long long hours = total >= 0 ? total / 3600 : -((-total) / 3600);
+    const long long within = total >= 0 ? total % 3600 : (-total) % 3600;
+    std::snprintf(buffer, sizeof buffer, "%s%02lld:%02lld:%02lld", total < 0 ? "-" : "",
+                  hours < 0 ? -hours : hours, within / 60, within % 60);
+    return buffer;
+  }
+  // Days to a civil date (the era algorithm of H. Hinnant).
+  const long long z = days + 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long doe = z - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  const long long day = doy - (153 * mp + 2) / 5 + 1;
+  const long long month = mp < 10 ? mp + 3 : mp - 9;
+  const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  if (type == 20) {
+    std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lld", year, month, day);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", year,
+                  month, day, rest / 3600, rest / 60 % 60, rest % 60);
+  }
+  return buffer;
+}
+
+bool date_format(int type) { return type == 20 || type == 22 || type == 23; }
+
 // A variable's value as shown: its value label, else the value itself (a
-// number in the variable's display format).
+// number in the variable's display format; a date as a date text).
 std::string shown_value(const Variable& v, double value) {
   for (const auto& label : v.n_labels) {
     if (label.first == value) return label.second;
   }
   if (missing_number(value)) return ".";
+  if (date_format(v.format_type)) return date_text(value, v.format_type);
   return fixed(value, v.format_decimals);
 }
 

@@ -347,9 +347,10 @@ test_that("cells are set and inserted cases and variables keep the others in pla
 
 test_that("the R functions run a data step and report codes as conditions", {
   local_engine()
-  expect_error(vorn_create_dataset("x"), class = "vorn_error")
-  err <- tryCatch(vorn_create_dataset("x"), vorn_error = function(e) e$code)
-  expect_equal(err, 10L)
+  err <- expect_error(vorn_create_dataset("x"), class = "vorn_engine_error")
+  expect_s3_class(err, "vorn_error")
+  expect_identical(err$code, 10L)
+  expect_identical(err$meaning, "the call needs an open data step")
   expect_error(vorn_data_step({
     vorn_create_dataset("x")
     stop("inside")
@@ -361,8 +362,8 @@ test_that("the R functions run a data step and report codes as conditions", {
     for (v in c("n", "i", "g")) vorn_insert_variable("from", v)
     vorn_insert_variable("from", "s", 3L)
     vorn_insert_variable("from", "l", 0L)
-    vorn_insert_case("from", 0L)
-    vorn_insert_case("from", 0L)
+    vorn_insert_case("from", 1L)
+    vorn_insert_case("from", 1L)
   })
   expect_equal(vorn_dataset_variables("from"),
                data.frame(name = c("n", "i", "g", "s", "l"),
@@ -373,11 +374,11 @@ test_that("the R functions run a data step and report codes as conditions", {
   vorn_data_step({
     vorn_set_variable_label("from", "s", "Some text")
     vorn_set_missing_values("from", "s", c("abc", "z"))
-    vorn_set_missing_values("from", 0, 9, range = c(-2, -1))
+    vorn_set_missing_values("from", 1, 9, range = c(-2, -1))
     vorn_set_value_label("from", "i", 1, "first")
-    vorn_insert_case("from", 2)
-    vorn_set_cell("from", 2, "s", "new")
-    vorn_set_cell("from", 2, "n", 42)
+    vorn_insert_case("from", 3)
+    vorn_set_cell("from", 3, "s", "new")
+    vorn_set_cell("from", 3, "n", 42)
     expect_equal(vorn_datasets(opened = TRUE), character())
     vorn_close_dataset("x")
   })

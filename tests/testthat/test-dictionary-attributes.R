@@ -91,9 +91,12 @@ test_that("written attributes and sets read back", {
   expect_identical(vorn_attributes("group"), list(colour = c("red", "grün", "3")))
   expect_identical(vorn_file_attributes(),
                    list(origin = c("survey", "2026"), owner = "Etna"))
-  expect_identical(vorn_mr_sets()$m3,
+  m3 <- vorn_mr_sets()$m3
+  expect_s3_class(m3, "vorn_mr_set")
+  expect_identical(unclass(m3),
                    list(label = "Third", kind = 2L, counted_value = "5", option = 0L,
                         variables = c("group", "short")))
+  expect_output(print(m3), "categories")
   expect_identical(vorn_split_variables(), c("group", "straße"))
   expect_account_clean()
 })

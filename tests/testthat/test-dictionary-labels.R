@@ -63,7 +63,11 @@ test_that("numeric missing values of each kind pass through unchanged", {
     expect_identical(c(r$v1, r$v2, r$v3), kind$values, info = kind$words)
     expect_identical(r$err, 0L, info = kind$words)
   }
-  expect_identical(vorn_missing_values("score"), list(format = -3L, values = c(1, 5, 99)))
+  mv <- vorn_missing_values("score")
+  expect_s3_class(mv, "vorn_missing_values")
+  expect_identical(unclass(mv), list(variable = "score", values = 99, range = c(1, 5),
+                                     format = -3L))
+  expect_output(print(mv), "<missing values of score> 1 to 5; 99", fixed = TRUE)
 })
 
 test_that("string missing values of each kind pass through", {
@@ -125,10 +129,12 @@ test_that("R's functions read labels and missing values by name", {
   local_dictionary()
   expect_identical(vorn_value_labels("id"),
                    data.frame(value = c(1, 2), label = c("one", "zwei ü")))
-  expect_identical(vorn_value_labels(1L)$value, c("a", "bé"))
-  expect_identical(vorn_missing_values("id"), list(format = 3L, values = c(1, 2, 9)))
-  expect_identical(vorn_missing_values("short"),
-                   list(format = 2L, values = c("ABCD", "xy", "")))
+  expect_identical(vorn_value_labels(2L)$value, c("a", "bé"))
+  expect_identical(unclass(vorn_missing_values("id")),
+                   list(variable = "id", values = c(1, 2, 9), range = NULL, format = 3L))
+  expect_identical(unclass(vorn_missing_values("short")),
+                   list(variable = "short", values = c("ABCD", "xy"), range = NULL, format = 2L))
+  expect_output(print(vorn_missing_values("short")), '"ABCD", "xy"', fixed = TRUE)
   expect_error(vorn_value_labels("nobody"), "no variable")
   expect_account_clean()
 })

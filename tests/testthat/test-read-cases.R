@@ -15,9 +15,11 @@ test_that("vorn_read_cases returns a data frame named by the variables", {
     vorn_read_cases(c("score", "id"), n = 2, keep_user_missing = TRUE,
                     missing_as_na = FALSE),
     data.frame(score = c(2.5, NaN), id = c(1, 2)))
-  expect_identical(vorn_read_cases(2L, keep_user_missing = TRUE)$score, c(2.5, NA, 7))
+  expect_identical(vorn_read_cases(3L, keep_user_missing = TRUE)$score, c(2.5, NA, 7))
   expect_identical(dim(vorn_read_cases(character())), c(0L, 0L))
-  expect_error(vorn_read_cases("nope"), "no such variable")
+  err <- expect_error(vorn_read_cases("nope"), class = "vorn_invalid_argument")
+  expect_identical(err$argument, "variables")
+  expect_match(conditionMessage(err), "names no variable of the dataset: \"nope\"", fixed = TRUE)
   expect_identical(vorn_case_count(), 3L)
   expect_identical(vorn_system_missing(), -.Machine$double.xmax)
   expect_account_clean()

@@ -180,24 +180,27 @@ test_that("without a usable engine the writer reports 8011 and calls nothing", {
   }
 })
 
-test_that("vorn_write_cases writes a data frame and signals a misfit", {
+test_that("vorn_write_cases writes a data frame and refuses a misfit before writing", {
   skip_without_system_missing()
   writer_dataset(c(0, 2))
-  vorn_write_cases("w", data.frame(a = c(3, 4), b = factor(c("x", "yy"))))
+  vorn_write_cases("w", data.frame(v1 = factor(c("x", "yy")), v0 = c(3, 4)))
   expect_equal(dataset_cells("w"), list(v0 = c(3, 4), v1 = c("x", "yy")))
-  err <- tryCatch(vorn_write_cases("w", data.frame(a = "x", b = "y")),
-                  vorn_error = function(e) e$code)
-  expect_equal(err, 57L)
+  writer_dataset(c(0, 2))
+  journal_clear()
+  err <- expect_error(vorn_write_cases("w", data.frame(v0 = "x", v1 = "y")),
+                      class = "vorn_invalid_argument")
+  expect_match(conditionMessage(err), "^vorn_write_cases\\(\\): .*does not fit the numeric")
+  expect_length(calls_of("InsertCase"), 0)
   expect_account_clean()
 })
 
 test_that("vorn_create_dataset_from defines one variable per column and writes the rows", {
   skip_without_system_missing()
   local_engine()
-  df <- data.frame(n = c(2.5, NA), i = 1:2, g = factor(c("b\u00e9", "a")),
+  df <- data.frame(n = c(2.5, NA), i = 1:2, g = c("b\u00e9", "a"),
                    s = c("abc", NA), e = c(NA_character_, NA), l = c(TRUE, NA),
                    stringsAsFactors = FALSE)
-  vorn_data_step(vorn_create_dataset_from(df, "from", activate = TRUE))
+  vorn_data_step(vorn_create_dataset_from("from", df, activate = TRUE))
   expect_equal(vorn_dataset_variables("from"),
                data.frame(name = names(df), type = c(0L, 0L, 3L, 3L, 1L, 0L)))
   expect_equal(engine("ds active"), "from")
@@ -205,6 +208,6 @@ test_that("vorn_create_dataset_from defines one variable per column and writes t
   expect_equal(dataset_cells("from"),
                list(n = c(2.5, m), i = c(1, 2), g = c("b\u00e9", "a"),
                     s = c("abc", ""), e = c("", ""), l = c(1, m)))
-  expect_error(vorn_create_dataset_from(data.frame(d = Sys.Date()), "dates"),
-               "neither numbers nor texts")
+  expect_error(vorn_data_step(vorn_create_dataset_from("lists", data.frame(d = I(list(1))))),
+               "cannot hold", class = "vorn_invalid_argument")
 })

@@ -1,0 +1,134 @@
+# Conditions of the package.  Every failure is one condition made by
+# make_condition(): class "vorn_not_loaded", "vorn_invalid_argument" or
+# "vorn_engine_error", then "vorn_error", "error", "condition"; it carries
+# the code, the code's meaning from the table of codes (R/codes.R) and, as
+# its call, the call of the package function the user called.
+
+make_condition <- function(code, detail = NULL, class = condition_class(code),
+                           argument = NULL, frame = user_frame()) {
+  force(frame)
+  code <- as.integer(code)
+  meaning <- code_meaning(code)
+  fn <- frame_function_name(frame)
+  message <- sprintf("%s(): %s (code %d)", fn, meaning, code)
+  if (length(detail) > 0L) message <- paste0(message, ": ", paste(detail, collapse = " "))
+  structure(class = c(class, "vorn_error", "error", "condition"),
+            list(message = message, call = frame_call(frame, fn), code = code,
+                 meaning = meaning, argument = argument))
+}
+
+# The class of the condition that reports a code.
+condition_class <- function(code) {
+  if (identical(code, 8011L)) "vorn_not_loaded"
+  else if (identical(code, 8012L)) "vorn_invalid_argument"
+  else "vorn_engine_error"
+}
+
+stop_code <- function(code, detail = NULL, frame = user_frame()) {
+  force(frame)
+  code <- as.integer(code)
+  if (identical(code, 8011L) && is.null(detail)) detail <- not_loaded_detail()
+  stop(make_condition(code, detail, frame = frame))
+}
+
+# Codes travel back from every native call; a non-zero one is signalled.
+check_code <- function(code) {
+  code <- as.integer(code)[1L]
+  if (!identical(code, 0L)) stop_code(if (is.na(code)) 8012L else code)
+  invisible(TRUE)
+}
+
+# The error tail of a text list: the texts before it, or a condition.
+text_list_result <- function(x) {
+  n <- length(x)
+  check_code(x[[n]])
+  x[-n]
+}
+
+# An argument refused before any native call.
+stop_invalid <- function(argument, problem) {
+  stop(make_condition(8012L, sprintf("`%s` %s", argument, problem),
+                      class = "vorn_invalid_argument", argument = argument))
+}
+
+# What the loader tried: the library path is VORN_HOME's value with the
+# file name glued on, so a missing trailing separator names another file.
+not_loaded_detail <- function() {
+  home <- Sys.getenv("VORN_HOME", unset = NA)
+  if (is.na(home)) {
+    return(sprintf(paste("VORN_HOME is not set, so \"%s\" was looked for on",
+                         "the system's library search path"), engine_library_name()))
+  }
+  path <- engine_library_path(home)
+  text <- sprintf("VORN_HOME is \"%s\", so the library tried is \"%s\"", home, path)
+  text <- paste0(text, if (file.exists(path)) {
+    ", which exists but could not be loaded or lacks functions the package needs"
+  } else {
+    ", which does not exist"
+  })
+  if (nzchar(home) && !grepl("[/\\\\]$", home)) {
+    text <- sprintf("%s; VORN_HOME lacks its trailing separator (\"%s%s\")",
+                    text, home, .Platform$file.sep)
+  }
+  text
+}
+
+# The frame of the package function the user called: from the innermost
+# frame outwards along the callers, the outermost exported function of
+# the package before the walk reaches code of the user's own (a function
+# of the global environment or of another package).  Frames of base R
+# (lapply, vapply, do.call, tryCatch ...) are passed through.  Code that a
+# package function runs for the user (the code of vorn_data_step, the
+# function of vorn_for_each_split_group) is the user's, so a failure there
+# names the function called in it.
+user_frame <- function() {
+  ns <- topenv(environment(user_frame))
+  exported <- getNamespaceExports(ns)
+  parents <- sys.parents()
+  frame <- parents[sys.nframe()]
+  found <- 0L
+  while (frame > 0L) {
+    fun <- sys.function(frame)
+    home <- topenv(environment(fun))
+    if (identical(home, ns)) {
+      if (!is.null(exported_name(fun, ns, exported))) found <- frame
+    } else if (!is_base_namespace(home)) {
+      break
+    }
+    frame <- parents[frame]
+  }
+  found
+}
+
+is_base_namespace <- function(env) {
+  isNamespace(env) &&
+    getNamespaceName(env) %in% c("base", "utils", "stats", "methods")
+}
+
+# The exported name under which the package holds `fun`, or NULL.
+exported_name <- function(fun, ns, exported = getNamespaceExports(ns)) {
+  for (name in exported) {
+    if (identical(get0(name, envir = ns, inherits = FALSE), fun)) return(name)
+  }
+  NULL
+}
+
+frame_function_name <- function(frame) {
+  if (frame < 1L) return("vorn")
+  ns <- topenv(environment(user_frame))
+  name <- exported_name(sys.function(frame), ns)
+  if (is.null(name)) "vorn" else name
+}
+
+# The user's call, headed by the function's name whatever way it was
+# called (do.call passes the function itself); arguments given as values
+# (do.call again) are shown by name only, so a data frame is not printed.
+frame_call <- function(frame, fn) {
+  if (frame < 1L) return(NULL)
+  call <- sys.call(frame)
+  args <- as.list(call)[-1L]
+  plain <- vapply(args, function(a) is.symbol(a) || is.call(a) ||
+                    (is.atomic(a) && length(a) == 1L), logical(1))
+  if (!all(plain)) args <- list(quote(...))
+  as.call(c(as.name(fn), args))
+}

@@ -1,0 +1,370 @@
+# Conversions between R's column types and the engine's variables.
+#
+# The engine holds doubles and texts of a fixed width; the rest of what a
+# column means travels in its variable's dictionary: the display format,
+# the measurement level, the value labels and the variable label.  The
+# table in ?vorn_read_cases lists every conversion both ways.
+#
+# Plain double and character columns pass unchanged (no copy); only the
+# columns that change type are made anew, once.
+
+# The engine's format types used here; 20 and 23 make a numeric variable a
+# date, its values seconds from 1970-01-01 00:00:00 (the engine's epoch).
+format_f <- 5L
+format_date <- 20L
+format_datetime <- 23L
+seconds_per_day <- 86400
+
+# A string variable is 1 to this many bytes wide.
+max_string_width <- 32767L
+
+# The value labels that mark a logical column: 0 "FALSE" and 1 "TRUE".  A
+# factor's codes start at 1, so no factor makes these.
+logical_values <- c(0, 1)
+logical_labels <- c("FALSE", "TRUE")
+
+kinds_written <- c("double", "integer", "logical", "character", "factor",
+                   "ordered", "Date", "POSIXct")
+
+# The kind of an R column: one of `kinds_written`, or NA for a column the
+# engine cannot hold (a list, a matrix, complex or raw values, another
+# class).
+column_kind <- function(x) {
+  if (!is.null(dim(x))) return(NA_character_)
+  storage <- typeof(x)
+  if (is.factor(x)) return(if (is.ordered(x)) "ordered" else "factor")
+  if (inherits(x, "Date") || inherits(x, "POSIXct")) {
+    if (!storage %in% c("double", "integer")) return(NA_character_)
+    return(if (inherits(x, "Date")) "Date" else "POSIXct")
+  }
+  if (is.object(x) || !storage %in% c("double", "integer", "logical", "character")) {
+    return(NA_character_)
+  }
+  storage
+}
+
+# What the writer needs to know of a text column, from one pass over it:
+# the bytes of its widest text (at least 1; NA counts as the empty text)
+# and the positions of the text "NA" (see write_columns()).
+text_facts <- function(x) {
+  bytes <- nchar(x, type = "bytes", keepNA = TRUE)
+  two <- which(bytes == 2L)
+  list(width = max(1L, bytes, na.rm = TRUE), na_text = two[x[two] == "NA"])
+}
+
+# ---------------------------------------------------------------------------
+# Writing: each column as the values the case writer takes and, for a new
+# variable, the dictionary that says what they mean.
+
+# The values written for a column of `kind` into a variable of engine type
+# `type` (0 a number, else a string width).  The writer passes the bytes of
+# a text as R holds them, so in the engine's Unicode mode (`utf8`) texts in
+# another encoding are made UTF-8 first (enc2utf8 returns a column that
+# needs nothing as it is).
+engine_values <- function(x, kind, type = 0L, utf8 = TRUE) {
+  text <- function(x) if (utf8) enc2utf8(x) else x
+  switch(kind,
+         factor = , ordered = if (type == 0L) unclass(x) else text(as.character(x)),
+         Date = unclass(x) * seconds_per_day,
+         character = text(x),
+         x)
+}
+
+# The variable made for a column: its engine type and dictionary.
+# NULL entries keep the engine's default (F8.2 and scale for a number,
+# A<width> and nominal for a string).
+column_variable <- function(x, kind, width = NULL) {
+  variable <- function(type = 0L, format = NULL, level = NULL, value_labels = NULL) {
+    list(type = type, format = format, level = level, value_labels = value_labels)
+  }
+  switch(kind,
+         double = variable(),
+         integer = variable(format = c(format_f, 11L, 0L)),
+         logical = variable(format = c(format_f, 1L, 0L), level = "nominal",
+                            value_labels = list(values = logical_values,
+                                                labels = logical_labels)),
+         factor = , ordered = {
+           k <- nlevels(x)
+           variable(format = c(format_f, max(1L, nchar(k)), 0L),
+                    level = if (kind == "ordered") "ordinal" else "nominal",
+                    value_labels = list(values = as.double(seq_len(k)), labels = levels(x)))
+         },
+         Date = variable(format = c(format_date, 10L, 0L)),
+         POSIXct = variable(format = c(format_datetime, 19L, 0L)),
+         character = variable(type = width))
+}
+
+# A column's "label" attribute: NULL, or a single text.
+column_label <- function(x, name) {
+  label <- attr(x, "label", exact = TRUE)
+  if (is.null(label)) return(NULL)
+  if (!is.character(label) || length(label) != 1L || is.na(label) || !validEnc(label)) {
+    stop_invalid("data", sprintf(
+      "column \"%s\" has a \"label\" attribute that is not a single text", name))
+  }
+  if (nzchar(label)) enc2native(label) else NULL
+}
+
+refuse_column <- function(x, name) {
+  what <- if (is.object(x)) paste0("of class ", paste0("\"", class(x), "\"", collapse = "/"))
+          else if (!is.null(dim(x))) "a matrix" else paste0("of type ", typeof(x))
+  stop_invalid("data", sprintf(
+    "column \"%s\" is %s, which the engine cannot hold (it takes %s columns)", name, what,
+    paste(kinds_written, collapse = ", ")))
+}
+
+refuse_width <- function(name, width, limit) {
+  stop_invalid("data", sprintf(
+    "column \"%s\" holds a text of %d bytes, more than the %d its variable takes",
+    name, width, limit))
+}
+
+# The names of new variables as the engine takes them: 1 to 64 bytes, no
+# blanks or control characters, all different when ASCII case is ignored.
+check_new_variable_names <- function(names) {
+  if (is.null(names) || anyNA(names) || !all(validEnc(names))) {
+    stop_invalid("data", "needs a valid name for every column")
+  }
+  names <- enc2native(names)
+  bytes <- nchar(names, type = "bytes")
+  bad <- bytes < 1L | bytes > 64L | grepl("[\001-\040\177]", names, useBytes = TRUE)
+  if (any(bad)) {
+    stop_invalid("data", sprintf(paste(
+      "has the column name \"%s\", which is not a variable name (1 to 64 bytes,",
+      "no blanks or control characters)"), names[bad][1L]))
+  }
+  folded <- chartr("ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz", names)
+  twice <- duplicated(folded)
+  if (any(twice)) {
+    same <- names[folded == folded[twice][1L]]
+    stop_invalid("data", sprintf(
+      "has the column names %s, which the engine takes for one name (case is ignored)",
+      paste0("\"", same, "\"", collapse = " and ")))
+  }
+  names
+}
+
+# Every column of `data` prepared for a new dataset: name, values to write,
+# variable (type and dictionary) and label.  Refuses what the engine would.
+# `utf8`: whether the engine is in Unicode mode.
+new_dataset_columns <- function(data, utf8) {
+  if (length(data) == 0L) stop_invalid("data", "has no columns")
+  names <- check_new_variable_names(names(data))
+  columns <- vector("list", length(data))
+  for (j in seq_along(data)) {
+    x <- data[[j]]
+    kind <- column_kind(x)
+    if (is.na(kind)) refuse_column(x, names[j])
+    values <- engine_values(x, kind, utf8 = utf8)
+    texts <- if (kind == "character") text_facts(values)
+    if (!is.null(texts) && texts$width > max_string_width) {
+      refuse_width(names[j], texts$width, max_string_width)
+    }
+    columns[[j]] <- c(list(name = names[j], values = values, na_text = texts$na_text,
+                           label = column_label(x, names[j])),
+                      column_variable(x, kind, texts$width))
+  }
+  columns
+}
+
+# The columns of `data` for the variables of an existing dataset
+# (`variables`: its names and engine types), matched by name and put in the
+# dataset's order; each must fit its variable.
+existing_dataset_columns <- function(data, variables, dataset, utf8) {
+  if (nrow(variables) == 0L) {
+    stop_invalid("dataset", sprintf("names dataset \"%s\", which has no variables", dataset))
+  }
+  names <- names(data)
+  at <- match(variables$name, names)
+  extra <- setdiff(names, variables$name)
+  if (anyNA(at) || length(extra) > 0L || length(names) != length(variables$name)) {
+    stop_invalid("data", sprintf(paste(
+      "must have one column for each variable of dataset \"%s\", named like it",
+      "(%s), not %s"), dataset, paste0("\"", variables$name, "\"", collapse = ", "),
+      if (length(names) == 0L) "no columns" else paste0("\"", names, "\"", collapse = ", ")))
+  }
+  columns <- vector("list", length(at))
+  for (j in seq_along(at)) {
+    x <- data[[at[j]]]
+    name <- variables$name[j]
+    type <- variables$type[j]
+    kind <- column_kind(x)
+    if (is.na(kind)) refuse_column(x, name)
+    fits <- if (type == 0L) kind != "character" else kind %in% c("character", "factor", "ordered")
+    if (!fits) {
+      stop_invalid("data", sprintf(
+        "column \"%s\" is %s, which does not fit the %s variable \"%s\"", name,
+        if (kind == "ordered") "an ordered factor" else paste("a", kind, "column"),
+        if (type == 0L) "numeric" else "string", name))
+    }
+    values <- engine_values(x, kind, type, utf8)
+    texts <- if (type > 0L) text_facts(values)
+    if (!is.null(texts) && texts$width > type) refuse_width(name, texts$width, type)
+    columns[[j]] <- list(name = name, values = values, na_text = texts$na_text)
+  }
+  columns
+}
+
+# Writes the prepared columns as the dataset's cases 0 to n - 1 and
+# returns the engine's code.  The case writer turns the text "NA" into an
+# empty text, as it does R's NA; cells that held that text are set to it
+# again afterwards.
+write_columns <- function(dataset, columns) {
+  values <- lapply(columns, `[[`, "values")
+  code <- .Call(ext_SetDataToVORN, dataset, values, integer(1))[1L]
+  for (j in seq_along(columns)) {
+    if (code != 0L) break
+    for (i in columns[[j]]$na_text) {
+      code <- .C(ext_SetCCellValue, dataset, i - 1L, j - 1L, "NA", err = 0L)$err
+      if (code != 0L) break
+    }
+  }
+  code
+}
+
+# The dictionary of new variable j (0-based) of the dataset.
+define_variable <- function(dataset, j, column) {
+  check_code(.C(ext_InsertVariable, dataset, j, column$name, column$type, err = 0L)$err)
+  if (!is.null(column$format)) {
+    f <- column$format
+    check_code(.C(ext_SetVarFormatInDS, dataset, j, f[1L], f[2L], f[3L], err = 0L)$err)
+  }
+  if (!is.null(column$level)) {
+    check_code(.C(ext_SetVarMeasurementLevelInDS, dataset, j, column$level, err = 0L)$err)
+  }
+  labels <- column$value_labels
+  for (i in seq_along(labels$values)) {
+    check_code(.C(ext_SetVarNValueLabelInDS, dataset, j, labels$values[i],
+                  enc2native(labels$labels[i]), err = 0L)$err)
+  }
+  if (!is.null(column$label)) {
+    check_code(.C(ext_SetVarLabelInDS, dataset, j, column$label, err = 0L)$err)
+  }
+}
+
+# Whether the dataset holds a case.  There is no case count for a dataset
+# other than the active one, so this asks to set cell (0, j) with a value
+# of the other type than variable j's: the engine checks the case index
+# before the type (docs/datasets.md), so it answers 13 when there is no
+# case 0 and 20 when there is, and changes nothing either way.
+dataset_has_cases <- function(dataset, types) {
+  j <- which(types == 0L)[1L]
+  code <- if (!is.na(j)) {
+    .C(ext_SetCCellValue, dataset, 0L, j - 1L, "", err = 0L)$err
+  } else {
+    .C(ext_SetNCellValue, dataset, 0L, 0L, 0, err = 0L)$err
+  }
+  if (code == 13L) return(FALSE)
+  if (code == 20L) return(TRUE)
+  check_code(code)
+  TRUE
+}
+
+# ---------------------------------------------------------------------------
+# Reading: what each variable read becomes, decided once from the active
+# dataset's dictionary, then applied to the columns of every read.
+
+# `index`: the 0-based indices of the variables read.  NULL when nothing
+# is converted.
+read_conversion <- function(index, factors = TRUE, logicals = TRUE, dates = TRUE,
+                            variable_labels = TRUE) {
+  if (length(index) == 0L || !(factors || logicals || dates || variable_labels)) return(NULL)
+  indices <- as.list(unname(index))
+  numeric <- dictionary_column(ext_GetVarTypes, indices) == 0L
+  how <- rep("none", length(index))
+  value_labels <- vector("list", length(index))
+  if (dates) {
+    letters <- sub("[0-9.]*$", "", dictionary_column(ext_GetVarFormats, indices))
+    how[numeric & letters == "DATE"] <- "Date"
+    how[numeric & letters == "DATETIME"] <- "POSIXct"
+  }
+  if (factors || logicals) {
+    level <- dictionary_column(ext_GetVarMeasurementLevels, indices)
+    for (j in which(numeric & how == "none" & level %in% c("nominal", "ordinal"))) {
+      labels <- numeric_value_labels(indices[[j]])
+      kind <- category_kind(labels, level[j], factors, logicals)
+      if (kind == "none") next
+      how[j] <- kind
+      value_labels[[j]] <- labels
+    }
+  }
+  label <- if (variable_labels) dictionary_column(ext_GetVarLabels, indices)
+           else character(length(index))
+  list(how = how, value_labels = value_labels, label = label)
+}
+
+# The value labels of numeric variable `index`, ordered by value.
+numeric_value_labels <- function(index) {
+  err <- integer(1)
+  r <- .Call(ext_GetNValueLabels, index, err)
+  check_code(if (is.null(r)) err else r[[3L]])
+  o <- order(r[[1L]])
+  list(values = r[[1L]][o], labels = r[[2L]][o])
+}
+
+# What a labelled nominal or ordinal variable becomes: "logical" for the
+# labels 0 "FALSE" and 1 "TRUE", else a factor ("ordered" for an ordinal
+# level), or "none" (no labels, or two values with one label, which no
+# factor can tell apart).
+category_kind <- function(labels, level, factors, logicals) {
+  if (length(labels$values) == 0L) return("none")
+  if (logicals && identical(labels$values, logical_values) &&
+      identical(labels$labels, logical_labels)) {
+    return("logical")
+  }
+  if (!factors || anyDuplicated(labels$labels) > 0L) return("none")
+  if (level == "ordinal") "ordered" else "factor"
+}
+
+# The result of `read()`, a reader's list of columns with its code tail,
+# with the conversion applied.  The reader is called here so that the list
+# is bound to nothing but `r`: the attributes are then set on the columns
+# in place, without copying them.
+read_converted <- function(read, conversion) {
+  r <- read()
+  n <- length(r)
+  if (is.null(conversion) || !identical(r[[n]], 0L)) return(r)
+  how <- conversion$how
+  for (j in which(how != "none" & how != "POSIXct")) {
+    r[[j]] <- convert_column(r[[j]], how[j], conversion$value_labels[[j]])
+  }
+  for (j in which(how == "POSIXct")) {
+    class(r[[j]]) <- c("POSIXct", "POSIXt")
+    attr(r[[j]], "tzone") <- "UTC"
+  }
+  for (j in which(nzchar(conversion$label))) attr(r[[j]], "label") <- conversion$label[j]
+  r
+}
+
+convert_column <- function(x, how, labels) {
+  switch(how,
+         Date = structure(x / seconds_per_day, class = "Date"),
+         logical = if (any(x != 0 & x != 1, na.rm = TRUE)) {
+           category_column(x, labels, "factor")
+         } else {
+           x == 1
+         },
+         category_column(x, labels, how))
+}
+
+# A factor from numbers and value labels: the levels are the labels in the
+# order of their values; a value without a label gets a level of its own,
+# its number as text, in its place among the values.
+category_column <- function(x, labels, how) {
+  values <- labels$values
+  levels <- labels$labels
+  codes <- match(x, values)
+  if (anyNA(codes)) {
+    extra <- unique(x[is.na(codes)])
+    extra <- extra[!is.na(extra)]
+    if (length(extra) > 0L) {
+      values <- c(values, extra)
+      o <- order(values)
+      values <- values[o]
+      levels <- make.unique(c(levels, as.character(extra)))[o]
+      codes <- match(x, values)
+    }
+  }
+  structure(codes, levels = levels,
+            class = if (how == "ordered") c("ordered", "factor") else "factor")
+}

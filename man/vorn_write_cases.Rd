@@ -1,0 +1,93 @@
+\name{vorn_write_cases}
+\alias{vorn_write_cases}
+\alias{vorn_create_dataset_from}
+\title{Write a data frame into the engine, all or nothing}
+\description{
+Inside a data step, make a dataset of a data frame, with a dictionary that
+keeps what its columns were, or write a data frame's rows as the cases of a
+dataset that has none yet.  Both check everything they can before the
+engine changes anything.
+}
+\usage{
+vorn_create_dataset_from(dataset, data, replace = FALSE, activate = FALSE)
+vorn_write_cases(dataset, data)
+}
+\arguments{
+\item{dataset}{the dataset's name, a single non-empty text.}
+\item{data}{a data frame.  Its columns may be double, integer, logical,
+  character, factor, ordered factor, \code{Date} or \code{POSIXct}
+  vectors, each with a \code{"label"} attribute or without.}
+\item{replace}{\code{TRUE} or \code{FALSE}: whether an existing dataset of
+  that name is emptied and reused; otherwise such a name is refused.}
+\item{activate}{\code{TRUE} or \code{FALSE}: whether the new dataset becomes
+  the active dataset.}
+}
+\details{
+\code{vorn_create_dataset_from} adds one variable per column, named by the
+column, with the dictionary of the type table in
+\code{\link{vorn_read_cases}} (formats, measurement levels, value labels
+for factors and logicals, the variable label from the \code{"label"}
+attribute), and writes the rows as cases 1 to \code{nrow(data)}.  Before
+the engine is asked anything it checks that \code{data} has columns, that
+every column name is a variable name of the engine (1 to 64 bytes, no
+blanks or control characters) and that no two are equal when case is
+ignored, that every column is of a type above, that every text is at most
+32767 bytes long and every \code{"label"} attribute a single text.  When
+the engine refuses a step anyway, the half-made dataset is closed and the
+condition is signalled; the dataset that was active before stays active,
+since the new one is activated only once it is complete.  With
+\code{replace = TRUE} the engine empties the dataset of that name when the
+creation begins, so a failure after that closes it too (and if it was the
+active dataset, none is active afterwards).
+
+\code{vorn_write_cases} writes each column into the dataset's variable of
+the same name (\code{data} needs one column per variable and no other; the
+order of the columns does not matter).  A numeric variable takes double,
+integer, logical (1 and 0), factor (its codes), \code{Date} and
+\code{POSIXct} columns (seconds from 1970-01-01, as in the type table); a
+string variable takes character and factor (its levels) columns, none of
+whose texts may be wider than the variable.  The dataset must hold no
+cases: the engine's writer puts the rows at case positions 1, 2, ...,
+before any cases there are, so writing into a dataset with cases is refused
+rather than reordering them (write all rows in one call, or make the
+dataset with \code{vorn_create_dataset_from}).  All of this is checked
+before the first case is written; the dictionary is left as it is.  When
+the engine refuses a cell anyway, part way through, the cases before it
+stay (the engine offers no way to remove a case) and the condition says
+so.
+
+Missing numbers (\code{NA}, \code{NaN}, \code{Inf}, \code{-Inf}) become the
+engine's system-missing value; \code{NA} in a text becomes the empty text,
+while the text \code{"NA"} is written as it is.
+}
+\value{
+\code{TRUE}, invisibly.
+}
+\section{Conditions}{
+An argument that does not fit signals a condition of class
+\code{"vorn_invalid_argument"} naming the argument (\code{dataset} or
+\code{data}); a refusal of the engine one of class
+\code{"vorn_engine_error"} with its \code{code} and \code{meaning} (code
+10 when no data step is open, 11 for an unknown dataset, 15 for a name
+taken without \code{replace}); both inherit \code{"vorn_error"}, see
+\code{\link{vorn_error}}.
+}
+\seealso{\code{\link{vorn_read_cases}}, \code{\link{vorn_data_step}}}
+\examples{
+vorn_use_reference_engine()
+scores <- data.frame(id = 1:3, level = factor(c("low", "high", "low"),
+                                              levels = c("low", "high"), ordered = TRUE),
+                     name = c("Ana", "B\u00e9la", NA))
+vorn_data_step({
+  vorn_create_dataset_from("scores", scores, replace = TRUE, activate = TRUE)
+  vorn_create_dataset("copy", replace = TRUE)
+  vorn_insert_variable("copy", "name", 8L)
+  vorn_insert_variable("copy", "id", 0L)
+  vorn_write_cases("copy", scores[c("id", "name")])
+})
+str(vorn_read_cases())
+# A column name the engine would refuse is refused before it is asked.
+tryCatch(vorn_data_step(vorn_create_dataset_from("bad", data.frame(`a b` = 1,
+                                                 check.names = FALSE))),
+         vorn_invalid_argument = function(e) conditionMessage(e))
+}

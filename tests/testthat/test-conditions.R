@@ -1,0 +1,108 @@
+# The table of codes, the conditions and their messages.
+
+source_file <- function(...) test_path("..", "..", "src", ...)
+
+# The codes of the "## Codes" tables of one engine document.
+documented_codes <- function(path) {
+  lines <- readLines(path, warn = FALSE)
+  heading <- grepl("^## ", lines)
+  section <- cumsum(heading)
+  codes_section <- section[heading][lines[heading] == "## Codes"]
+  rows <- lines[section %in% codes_section & grepl("^\\| *[0-9]+ *\\|", lines)]
+  as.integer(sub("^\\| *([0-9]+) *\\|.*", "\\1", rows))
+}
+
+test_that("every code of the library and of the engine's documents has a meaning", {
+  docs <- c(source_file("engine", "README.md"),
+            list.files(source_file("engine", "docs"), "\\.md$", full.names = TRUE))
+  skip_if_not(all(file.exists(docs)), "the package's sources are not at hand")
+  engine_codes <- unlist(lapply(docs, documented_codes))
+  header <- readLines(source_file("host", "codes.h"))
+  library_codes <- as.integer(sub(".*= *([0-9]+);.*", "\\1",
+                                  grep("constexpr int k[A-Za-z]+ *= *[0-9]+;", header, value = TRUE)))
+  expect_gt(length(engine_codes), 50L)
+  expect_gt(length(library_codes), 5L)
+  table <- vorn_codes()
+  expect_s3_class(table, "data.frame")
+  expect_setequal(names(table), c("code", "meaning", "source"))
+  expect_identical(setdiff(c(engine_codes, library_codes), table$code), integer())
+  expect_false(anyDuplicated(table$code) > 0L)
+  expect_true(all(nzchar(table$meaning)))
+  expect_true(all(library_codes %in% table$code[table$source == "library"]))
+})
+
+test_that("a code from the engine is a vorn_engine_error naming the user's function", {
+  local_engine()
+  err <- expect_error(vorn_read_cases(), class = "vorn_engine_error")
+  expect_s3_class(err, "vorn_error")
+  expect_identical(class(err)[-1L], c("vorn_error", "error", "condition"))
+  expect_identical(err$code, 14L)
+  expect_identical(err$meaning, "there is no active dataset")
+  expect_identical(conditionMessage(err),
+                   "vorn_read_cases(): there is no active dataset (code 14)")
+  expect_identical(conditionCall(err), quote(vorn_read_cases()))
+  # Called through do.call, the call still names the function, not its body.
+  err <- expect_error(do.call(vorn_dictionary, list()), class = "vorn_engine_error")
+  expect_identical(conditionCall(err), quote(vorn_dictionary()))
+  expect_match(conditionMessage(err), "^vorn_dictionary\\(\\): ")
+})
+
+test_that("messages name the function the user called, also inside a data step", {
+  local_engine()
+  cases <- list(
+    list(quote(vorn_end_procedure()), 81L, "vorn_end_procedure(): no procedure is open (code 81)"),
+    list(quote(vorn_set_output_language("Klingon")), 3L,
+         "vorn_set_output_language(): unknown output language (code 3)"),
+    list(quote(vorn_create_dataset("x")), 10L,
+         "vorn_create_dataset(): the call needs an open data step (code 10)"),
+    list(quote(vorn_data_step(vorn_close_dataset("nobody"))), 11L,
+         "vorn_close_dataset(): there is no dataset of that name (code 11)"))
+  for (case in cases) {
+    err <- expect_error(eval(case[[1]]), class = "vorn_engine_error")
+    expect_identical(err$code, case[[2]])
+    expect_identical(conditionMessage(err), case[[3]])
+  }
+})
+
+test_that("an argument refused in R is a vorn_invalid_argument naming function and argument", {
+  local_engine()
+  err <- expect_error(vorn_read_cases(TRUE), class = "vorn_invalid_argument")
+  expect_s3_class(err, "vorn_error")
+  expect_identical(err$code, 8012L)
+  expect_identical(err$argument, "variables")
+  expect_match(conditionMessage(err), "^vorn_read_cases\\(\\): invalid argument \\(code 8012\\): `variables`")
+  expect_identical(conditionCall(err), quote(vorn_read_cases(TRUE)))
+  expect_identical(calls_of("GetDataFromVORN"), character())
+})
+
+# The message of the condition a call raises in a fresh R process whose
+# VORN_HOME is `home` (NA: unset).
+not_loaded_message <- function(home) {
+  run_fresh(function(home) {
+    if (is.na(home)) Sys.unsetenv("VORN_HOME") else Sys.setenv(VORN_HOME = home)
+    library(vorn)
+    e <- tryCatch(vorn_output_language(), error = function(e) e)
+    list(class = class(e), code = e$code, message = conditionMessage(e))
+  }, args = list(home = home))
+}
+
+test_that("the not-loaded message says what was tried", {
+  skip_if_no_engine()
+  missing <- file.path(tempdir(), "no-such-folder", "")
+  r <- not_loaded_message(missing)
+  expect_identical(r$class, c("vorn_not_loaded", "vorn_error", "error", "condition"))
+  expect_identical(r$code, 8011L)
+  expect_match(r$message, "^vorn_output_language\\(\\): the Vorn engine's library is not loaded \\(code 8011\\)")
+  expect_match(r$message, paste0(missing, "vornxd_p32.dll"), fixed = TRUE)
+  expect_match(r$message, "does not exist", fixed = TRUE)
+  expect_no_match(r$message, "trailing separator")
+
+  home <- sub("/$", "", Sys.getenv("VORN_HOME"))
+  r <- not_loaded_message(home)
+  expect_match(r$message, paste0("\"", home, "vornxd_p32.dll\""), fixed = TRUE)
+  expect_match(r$message, "lacks its trailing separator", fixed = TRUE)
+
+  r <- not_loaded_message(NA_character_)
+  expect_identical(r$code, 8011L)
+  expect_match(r$message, "VORN_HOME is not set", fixed = TRUE)
+})

@@ -1,0 +1,100 @@
+# Random data frames of every column type written with
+# vorn_create_dataset_from() and read back with vorn_read_cases() come back
+# as the type table of ?vorn_read_cases says.
+
+texts <- c("a", "b c", "caf\u00e9", "\u65e5\u672c\u8a9e", "NA", "", " lead", "trail ",
+           "NaN", "x\u00df\u00fc")
+
+random_texts <- function(n) sample(texts, n, replace = TRUE)
+
+with_na <- function(x) {
+  if (length(x) > 0L) x[sample(length(x), sample(0:length(x), 1L))] <- NA
+  x
+}
+
+random_levels <- function() sample(setdiff(texts, ""), sample(1:5, 1L))
+
+# One random column of each kind, with NA somewhere (or everywhere).
+generators <- list(
+  double = function(n) with_na(sample(c(rnorm(n) * 10^sample(-3:6, 1L), NaN, Inf, -Inf, 0),
+                                      n, replace = TRUE)),
+  integer = function(n) with_na(sample(c(-.Machine$integer.max, -3:3, .Machine$integer.max),
+                                       n, replace = TRUE)),
+  logical = function(n) with_na(sample(c(TRUE, FALSE), n, replace = TRUE)),
+  character = function(n) with_na(random_texts(n)),
+  factor = function(n) {
+    levels <- random_levels()
+    factor(with_na(sample(levels, n, replace = TRUE)), levels = levels)
+  },
+  ordered = function(n) {
+    levels <- random_levels()
+    factor(with_na(sample(levels, n, replace = TRUE)), levels = levels, ordered = TRUE)
+  },
+  Date = function(n) with_na(as.Date("1970-01-01") + sample(-200000:200000, n, replace = TRUE)),
+  POSIXct = function(n) {
+    seconds <- runif(n, -4e9, 4e9)
+    if (n > 0L) seconds[1L] <- round(seconds[1L])
+    with_na(as.POSIXct(seconds, origin = "1970-01-01", tz = "UTC"))
+  })
+
+# What the type table says a column of each kind reads back as.
+read_back <- function(x, kind) {
+  label <- attr(x, "label", exact = TRUE)
+  attr(x, "label") <- NULL
+  y <- switch(kind,
+              double = replace(x, !is.finite(x), NA_real_),
+              integer = as.double(x),
+              character = replace(x, is.na(x), ""),
+              x)
+  if (!is.null(label)) attr(y, "label") <- label
+  y
+}
+
+random_frame <- function() {
+  n <- sample(0:7, 1L)
+  kinds <- sample(names(generators), sample(1:8, 1L), replace = TRUE)
+  columns <- lapply(kinds, function(kind) {
+    x <- generators[[kind]](n)
+    if (runif(1L) < 0.3) attr(x, "label") <- sample(setdiff(texts, ""), 1L)
+    x
+  })
+  names(columns) <- paste0(kinds, seq_along(kinds))
+  list(data = structure(columns, class = "data.frame", row.names = .set_row_names(n)),
+       kinds = kinds)
+}
+
+test_that("written data frames read back as the type table says", {
+  skip_if_no_engine()
+  withr::local_seed(20261230)
+  for (iteration in 1:40) {
+    case <- random_frame()
+    engine("reset")
+    vorn_data_step(vorn_create_dataset_from("p", case$data, activate = TRUE))
+    expected <- case$data
+    for (j in seq_along(expected)) expected[[j]] <- read_back(case$data[[j]], case$kinds[j])
+    expect_identical(vorn_read_cases(), expected,
+                     label = paste("iteration", iteration, paste(case$kinds, collapse = " ")))
+    expect_identical(vorn_read_split_groups(), if (nrow(expected) > 0L) list(expected) else list(),
+                     label = paste("groups of iteration", iteration))
+  }
+  expect_account_clean()
+})
+
+test_that("every conversion can be turned off on reading", {
+  skip_if_no_engine()
+  engine("reset")
+  data <- data.frame(f = factor(c("b", NA, "a")), l = c(TRUE, NA, FALSE),
+                     d = as.Date(c("2024-02-29", "1969-12-31", NA)),
+                     t = as.POSIXct(c(0.25, NA, -1), origin = "1970-01-01", tz = "UTC"))
+  attr(data$f, "label") <- "Group"
+  vorn_data_step(vorn_create_dataset_from("p", data, activate = TRUE))
+  plain <- vorn_read_cases(factors = FALSE, logicals = FALSE, dates = FALSE,
+                           variable_labels = FALSE)
+  expect_identical(plain, data.frame(f = c(2, NA, 1), l = c(1, NA, 0),
+                                     d = c(19782, -1, NA) * 86400, t = c(0.25, NA, -1)))
+  # Without the logical conversion the 0/1 labels make a factor.
+  expect_identical(vorn_read_cases("l", logicals = FALSE)$l,
+                   factor(c("TRUE", NA, "FALSE"), levels = c("FALSE", "TRUE")))
+  expect_identical(vorn_read_cases("l", factors = FALSE)$l, c(TRUE, NA, FALSE))
+  expect_identical(attr(vorn_read_cases("f", factors = FALSE)$f, "label"), "Group")
+})
