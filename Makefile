@@ -27,24 +27,28 @@ export LC_ALL := C.UTF-8
 
 # The engine's sources and flags, for builds of the engine outside the
 # package (the sanitizer build below); src/Makevars.in builds it the same way.
-ENGINE_SOURCES := $(wildcard src/engine/*.cpp)
+ENGINE_SOURCES := $(shell find src/engine -name '*.cpp')
 # The weak stubs of src/engine/stubs.cpp leave their parameters unused.
 ENGINE_CXXFLAGS := -std=c++17 -O2 -g -fPIC -Wall -Wextra -Wno-unused-parameter \
   -fvisibility=hidden -fno-gnu-unique $(shell xml2-config --cflags 2>/dev/null)
 ENGINE_LDFLAGS := -shared -Wl,-Bsymbolic -Wl,--no-undefined
 ENGINE_LIBS := $(shell xml2-config --libs 2>/dev/null)
-PKG_SOURCES := $(shell find src R man inst tests/testthat -type f ! -name '*.o' ! -name '*.so' \
+PKG_SOURCES := $(shell find src R man inst -type f ! -name '*.o' ! -name '*.so' \
   ! -name '*.dll' ! -name Makevars ! -name symbols.rds) DESCRIPTION NAMESPACE configure cleanup
 
-.PHONY: all deps deps-build deps-test engine install tools demo test unit check bench asan windows-loader clean
+.PHONY: all deps deps-build deps-test deps-check engine install tools demo test unit check bench asan windows-loader clean
 
 all: install tools
 
+# One after the other: apt-get runs one at a time.
 deps-build:
 	@sh tools/deps.sh build
 
-deps-test:
+deps-test: deps-build
 	@sh tools/deps.sh test
+
+deps-check: deps-test
+	@sh tools/deps.sh check
 
 deps: deps-test
 
@@ -88,21 +92,31 @@ $(BUILD)/unit/loader_test: tests/unit/loader_test.cpp src/backend/loader.cpp src
 	mkdir -p $(BUILD)/unit
 	$(CXX) -std=c++17 -g -Wall -Isrc -o $@ tests/unit/loader_test.cpp src/backend/loader.cpp -lgtest -lgtest_main -pthread
 
-# The tarball as R CMD build makes it, checked with the suggested packages
-# that are installed; no network.
-check: deps-test
+# The tarball as R CMD build makes it, checked as CRAN would but for what
+# needs the network (the incoming checks and the clock's); fails unless
+# the status is OK (no ERROR, WARNING or NOTE).  The checked package's
+# own engine serves its examples and tests: VORN_HOME and R_LIBS are
+# cleared.
+CHECK_ENV := VORN_HOME= R_LIBS= _R_CHECK_FORCE_SUGGESTS_=false \
+  _R_CHECK_CRAN_INCOMING_=false _R_CHECK_CRAN_INCOMING_REMOTE_=false \
+  _R_CHECK_SYSTEM_CLOCK_=false
+check: tools deps-check
 	mkdir -p $(BUILD)/check
 	cd $(BUILD)/check && rm -rf vorn.Rcheck vorn_*.tar.gz && $(R) CMD build $(CURDIR) && \
-	  MAKEFLAGS=-j$(JOBS) _R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --no-manual vorn_*.tar.gz
+	  MAKEFLAGS=-j$(JOBS) $(CHECK_ENV) $(R) CMD check --as-cran --no-manual vorn_*.tar.gz
+	@grep -q '^Status: OK' $(BUILD)/check/vorn.Rcheck/00check.log || \
+	  { echo "R CMD check: not clean (see $(BUILD)/check/vorn.Rcheck/00check.log)" >&2; exit 1; }
 
 # The test suite with the library and the engine built with AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# and UndefinedBehaviorSanitizer.  For a C++17 package R puts
+# CXXFLAGS='$(CXX17FLAGS)' on make's command line, so the user Makevars
+# sets CXX17FLAGS.
 SAN_FLAGS := -g -O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
 SAN_PRELOAD = $(shell gcc -print-file-name=libasan.so) $(shell gcc -print-file-name=libubsan.so)
 asan: tools deps-test
 	mkdir -p $(BUILD)/asan/rlib $(BUILD)/asan/engine
 	$(CXX) $(ENGINE_CXXFLAGS) $(SAN_FLAGS) $(ENGINE_LDFLAGS) -o $(BUILD)/asan/engine/vornxd_p32.dll $(ENGINE_SOURCES) $(ENGINE_LIBS)
-	printf 'CXXFLAGS = $(SAN_FLAGS)\nLDFLAGS = -fsanitize=address,undefined\n' > $(BUILD)/asan/Makevars
+	printf 'CXX17FLAGS = $(SAN_FLAGS)\nLDFLAGS = -fsanitize=address,undefined\n' > $(BUILD)/asan/Makevars
 	sh ./cleanup
 	R_MAKEVARS_USER=$(BUILD)/asan/Makevars $(R) CMD INSTALL --no-test-load -l $(BUILD)/asan/rlib .
 	sh ./cleanup

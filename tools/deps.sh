@@ -6,14 +6,16 @@
 #                            (libgtest-dev), Chromium, with which one test
 #                            renders the output page, and the R packages
 #                            the tests use
+#   sh tools/deps.sh check   that, and checkbashisms (Debian's devscripts),
+#                            which R CMD check --as-cran runs on configure
 # Debian packages are installed as root only; otherwise the missing ones are
 # named and the script fails (Chromium excepted: without it the page test
 # skips).
 set -e
 purpose="${1:-test}"
 case "$purpose" in
-  build|test) ;;
-  *) echo "usage: sh tools/deps.sh build|test" >&2; exit 2 ;;
+  build|test|check) ;;
+  *) echo "usage: sh tools/deps.sh build|test|check" >&2; exit 2 ;;
 esac
 
 apt_install() {
@@ -27,11 +29,15 @@ apt_install() {
 need=""
 pkg-config --exists libxml-2.0 2>/dev/null || command -v xml2-config >/dev/null 2>&1 ||
   need="$need libxml2-dev"
-if [ "$purpose" = test ]; then
+if [ "$purpose" != build ]; then
   [ -f /usr/include/gtest/gtest.h ] || need="$need libgtest-dev"
 fi
 if [ -n "$need" ]; then
   apt_install $need
+fi
+# devscripts for its checkbashisms alone, without what it recommends.
+if [ "$purpose" = check ] && ! command -v checkbashisms >/dev/null 2>&1; then
+  apt_install --no-install-recommends devscripts
 fi
 [ "$purpose" = build ] && exit 0
 

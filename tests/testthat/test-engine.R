@@ -2,7 +2,7 @@
 
 test_that("the reference engine's folder ends with its separator and holds the engine", {
   home <- vorn_reference_engine()
-  expect_true(endsWith(home, "/"))
+  expect_match(home, "[/\\\\]$")
   expect_true(file.exists(engine_library_path(home)))
   expect_identical(normalizePath(home), normalizePath(system.file("engine", package = "vorn")))
 })
