@@ -38,7 +38,8 @@ check_code <- function(code) {
   invisible(TRUE)
 }
 
-# The error tail of a text list: the texts before it, or a condition.
+# The error tail of a .Call result (a text list, or numbers with the code
+# last): the elements before it, or a condition.
 text_list_result <- function(x) {
   n <- length(x)
   check_code(x[[n]])
