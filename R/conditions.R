@@ -38,7 +38,8 @@ check_code <- function(code) {
   invisible(TRUE)
 }
 
-# The error tail of a text list: the texts before it, or a condition.
+# The error tail of a .Call result (a text list, or numbers with the code
+# last): the elements before it, or a condition.
 text_list_result <- function(x) {
   n <- length(x)
   check_code(x[[n]])
@@ -121,14 +122,17 @@ frame_function_name <- function(frame) {
 }
 
 # The user's call, headed by the function's name whatever way it was
-# called (do.call passes the function itself); arguments given as values
-# (do.call again) are shown by name only, so a data frame is not printed.
+# called (do.call passes the function itself); when an argument was given
+# as a large value (do.call again, or a long text) the arguments are left
+# out, so that a data frame or a long text is not printed.
 frame_call <- function(frame, fn) {
   if (frame < 1L) return(NULL)
   call <- sys.call(frame)
   args <- as.list(call)[-1L]
-  plain <- vapply(args, function(a) is.symbol(a) || is.call(a) ||
-                    (is.atomic(a) && length(a) == 1L), logical(1))
+  plain <- vapply(args, function(a) {
+    is.symbol(a) || (is.call(a) && length(a) < 20L) ||
+      (is.atomic(a) && length(a) == 1L && (!is.character(a) || nchar(a, "bytes") <= 60L))
+  }, logical(1))
   if (!all(plain)) args <- list(quote(...))
   as.call(c(as.name(fn), args))
 }

@@ -51,26 +51,44 @@ variable_count <- function(dataset) {
 vorn_dataset_variables <- function(dataset) {
   dataset <- check_string(dataset, "dataset")
   index <- seq_len(max(0L, variable_count(dataset))) - 1L
-  name <- vapply(index, function(i) {
+  data.frame(name = dataset_variable_names(dataset, index),
+             type = vapply(index, dataset_variable_type, 0L, dataset = dataset),
+             stringsAsFactors = FALSE)
+}
+
+dataset_variable_names <- function(dataset, index) {
+  vapply(index, function(i) {
     r <- .C(ext_GetVarNameInDS, dataset, i, name = "", err = 0L)
     check_code(r$err)
     r$name
   }, "")
-  type <- vapply(index, function(i) {
-    r <- .C(ext_GetVarTypeInDS, dataset, i, type = 0L, err = 0L)
-    check_code(r$err)
-    r$type
-  }, 0L)
-  data.frame(name = name, type = type, stringsAsFactors = FALSE)
 }
 
-# A checked dataset name and one of its variables: the variable's 0-based
-# index (named by the variable) and its type.
-dataset_variable <- function(dataset, variable) {
+dataset_variable_type <- function(i, dataset) {
+  r <- .C(ext_GetVarTypeInDS, dataset, i, type = 0L, err = 0L)
+  check_code(r$err)
+  r$type
+}
+
+# A checked dataset name and one of its variables, by name or 1-based
+# position: the variable's 0-based index and, when asked for, its type.
+# A position needs only the variable count, a name the names.
+dataset_variable <- function(dataset, variable, type = FALSE) {
   dataset <- check_string(dataset, "dataset")
-  vars <- vorn_dataset_variables(dataset)
-  index <- check_variable(variable, "variable", vars$name)
-  list(dataset = dataset, index = unname(index), type = vars$type[[index + 1L]])
+  if (length(variable) != 1L || !(is.character(variable) || is.numeric(variable)) ||
+      is.object(variable)) {
+    refuse(variable, "variable", "a single variable name or 1-based position")
+  }
+  index <- if (is.character(variable)) {
+    count <- max(0L, variable_count(dataset))
+    names <- dataset_variable_names(dataset, seq_len(count) - 1L)
+    unname(check_variable(variable, "variable", names))
+  } else {
+    if (!is_whole(variable)) refuse(variable, "variable", "a variable name or a 1-based position")
+    check_whole(variable, "variable", 1, max(0L, variable_count(dataset))) - 1L
+  }
+  list(dataset = dataset, index = index,
+       type = if (type) dataset_variable_type(index, dataset))
 }
 
 # A variable is inserted at the 1-based position it will have, by default
@@ -114,7 +132,7 @@ vorn_set_measurement_level <- function(dataset, variable, level) {
 # numbers a range c(low, high), optionally with one discrete value.  NULL
 # and a zero-length `values` without a range clear the definition.
 vorn_set_missing_values <- function(dataset, variable, values = NULL, range = NULL) {
-  v <- dataset_variable(dataset, variable)
+  v <- dataset_variable(dataset, variable, type = TRUE)
   string <- v$type > 0L
   if (string) {
     if (!is.null(range)) stop_invalid("range", "is for numeric variables only")
@@ -164,7 +182,7 @@ check_values_of <- function(x, arg, type, na = FALSE) {
 
 # Several labels at once: `value` and `label` of the same length.
 vorn_set_value_label <- function(dataset, variable, value, label) {
-  v <- dataset_variable(dataset, variable)
+  v <- dataset_variable(dataset, variable, type = TRUE)
   value <- check_values_of(value, "value", v$type)
   label <- check_strings(label, "label", n = length(value))
   for (i in seq_along(value)) {

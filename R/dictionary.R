@@ -19,22 +19,16 @@ vorn_variable_names <- function() {
   text_list_result(.Call(ext_GetVarNames, all_variables(), integer(1)))
 }
 
-# One vectorised query over every variable of the active dataset.
-dictionary_column <- function(entry, indices) {
-  x <- .Call(entry, indices, integer(1))
-  n <- length(x)
-  check_code(x[[n]])
-  x[-n]
-}
-
+# One vectorised query per column over every variable of the active
+# dataset; each result ends with its code.
 vorn_dictionary <- function() {
   indices <- all_variables()
   data.frame(
-    name = dictionary_column(ext_GetVarNames, indices),
-    type = dictionary_column(ext_GetVarTypes, indices),
-    label = dictionary_column(ext_GetVarLabels, indices),
-    format = dictionary_column(ext_GetVarFormats, indices),
-    measure = dictionary_column(ext_GetVarMeasurementLevels, indices),
+    name = text_list_result(.Call(ext_GetVarNames, indices, integer(1))),
+    type = text_list_result(.Call(ext_GetVarTypes, indices, integer(1))),
+    label = text_list_result(.Call(ext_GetVarLabels, indices, integer(1))),
+    format = text_list_result(.Call(ext_GetVarFormats, indices, integer(1))),
+    measure = text_list_result(.Call(ext_GetVarMeasurementLevels, indices, integer(1))),
     stringsAsFactors = FALSE)
 }
 
@@ -59,9 +53,9 @@ variable_type <- function(index) {
 
 vorn_value_labels <- function(variable) {
   index <- unname(variable_index(variable))
-  entry <- if (variable_type(index) == 0L) ext_GetNValueLabels else ext_GetCValueLabels
   err <- integer(1)
-  r <- .Call(entry, index, err)
+  r <- if (variable_type(index) == 0L) .Call(ext_GetNValueLabels, index, err)
+       else .Call(ext_GetCValueLabels, index, err)
   check_code(if (is.null(r)) err else r[[3]])
   data.frame(value = r[[1]], label = r[[2]], stringsAsFactors = FALSE)
 }

@@ -220,8 +220,9 @@ vorn_output_html <- function() {
   if (!any(same) && !file.exists(path)) stop_code(8011L)
   dll <- if (any(same)) dlls[[which(same)[1]]] else dyn.load(path)
   if (!is.loaded("vornref_control", PACKAGE = dll[["name"]])) stop_code(9000L)
-  r <- .C(getNativeSymbolInfo("vornref_control", dll), "output html",
-          reply = "", code = 0L)
+  # A symbol of the engine's own library, not one of the package's.
+  control <- getNativeSymbolInfo("vornref_control", dll)
+  r <- do.call(.C, list(control, "output html", reply = "", code = 0L))
   check_code(r$code)
   r$reply
 }

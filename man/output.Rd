@@ -132,6 +132,8 @@ see \code{\link{vorn_error}}.
 }
 \examples{
 vorn_use_reference_engine()
+# The output page goes to R's temporary folder.
+vorn_set_temp_folder()
 vorn_start_procedure("Summary")
 x <- matrix(c(3, 4, 2.5, 3.25), 2, dimnames = list(c("a", "b"), c("N", "Mean")))
 key <- vorn_pivot_table(x, "Score by group", caption = "From R", rows = "group",

@@ -62,6 +62,23 @@ test_that("value labels and cells are set several at once", {
   vorn_end_data_step()
 })
 
+test_that("attributes and sets name their variables by name or position", {
+  local_edit()
+  vorn_set_attribute("ds", "s", "role", c("key", "text"))
+  vorn_set_attribute("ds", 3, "role", "weight")
+  vorn_set_mr_set("ds", "both", "Both", 1L, "1", c(1, 3))
+  expect_identical(calls_of("SetVarAttributesInDS"),
+                   c('SetVarAttributesInDS("ds", 1, "role", ["key", "text"], 2)',
+                     'SetVarAttributesInDS("ds", 2, "role", ["weight"], 1)'))
+  expect_match(calls_of("SetMultiResponseSetInDS"), '["n", "g"]', fixed = TRUE)
+  expect_error(vorn_set_attribute("ds", "s", "role", 1:2), class = "vorn_invalid_argument")
+  expect_error(vorn_set_attribute("ds", "nobody", "role", "x"), class = "vorn_invalid_argument")
+  expect_error(vorn_set_mr_set("ds", "m", "M", 3L, "1", "n"), class = "vorn_invalid_argument")
+  vorn_end_data_step()
+  expect_identical(vorn_attributes("s"), list(role = c("key", "text")))
+  expect_output(print(vorn_mr_sets()$both), "<multiple-response set of dichotomies>")
+})
+
 test_that("keys and missing-value definitions are classed objects with print methods", {
   tk <- vorn_table_key("Scores", subtype = "Means")
   expect_s3_class(tk, "vorn_table_key")
