@@ -12,6 +12,7 @@ code_table <- local({
 5    | engine  | the graphic file does not exist
 6    | engine  | the text cannot be converted
 7    | engine  | unknown control command or bad arguments
+8    | engine  | the engine ran out of memory; nothing was handed out
 10   | engine  | the call needs an open data step
 11   | engine  | there is no dataset of that name
 12   | engine  | the variable index is outside the dataset
@@ -90,6 +91,7 @@ code_table <- local({
 8012 | library | invalid argument
 8013 | library | out of memory for a temporary buffer
 8014 | library | the variable is not a string variable
+8015 | library | internal error: the call ended unexpectedly inside the library
 9000 | engine  | not supported by the engine
 "
   lines <- strsplit(rows, "\n", fixed = TRUE)[[1L]]
