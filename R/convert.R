@@ -270,16 +270,16 @@ read_conversion <- function(index, factors = TRUE, logicals = TRUE, dates = TRUE
                             variable_labels = TRUE) {
   if (length(index) == 0L || !(factors || logicals || dates || variable_labels)) return(NULL)
   indices <- as.list(unname(index))
-  numeric <- dictionary_column(ext_GetVarTypes, indices) == 0L
+  numeric <- text_list_result(.Call(ext_GetVarTypes, indices, integer(1))) == 0L
   how <- rep("none", length(index))
   value_labels <- vector("list", length(index))
   if (dates) {
-    letters <- sub("[0-9.]*$", "", dictionary_column(ext_GetVarFormats, indices))
+    letters <- sub("[0-9.]*$", "", text_list_result(.Call(ext_GetVarFormats, indices, integer(1))))
     how[numeric & letters == "DATE"] <- "Date"
     how[numeric & letters == "DATETIME"] <- "POSIXct"
   }
   if (factors || logicals) {
-    level <- dictionary_column(ext_GetVarMeasurementLevels, indices)
+    level <- text_list_result(.Call(ext_GetVarMeasurementLevels, indices, integer(1)))
     for (j in which(numeric & how == "none" & level %in% c("nominal", "ordinal"))) {
       labels <- numeric_value_labels(indices[[j]])
       kind <- category_kind(labels, level[j], factors, logicals)
@@ -288,7 +288,7 @@ read_conversion <- function(index, factors = TRUE, logicals = TRUE, dates = TRUE
       value_labels[[j]] <- labels
     }
   }
-  label <- if (variable_labels) dictionary_column(ext_GetVarLabels, indices)
+  label <- if (variable_labels) text_list_result(.Call(ext_GetVarLabels, indices, integer(1)))
            else character(length(index))
   list(how = how, value_labels = value_labels, label = label)
 }
