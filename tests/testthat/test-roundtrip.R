@@ -65,7 +65,9 @@ random_frame <- function() {
 
 test_that("written data frames read back as the type table says", {
   skip_if_no_engine()
-  withr::local_seed(20261230)
+  old_seed <- if (exists(".Random.seed", globalenv())) get(".Random.seed", globalenv())
+  on.exit(if (is.null(old_seed)) rm(".Random.seed", envir = globalenv()) else assign(".Random.seed", old_seed, globalenv()))
+  set.seed(20261230)
   for (iteration in 1:40) {
     case <- random_frame()
     engine("reset")

@@ -13,7 +13,8 @@ local_before <- function(envir = parent.frame()) {
   engine("fixture variable before s 4")
   engine("fixture cases before 3")
   vorn_start_data_step()
-  withr::defer(if (engine("ds step") == "1") vorn_end_data_step(), envir = envir)
+  do.call(on.exit, list(quote(if (engine("ds step") == "1") vorn_end_data_step()), add = TRUE),
+          envir = envir)
   journal_clear()
 }
 
