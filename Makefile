@@ -107,3 +107,30 @@ bench: all
 clean:
 	rm -rf $(BUILD)
 	find src -name '*.o' -delete; rm -f src/*.so
+
+# ---- Reliability: the loader under Wine, sanitizers, memcheck ----
+
+WIN_DIR := $(BUILD)/windows/test
+MINGW_CXX := x86_64-w64-mingw32-g++
+MINGW_CC := x86_64-w64-mingw32-gcc
+
+.PHONY: windows-deps windows-test valgrind
+
+test: windows-test
+
+windows-deps:
+	@sh tools/windows-deps.sh
+
+# The loader and its Windows platform layer in a test program, against a
+# backend of three functions, cross-compiled with MinGW-w64 and run under Wine.
+windows-test: $(WIN_DIR)/loader_test.exe $(WIN_DIR)/home/vornxd_p32.dll
+	WINEPREFIX=$(BUILD)/windows/wineprefix sh tools/wine.sh $(WIN_DIR)/loader_test.exe
+
+$(WIN_DIR)/loader_test.exe: tests/windows/loader_test.cpp src/backend/loader.cpp src/backend/platform_windows.cpp src/backend/backend.h src/backend/functions.def | windows-deps
+	mkdir -p $(WIN_DIR)
+	$(MINGW_CXX) -std=c++17 -Wall -Wextra -Isrc -static -o $@ \
+	  tests/windows/loader_test.cpp src/backend/loader.cpp src/backend/platform_windows.cpp
+
+$(WIN_DIR)/home/vornxd_p32.dll: tests/windows/backend.c | windows-deps
+	mkdir -p $(WIN_DIR)/home
+	$(MINGW_CC) -Wall -shared -static -o $@ $<
