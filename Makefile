@@ -80,19 +80,42 @@ check: all
 	  _R_CHECK_FORCE_SUGGESTS_=false $(R) CMD check --no-manual vorn_*.tar.gz
 
 # The test suite with the library and the engine built with AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# and UndefinedBehaviorSanitizer.  An AddressSanitizer report, in whatever
+# process of the suite it comes from, is written under build/asan/reports
+# and fails the run; UndefinedBehaviorSanitizer (which writes to standard
+# error whatever log_path says) ends its process with a failure.  Canaries
+# first show that each kind of report does fail.
 SAN_FLAGS := -g -O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
 SAN_PRELOAD = $(shell gcc -print-file-name=libasan.so) $(shell gcc -print-file-name=libubsan.so)
-asan: tools deps
-	mkdir -p $(BUILD)/asan/rlib $(BUILD)/asan/engine
-	$(CXX) $(ENGINE_CXXFLAGS) $(SAN_FLAGS) $(ENGINE_LDFLAGS) -o $(BUILD)/asan/engine/vornxd_p32.dll $(ENGINE_SOURCES) $(ENGINE_LIBS)
+SAN_REPORTS := $(BUILD)/asan/reports
+SAN_ENV = LD_PRELOAD="$(SAN_PRELOAD)" \
+  ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0:detect_odr_violation=0:halt_on_error=1:log_path=$(SAN_REPORTS)/asan \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(SAN_REPORTS)/ubsan
+asan: $(BUILD)/asan/rlib/vorn/DESCRIPTION $(BUILD)/asan/engine/vornxd_p32.dll $(BUILD)/asan/canary.so tools
+	rm -rf $(SAN_REPORTS) && mkdir -p $(SAN_REPORTS)
+	if $(SAN_ENV) $(RSCRIPT) -e "dyn.load('$(BUILD)/asan/canary.so'); invisible(.C('canary_heap', 8L))" 2>/dev/null || \
+	  ! ls $(SAN_REPORTS)/asan.* >/dev/null 2>&1; then echo "asan: a heap over-run went unreported" >&2; exit 1; fi
+	rm -f $(SAN_REPORTS)/*
+	if $(SAN_ENV) $(RSCRIPT) -e "dyn.load('$(BUILD)/asan/canary.so'); invisible(.C('canary_overflow', 8L))" 2>$(BUILD)/asan/canary.txt || \
+	  ! grep -q "runtime error" $(BUILD)/asan/canary.txt; then echo "asan: a signed overflow went unreported" >&2; exit 1; fi
+	R_LIBS=$(BUILD)/asan/rlib VORN_HOME=$(BUILD)/asan/engine/ $(SAN_ENV) $(RSCRIPT) tools/run-tests.R
+	@if ls $(SAN_REPORTS)/* >/dev/null 2>&1; then cat $(SAN_REPORTS)/*; \
+	  echo "asan: sanitizer reports above" >&2; exit 1; fi
+
+$(BUILD)/asan/engine/vornxd_p32.dll: $(ENGINE_SOURCES) $(wildcard src/engine/*.h) src/backend/functions.def | deps
+	mkdir -p $(BUILD)/asan/engine
+	$(CXX) $(ENGINE_CXXFLAGS) $(SAN_FLAGS) $(ENGINE_LDFLAGS) -o $@ $(ENGINE_SOURCES) $(ENGINE_LIBS)
+
+$(BUILD)/asan/rlib/vorn/DESCRIPTION: $(PKG_SOURCES) | deps
+	mkdir -p $(BUILD)/asan/rlib
 	printf 'CXXFLAGS = $(SAN_FLAGS)\nLDFLAGS = -fsanitize=address,undefined\n' > $(BUILD)/asan/Makevars
 	find src -name '*.o' -delete; rm -f src/*.so
 	R_MAKEVARS_USER=$(BUILD)/asan/Makevars $(R) CMD INSTALL --no-test-load -l $(BUILD)/asan/rlib .
 	find src -name '*.o' -delete; rm -f src/*.so
-	R_LIBS=$(BUILD)/asan/rlib VORN_HOME=$(BUILD)/asan/engine/ LD_PRELOAD="$(SAN_PRELOAD)" \
-	  ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0:detect_odr_violation=0 \
-	  $(RSCRIPT) tools/run-tests.R
+
+$(BUILD)/asan/canary.so: tests/tools/sanitizer_canary.c
+	mkdir -p $(BUILD)/asan
+	$(CC) $(SAN_FLAGS) -shared -fPIC -o $@ $<
 
 # The loader and its Windows platform layer cross-compiled with MinGW-w64
 # (Debian's g++-mingw-w64-x86-64), to keep the Windows side compiling.
@@ -116,7 +139,7 @@ MINGW_CC := x86_64-w64-mingw32-gcc
 
 .PHONY: windows-deps windows-test valgrind
 
-test: windows-test
+test: windows-test asan
 
 windows-deps:
 	@sh tools/windows-deps.sh
