@@ -106,12 +106,12 @@ $(BUILD)/asan/engine/vornxd_p32.dll: $(ENGINE_SOURCES) $(wildcard src/engine/*.h
 	mkdir -p $(BUILD)/asan/engine
 	$(CXX) $(ENGINE_CXXFLAGS) $(SAN_FLAGS) $(ENGINE_LDFLAGS) -o $@ $(ENGINE_SOURCES) $(ENGINE_LIBS)
 
+# Built from a copy of the sources, so that it may run beside `install`.
 $(BUILD)/asan/rlib/vorn/DESCRIPTION: $(PKG_SOURCES) | deps
-	mkdir -p $(BUILD)/asan/rlib
+	rm -rf $(BUILD)/asan/pkg && mkdir -p $(BUILD)/asan/rlib $(BUILD)/asan/pkg
+	tar -c --exclude=./build --exclude=./.git --exclude='*.o' --exclude='*.so' . | tar -x -C $(BUILD)/asan/pkg
 	printf 'CXXFLAGS = $(SAN_FLAGS)\nLDFLAGS = -fsanitize=address,undefined\n' > $(BUILD)/asan/Makevars
-	find src -name '*.o' -delete; rm -f src/*.so
-	R_MAKEVARS_USER=$(BUILD)/asan/Makevars $(R) CMD INSTALL --no-test-load -l $(BUILD)/asan/rlib .
-	find src -name '*.o' -delete; rm -f src/*.so
+	R_MAKEVARS_USER=$(BUILD)/asan/Makevars $(R) CMD INSTALL --no-test-load -l $(BUILD)/asan/rlib $(BUILD)/asan/pkg
 
 $(BUILD)/asan/canary.so: tests/tools/sanitizer_canary.c
 	mkdir -p $(BUILD)/asan
@@ -157,3 +157,20 @@ $(WIN_DIR)/loader_test.exe: tests/windows/loader_test.cpp src/backend/loader.cpp
 $(WIN_DIR)/home/vornxd_p32.dll: tests/windows/backend.c | windows-deps
 	mkdir -p $(WIN_DIR)/home
 	$(MINGW_CC) -Wall -shared -static -o $@ $<
+
+# The suite in an R process under memcheck: any invalid access, use of an
+# uninitialised value or block definitely lost (R's own noise suppressed in
+# tools/valgrind-R.supp) fails the run.  Tests in a process of their own
+# run outside memcheck unless VALGRIND_CHILDREN=yes.  Slow: not in `test`.
+VALGRIND_CHILDREN ?= no
+VALGRIND_OPTS = --tool=memcheck --leak-check=full --show-leak-kinds=definite \
+  --errors-for-leak-kinds=definite --track-origins=yes --error-exitcode=42 \
+  --trace-children=$(VALGRIND_CHILDREN) --trace-children-skip='*chromium*' \
+  --suppressions=$(CURDIR)/tools/valgrind-R.supp --gen-suppressions=all \
+  --log-file=$(BUILD)/valgrind/memcheck.%p.log
+valgrind: all
+	rm -rf $(BUILD)/valgrind && mkdir -p $(BUILD)/valgrind
+	$(R) -d "valgrind $(VALGRIND_OPTS)" --vanilla --no-echo -f tools/run-tests.R
+	@grep -h "ERROR SUMMARY\|definitely lost:" $(BUILD)/valgrind/memcheck.*.log | sort | uniq -c
+	@if grep -l "ERROR SUMMARY: [1-9]" $(BUILD)/valgrind/memcheck.*.log; then \
+	  echo "valgrind: memcheck reported errors in the logs above" >&2; exit 1; fi
