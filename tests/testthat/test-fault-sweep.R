@@ -62,7 +62,8 @@ sweep_process <- function(engine, workload, faults, progress, code, keep) {
     balanced <- all(c("outstanding 0", "bad 0") %in% r$account)
     detail <- if (inherits(e, "error")) conditionMessage(e) else ""
     if (!balanced) detail <- paste(c(detail, r$account), collapse = " | ")
-    line <- paste(faults$i[i], outcome, if (is.null(e$code)) NA else e$code, balanced,
+    code_seen <- if (inherits(e, "error") && !is.null(e$code)) e$code else NA
+    line <- paste(faults$i[i], outcome, code_seen, balanced,
                   gsub("[\t\n]", " ", detail), sep = "\t")
     cat(line, "\n", sep = "", file = progress, append = TRUE)
   }
@@ -72,6 +73,7 @@ sweep_process <- function(engine, workload, faults, progress, code, keep) {
 # Every fault in turn, in as many processes as crashes make necessary: a
 # data frame of the faults with the outcome of each run.
 run_fault_sweep <- function(faults, workload) {
+  environment(sweep_process) <- globalenv()
   progress <- tempfile("sweep", fileext = ".tsv")
   on.exit(unlink(progress))
   file.create(progress)
@@ -90,11 +92,13 @@ run_fault_sweep <- function(faults, workload) {
     rest <- setdiff(faults$i, c(recorded()$i, crashed))
     if (length(rest) == 0L) break
     tryCatch(
-      run_fresh(sweep_process, env = engine_env(), args = list(
+      callr::r(sweep_process, args = list(
         engine = engine_path(), workload = workload, faults = faults[rest, ],
-        progress = progress, code = sweep_code, keep = sweep_keep)),
+        progress = progress, code = sweep_code, keep = sweep_keep),
+        env = c(callr::rcmd_safe_env(), engine_env()), libpath = .libPaths(),
+        timeout = 300),
       error = function(e) {
-        # The process died in the first run it did not record.
+        # The process died (or hung) in the first run it did not record.
         crashed <<- c(crashed, setdiff(rest, recorded()$i)[1L])
       })
   }
