@@ -32,7 +32,7 @@ expect_no_growth <- function(before, after, rss_kb, what) {
 test_that("1,000 unload and reload cycles of the library, FreeLib and LoadLib between", {
   skip_if_no_engine()
   skip_if_no_tools()
-  r <- run_fresh(function(probe, footprint_code, cycles) {
+  r <- run_fresh(function(probe, engine, footprint_code, cycles) {
     library(vorn)
     footprint <- footprint_code()
     dyn.load(probe)
@@ -45,11 +45,15 @@ test_that("1,000 unload and reload cycles of the library, FreeLib and LoadLib be
       .C("probe_loader", path, op, result = 0L, loaded = 0L, character(0), 0L,
          resolved = 0L, PACKAGE = "probe")[c("result", "loaded")]
     }
+    engine_loaded <- function() {
+      .C("probe_in_process", engine, loaded = 0L, PACKAGE = "probe")$loaded == 1L
+    }
     no_names <- function() .Call("ext_GetVarNames", list(), integer(1), PACKAGE = "RInvokeVorn")
     cycle <- function() {
       library.dynam.unload("RInvokeVorn", pkg)
+      released <- !engine_loaded()  # unloading the library released the engine
       library.dynam("RInvokeVorn", "vorn", dirname(pkg))
-      ok <- identical(language(), list(language = "English", err = 0L))
+      ok <- released && identical(language(), list(language = "English", err = 0L))
       ok <- ok && identical(loader("FreeLib"), list(result = 1L, loaded = 0L))
       ok <- ok && identical(loader("LoadLib"), list(result = 0L, loaded = 1L))
       ok <- ok && identical(no_names(), "0")
@@ -62,7 +66,7 @@ test_that("1,000 unload and reload cycles of the library, FreeLib and LoadLib be
     list(ok = all(ok), failed = which(!ok)[1:min(3, sum(!ok))],
          before = before, after = after,
          loaded = "RInvokeVorn" %in% names(getLoadedDLLs()))
-  }, env = engine_env(), args = list(probe = tools_path("probe.so"),
+  }, env = engine_env(), args = list(probe = tools_path("probe.so"), engine = engine_path(),
                                      footprint_code = footprint_code, cycles = 1000L))
   expect_true(r$ok, info = paste("failed cycles:", paste(r$failed, collapse = ", ")))
   expect_true(r$loaded)
