@@ -83,14 +83,14 @@ check: all
 # and UndefinedBehaviorSanitizer.  An AddressSanitizer report, in whatever
 # process of the suite it comes from, is written under build/asan/reports
 # and fails the run; UndefinedBehaviorSanitizer (which writes to standard
-# error whatever log_path says) ends its process with a failure.  Canaries
+# error, whatever its log_path) ends its process with a failure.  Canaries
 # first show that each kind of report does fail.
 SAN_FLAGS := -g -O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
 SAN_PRELOAD = $(shell gcc -print-file-name=libasan.so) $(shell gcc -print-file-name=libubsan.so)
 SAN_REPORTS := $(BUILD)/asan/reports
 SAN_ENV = LD_PRELOAD="$(SAN_PRELOAD)" \
   ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0:detect_odr_violation=0:halt_on_error=1:log_path=$(SAN_REPORTS)/asan \
-  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(SAN_REPORTS)/ubsan
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 asan: $(BUILD)/asan/rlib/vorn/DESCRIPTION $(BUILD)/asan/engine/vornxd_p32.dll $(BUILD)/asan/canary.so tools
 	rm -rf $(SAN_REPORTS) && mkdir -p $(SAN_REPORTS)
 	if $(SAN_ENV) $(RSCRIPT) -e "dyn.load('$(BUILD)/asan/canary.so'); invisible(.C('canary_heap', 8L))" 2>/dev/null || \
@@ -169,6 +169,8 @@ VALGRIND_OPTS = --tool=memcheck --leak-check=full --show-leak-kinds=definite \
   --suppressions=$(CURDIR)/tools/valgrind-R.supp --gen-suppressions=all \
   --log-file=$(BUILD)/valgrind/memcheck.%p.log
 valgrind: all
+	@command -v valgrind >/dev/null || [ "$$(id -u)" != 0 ] || \
+	  (apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq valgrind)
 	rm -rf $(BUILD)/valgrind && mkdir -p $(BUILD)/valgrind
 	$(R) -d "valgrind $(VALGRIND_OPTS)" --vanilla --no-echo -f tools/run-tests.R
 	@grep -h "ERROR SUMMARY\|definitely lost:" $(BUILD)/valgrind/memcheck.*.log | sort | uniq -c
