@@ -70,6 +70,12 @@ sweep_process <- function(engine, workload, faults, progress, code, keep) {
   invisible(TRUE)
 }
 
+# Seconds a process of the sweep may take: a few normally, far more when
+# memcheck runs it.
+sweep_timeout <- function() {
+  if (grepl("vgpreload", Sys.getenv("LD_PRELOAD"), fixed = TRUE)) 7200 else 300
+}
+
 # Every fault in turn, in as many processes as crashes make necessary: a
 # data frame of the faults with the outcome of each run.
 run_fault_sweep <- function(faults, workload) {
@@ -96,7 +102,7 @@ run_fault_sweep <- function(faults, workload) {
         engine = engine_path(), workload = workload, faults = faults[rest, ],
         progress = progress, code = sweep_code, keep = sweep_keep),
         env = c(callr::rcmd_safe_env(), engine_env()), libpath = .libPaths(),
-        timeout = 300),
+        timeout = sweep_timeout()),
       error = function(e) {
         # The process died (or hung) in the first run it did not record.
         crashed <<- c(crashed, setdiff(rest, recorded()$i)[1L])
