@@ -75,13 +75,22 @@ bool prepare(Scratch& s, SEXP variables, SEXP result, R_xlen_t capacity, int* er
 
 bool type_table(Scratch& s, int* err) {
   int local = 0;
-  if (!s.reserve_table(GetVariableCount(&local))) {
+  const int count = GetVariableCount(&local);
+  if (local != 0) {
+    *err = local;
+    return false;
+  }
+  if (!s.reserve_table(count)) {
     *err = codes::kOutOfMemory;
     return false;
   }
   long long width = 0;
   for (int i = 0; i < s.count; ++i) {
     s.table[i] = GetVariableType(i, &local);
+    if (local != 0) {
+      *err = local;
+      return false;
+    }
     if (s.table[i] == 0) width += 8;
     else if (s.table[i] > 0) width += s.table[i];
   }
@@ -112,7 +121,8 @@ Step advance(const Scratch& s, BatchGuard& batch, int* err) {
     }
     *err = NextCaseBatch(batch.handle);
   }
-  return *err == 0 ? Step::kCase : Step::kEnd;
+  if (*err == 0) return Step::kCase;
+  return *err == kNoFurtherCase || *err == kNextGroup ? Step::kEnd : Step::kFailed;
 }
 
 int read_row(Scratch& s, SEXP result, R_xlen_t row, void* batch, const Cells& cells) {

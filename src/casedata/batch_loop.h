@@ -20,6 +20,12 @@ namespace vorn::casedata {
 inline constexpr int kBatchBudget = 0xA00000;
 inline constexpr int kShortBatch = 67;    // a usable batch, fewer cases than asked
 inline constexpr int kBatchUsedUp = 1900;  // the batch has no further case
+// The engine's two answers of NextCaseBatch that end reading: no case
+// follows, and the next case belongs to the next split group.  Any other
+// code is a failure and is passed on, so that a read cut short never looks
+// like the end of the data.
+inline constexpr int kNoFurtherCase = 33;
+inline constexpr int kNextGroup = 35;
 
 // Calloc'd scratch of one read, freed with the object.  String variables
 // get one zero-filled buffer of width + 1 bytes each, reused for every
@@ -68,7 +74,8 @@ SEXP refused(int n, int code);
 bool prepare(Scratch& s, SEXP variables, SEXP result, R_xlen_t capacity, int* err);
 
 // The type table of the active dataset and the batch size from it.
-// False (8013) when memory is short.
+// False with the engine's code in *err when the count or a type cannot be
+// had (a wrong table would misread every case), 8013 when memory is short.
 bool type_table(Scratch& s, int* err);
 
 // Fetches the next batch of whole cases; its code goes to *code.
@@ -76,9 +83,10 @@ void* fetch(const Scratch& s, int* code);
 inline bool usable(int code) { return code == 0 || code == kShortBatch; }
 
 enum class Step { kCase, kEnd, kFailed };
-// Moves to the next case: kCase when one is current, kEnd when reading
-// ends (the engine's code in *err), kFailed when the batch that should
-// follow a used-up one could not be fetched (its code in *err).
+// Moves to the next case: kCase when one is current, kEnd when the data or
+// the group ends (the engine's code in *err), kFailed when the engine
+// reports any other code or the batch that should follow a used-up one
+// could not be fetched (the code in *err).
 Step advance(const Scratch& s, BatchGuard& batch, int* err);
 
 struct Cells {

@@ -158,7 +158,8 @@ test_that("failures keep their codes, columns and leave nothing open", {
     list(fail = "GetStringValueBatch 96 3", code = 96L, lengths = c(30L, 30L, 30L)),
     list(fail = c("GetRowCount 5", "RemoveCaseCursor 95 1"), code = 95L,
          lengths = c(100L, 100L, 100L)),
-    list(fail = "NextCaseBatch 94 1", code = 0L, lengths = c(0L, 0L, 0L))
+    # A failing advance is passed on, not taken for the end of the data.
+    list(fail = "NextCaseBatch 94 1", code = 94L, lengths = c(0L, 0L, 0L))
   )
   for (case in table) {
     local_cases(30)
