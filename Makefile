@@ -64,7 +64,7 @@ $(TOOLS)/probe.so: tests/tools/probe.c
 demo: all
 	VORN_DEMO_DIR=$(BUILD)/demo $(RSCRIPT) $(RLIB)/vorn/examples/demo.R
 
-test: all unit
+test: all unit bench-short
 	$(RSCRIPT) tools/run-tests.R
 
 # The loader against a fake platform layer, with GoogleTest.
@@ -107,3 +107,14 @@ bench: all
 clean:
 	rm -rf $(BUILD)
 	find src -name '*.o' -delete; rm -f src/*.so
+
+# Benchmarks: `make bench` (above) at full sizes with the targets checked;
+# `make bench-short` at small sizes without targets, part of `make test` so
+# that the scripts keep working.  `make bench-sqlite` installs RSQLite from
+# CRAN into build/bench-lib for the RSQLite rows (never needed otherwise).
+.PHONY: bench-short bench-sqlite
+bench-short: all
+	$(MAKE) -C bench short
+
+bench-sqlite:
+	$(MAKE) -C bench sqlite
