@@ -52,19 +52,24 @@ SEXP bench_copy_out(void) {
 }
 
 /* The write's copy bound: every numeric column of a list copied into fresh
- * C memory with one memcpy, then released. */
+ * C memory with one memcpy, all held at once as an engine holds a dataset,
+ * then released. */
 SEXP bench_copy_in(SEXP columns) {
-  for (R_xlen_t j = 0; j < XLENGTH(columns); ++j) {
+  const R_xlen_t k = XLENGTH(columns);
+  double** copies = calloc((size_t)k + 1, sizeof(double*));
+  if (copies == NULL) Rf_error("out of memory");
+  volatile double sink = 0;
+  for (R_xlen_t j = 0; j < k; ++j) {
     SEXP column = VECTOR_ELT(columns, j);
     const size_t bytes = (size_t)XLENGTH(column) * sizeof(double);
-    double* copy = malloc(bytes);
-    if (copy == NULL) Rf_error("out of memory");
-    memcpy(copy, REAL(column), bytes);
-    /* Keep the copy from being optimised away. */
-    volatile double sink = copy[bytes / sizeof(double) / 2];
-    (void)sink;
-    free(copy);
+    copies[j] = malloc(bytes + 1);
+    if (copies[j] == NULL) break;
+    memcpy(copies[j], REAL(column), bytes);
+    sink += copies[j][bytes / sizeof(double) / 2];  /* keeps the copy */
   }
+  for (R_xlen_t j = 0; j < k; ++j) free(copies[j]);
+  free(copies);
+  (void)sink;
   return R_NilValue;
 }
 

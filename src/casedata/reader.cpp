@@ -70,6 +70,7 @@ End read_cases(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
   if (!usable(code)) return End::kFetch;
   if (q.rows == 0) return End::kData;
   for (;;) {
+    poll_interrupt(*count);
     const Step step = advance(s, batch, err);
     if (step == Step::kFailed) return End::kFetch;
     if (step == Step::kEnd) return End::kData;

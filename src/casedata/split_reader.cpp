@@ -35,6 +35,7 @@ End read_group(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
     if (!usable(code)) return End::kStopped;  // capacity kept, nothing read
   }
   for (;;) {
+    poll_interrupt(*count);
     if (!single) {
       const Step step = advance(s, batch, err);
       if (step == Step::kFailed) return End::kFetch;
