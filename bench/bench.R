@@ -13,6 +13,7 @@
 suppressPackageStartupMessages(library(vorn))
 
 short <- "--short" %in% commandArgs(TRUE)
+script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE)[1])
 bench_lib <- Sys.getenv("BENCH_LIB")
 if (nzchar(bench_lib) && dir.exists(bench_lib)) .libPaths(c(bench_lib, .libPaths()))
 have_sqlite <- suppressWarnings(requireNamespace("RSQLite", quietly = TRUE) &&
@@ -59,6 +60,23 @@ engine("journal off")
 engine("fixture dataset bench")
 for (j in seq_len(size$vars) - 1L) engine(sprintf("fixture variable bench v%d 0", j))
 engine(sprintf("fixture cases bench %d", size$cases))
+
+# --peak: the growth of this process's resident memory while it reads every
+# case of "bench" (row count -1), and the size of the result, in bytes.
+if ("--peak" %in% commandArgs(TRUE)) {
+  status_bytes <- function(field) {
+    line <- grep(paste0("^", field, ":"), readLines("/proc/self/status"), value = TRUE)
+    as.numeric(sub("^[^0-9]*([0-9]+).*$", "\\1", line)) * 1024
+  }
+  gc(FALSE)
+  writeLines("5", "/proc/self/clear_refs")  # the peak starts again from here
+  before <- status_bytes("VmRSS")
+  r <- .Call(entry("ext_GetDataFromVORN"), as.list(seq_len(size$vars) - 1L), -1L, 0L, 1L,
+             integer(1))
+  grown <- status_bytes("VmHWM") - before
+  cat(grown, as.numeric(object.size(r)), "\n")
+  quit(status = 0)
+}
 
 numbers <- lapply(seq_len(size$vars) - 1L, function(j) (seq_len(size$cases) - 1) * (j + 1))
 names(numbers) <- sprintf("v%d", seq_len(size$vars) - 1L)
@@ -167,20 +185,15 @@ if (have_sqlite) {
 add_row("2", "bulk read, row count -1", "bulk read, known row count",
         measure(read_all, read_known), 1.1)
 
-status_kb <- function(field) {
-  line <- grep(paste0("^", field, ":"), readLines("/proc/self/status"), value = TRUE)
-  as.numeric(sub("^[^0-9]*([0-9]+).*$", "\\1", line)) * 1024
-}
+# The peak is measured in a fresh R process that holds nothing but the
+# engine's data: in this one, memory freed by earlier rows is still
+# resident and would hide what the read needs.
 peak_row <- function() {
-  gc(FALSE)
-  writeLines("5", "/proc/self/clear_refs")  # the peak restarts from here
-  before <- status_kb("VmRSS")
-  r <- read_all()
-  grown <- status_kb("VmHWM") - before
-  result <- as.numeric(object.size(r))
-  allowed <- result + 2 * batch_budget + 50 * 2^20
-  rm(r)
-  m <- list(subject = grown, baseline = allowed, ratio = grown / allowed)
+  args <- c(script, "--peak", if (short) "--short")
+  out <- system2(file.path(R.home("bin"), "Rscript"), shQuote(args), stdout = TRUE)
+  figures <- as.numeric(strsplit(out[length(out)], " ")[[1]])  # growth, result
+  allowed <- figures[2] + 2 * batch_budget + 50 * 2^20
+  m <- list(subject = figures[1], baseline = allowed, ratio = figures[1] / allowed)
   add_row("2b", "peak RSS growth of the row count -1 read",
           "result + 2 batches + 50 MB", m, 1.0, unit = "MB", scale = 2^-20)
 }

@@ -62,7 +62,7 @@ SEXP bench_copy_in(SEXP columns) {
   for (R_xlen_t j = 0; j < k; ++j) {
     SEXP column = VECTOR_ELT(columns, j);
     const size_t bytes = (size_t)XLENGTH(column) * sizeof(double);
-    copies[j] = malloc(bytes + 1);
+    copies[j] = malloc(bytes + sizeof(double));
     if (copies[j] == NULL) break;
     memcpy(copies[j], REAL(column), bytes);
     sink += copies[j][bytes / sizeof(double) / 2];  /* keeps the copy */
