@@ -11,6 +11,7 @@ Scratch::~Scratch() {
   std::free(type);
   std::free(buffer);
   std::free(numbers);
+  std::free(columns);
   std::free(table);
 }
 
@@ -20,15 +21,29 @@ bool Scratch::reserve(int count_requested) {
   type = static_cast<int*>(std::calloc(k, sizeof(int)));
   buffer = static_cast<char**>(std::calloc(k, sizeof(char*)));
   numbers = static_cast<double**>(std::calloc(k, sizeof(double*)));
-  if (index == nullptr || type == nullptr || buffer == nullptr || numbers == nullptr) {
+  columns = static_cast<SEXP*>(std::calloc(k, sizeof(SEXP)));
+  if (index == nullptr || type == nullptr || buffer == nullptr || numbers == nullptr ||
+      columns == nullptr) {
     return false;
   }
   n = count_requested;
   return true;
 }
 
+namespace {
+
+std::size_t words_of(int width) { return (static_cast<std::size_t>(width) + 8) / 8; }
+
+// Zero-fills a string buffer of `width` + 1 bytes, word by word.
+inline void clear(char* buffer, int width) {
+  const std::size_t words = words_of(width);
+  for (std::size_t k = 0; k < words; ++k) std::memset(buffer + 8 * k, 0, 8);
+}
+
+}  // namespace
+
 bool Scratch::reserve_buffer(int i) {
-  buffer[i] = static_cast<char*>(std::calloc(static_cast<std::size_t>(type[i]) + 1, 1));
+  buffer[i] = static_cast<char*>(std::calloc(words_of(type[i]), 8));
   return buffer[i] != nullptr;
 }
 
@@ -50,8 +65,40 @@ namespace {
 void refresh(Scratch& s, SEXP result) {
   for (int i = 0; i < s.n; ++i) {
     SEXP column = VECTOR_ELT(result, i);
+    s.columns[i] = column;
     s.numbers[i] = s.type[i] == 0 && column != R_NilValue ? REAL(column) : nullptr;
   }
+}
+
+// Reads the current case, from the batch or (kBatch false) from the
+// cursor.  Everything a cell needs is loaded once per case.
+template <bool kBatch>
+int read_cells(const Scratch& s, R_xlen_t row, void* batch, const Cells& cells) {
+  const int n = s.n;
+  const int* const index = s.index;
+  const int* const type = s.type;
+  const bool keep = cells.keep_user_missing;
+  const double missing = cells.missing;
+  for (int i = 0; i < n; ++i) {
+    int flag = 0;
+    const int width = type[i];
+    if (width == 0) {
+      double value = 0;
+      const int code = kBatch ? GetNumericValueBatch(index[i], &value, &flag, batch)
+                              : GetNumericValue(index[i], &value, &flag);
+      if (code != 0) return code;
+      s.numbers[i][row] = flag == 2 || (flag == 1 && !keep) ? missing : value;
+    } else {
+      char* text = s.buffer[i];
+      clear(text, width);
+      const int code = kBatch ? GetStringValueBatch(index[i], &text, width, &flag, batch)
+                              : GetStringValue(index[i], &text, width, &flag);
+      if (code != 0) return code;
+      SET_STRING_ELT(s.columns[i], row,
+                     flag == 1 && !keep ? NA_STRING : host::make_string(text));
+    }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -115,30 +162,9 @@ Step advance(const Scratch& s, BatchGuard& batch, int* err) {
   return *err == 0 ? Step::kCase : Step::kEnd;
 }
 
-int read_row(Scratch& s, SEXP result, R_xlen_t row, void* batch, const Cells& cells) {
-  for (int i = 0; i < s.n; ++i) {
-    int flag = 0;
-    int code;
-    if (s.type[i] == 0) {
-      double value = 0;
-      code = batch != nullptr ? GetNumericValueBatch(s.index[i], &value, &flag, batch)
-                              : GetNumericValue(s.index[i], &value, &flag);
-      if (code != 0) return code;
-      const bool missing = flag == 2 || (flag == 1 && !cells.keep_user_missing);
-      s.numbers[i][row] = missing ? cells.missing : value;
-    } else {
-      const int width = s.type[i];
-      std::memset(s.buffer[i], 0, static_cast<std::size_t>(width) + 1);
-      char* text = s.buffer[i];
-      code = batch != nullptr ? GetStringValueBatch(s.index[i], &text, width, &flag, batch)
-                              : GetStringValue(s.index[i], &text, width, &flag);
-      if (code != 0) return code;
-      SET_STRING_ELT(VECTOR_ELT(result, i), row,
-                     flag == 1 && !cells.keep_user_missing ? NA_STRING
-                                                           : host::make_string(text));
-    }
-  }
-  return 0;
+int read_row(Scratch& s, SEXP, R_xlen_t row, void* batch, const Cells& cells) {
+  return batch != nullptr ? read_cells<true>(s, row, batch, cells)
+                          : read_cells<false>(s, row, nullptr, cells);
 }
 
 void grow(Scratch& s, SEXP result, R_xlen_t* capacity, R_xlen_t floor, R_xlen_t limit) {

@@ -41,7 +41,8 @@ class Scratch {
 
   // Room for n requested variables; false when memory is short.
   bool reserve(int n);
-  // The buffer of requested variable i, of type[i] + 1 bytes.
+  // The buffer of requested variable i, of type[i] + 1 bytes (rounded up
+  // to whole 8-byte words, so that clearing it takes a few stores).
   bool reserve_buffer(int i);
   // The type table of `count` variables.
   bool reserve_table(int count);
@@ -51,6 +52,7 @@ class Scratch {
   int* type = nullptr;       // their type codes
   char** buffer = nullptr;   // string buffers (null for numbers)
   double** numbers = nullptr;  // REAL() of numeric columns, kept current
+  SEXP* columns = nullptr;     // the columns themselves, kept current
   int count = 0;             // variables of the active dataset
   int* table = nullptr;      // their type codes
   int batch_size = 1;
