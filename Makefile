@@ -108,6 +108,17 @@ clean:
 	rm -rf $(BUILD)
 	find src -name '*.o' -delete; rm -f src/*.so
 
+# The reference engine's exports called with null texts and null output
+# pointers (GoogleTest); part of `make unit`.
+.PHONY: engine-unit
+unit: engine-unit
+engine-unit: $(BUILD)/unit/engine_null_test $(ENGINE)
+	$(BUILD)/unit/engine_null_test
+
+$(BUILD)/unit/engine_null_test: tests/unit/engine_null_test.cpp src/backend/functions.def | deps
+	mkdir -p $(BUILD)/unit
+	$(CXX) -std=c++17 -g -Wall -Wextra -Isrc -o $@ tests/unit/engine_null_test.cpp -lgtest -pthread -ldl
+
 # Benchmarks: `make bench` (above) at full sizes with the targets checked;
 # `make bench-short` at small sizes without targets, part of `make test` so
 # that the scripts keep working.  `make bench-sqlite` installs RSQLite from

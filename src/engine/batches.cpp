@@ -7,15 +7,25 @@
 #include "casedata.h"
 
 namespace vornref {
-namespace {
 
-Raw type_table(const int* types, int count) {
+// The type table FetchManyCases is given, journalled as [0,8]; a table that
+// does not match (a null one too) is the call's own refusal.
+struct TypeTable {
+  const int* types;
+  int count;
+};
+
+std::string format_arg(const TypeTable& table) {
   std::ostringstream text;
   text << "[";
-  for (int i = 0; types != nullptr && i < count; ++i) text << (i ? "," : "") << types[i];
+  for (int i = 0; table.types != nullptr && i < table.count; ++i) {
+    text << (i ? "," : "") << table.types[i];
+  }
   text << "]";
-  return Raw{text.str()};
+  return text.str();
 }
+
+namespace {
 
 bool types_match(const Dataset& ds, const int* types, int count) {
   if (types == nullptr || count != static_cast<int>(ds.variables.size())) return false;
@@ -39,19 +49,13 @@ using namespace vornref;
 
 extern "C" {
 
-void* FetchManyCases(int batchSize, int* types, int count, int* err) {
-  Call call(Fn::FetchManyCases, batchSize,
-            hooks.journal ? type_table(types, count) : Raw{}, count, Ptr{err});
-  int scratch;
-  if (err == nullptr) err = &scratch;
-  if (call.fails()) {
-    *err = call.injected();
-    return nullptr;
-  }
+void* FetchManyCases(int batch_size, int* types, int count, int* err) {
+  VORNREF_ERR_CALL(FetchManyCases, err, nullptr,
+                   (batch_size, TypeTable{types, count}, count, Out{err}));
   Cursor* c = cursor();
   int code = code::kOk;
   if (c == nullptr || !dataset_alive(c->ds)) code = code::kNoCursor;
-  else if (batchSize < 1) code = code::kBadBatchSize;
+  else if (batch_size < 1) code = code::kBadBatchSize;
   else if (!types_match(*c->ds, types, count)) code = code::kTypeTableMismatch;
   else if (batch() != nullptr) code = code::kBatchOutstanding;
   if (code != code::kOk) {
@@ -62,12 +66,12 @@ void* FetchManyCases(int batchSize, int* types, int count, int* err) {
   b->ds = c->ds;
   b->first = c->position + 1;
   int n = std::max(0, c->group_end - b->first);
-  if (n > batchSize) n = batchSize;
+  if (n > batch_size) n = batch_size;
   if (batch_cap() > 0 && n > batch_cap()) n = batch_cap();
   b->count = n;
   set_batch(b);
   hand_out(b, "batch");
-  *err = call.code(n == batchSize ? code::kOk : code::kShortBatch);
+  *err = call.code(n == batch_size ? code::kOk : code::kShortBatch);
   return b;
 }
 
@@ -75,8 +79,7 @@ void* FetchManyCases(int batchSize, int* types, int count, int* err) {
 // batch is used up: 1900 if the group goes on, 35 at a split boundary,
 // 33 at the end of the data.
 int NextCaseBatch(void* handle) {
-  Call call(Fn::NextCaseBatch, Ptr{handle});
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(NextCaseBatch, (Ptr{handle}));
   Batch* b = batch();
   if (handle == nullptr || handle != b) return call.code(code::kNoSuchBatch);
   Cursor* c = cursor();
@@ -95,32 +98,30 @@ int NextCaseBatch(void* handle) {
   return call.code(code::kBatchUsedUp);
 }
 
-int GetNumericValueBatch(int index, double* value, int* flag, void* handle) {
-  Call call(Fn::GetNumericValueBatch, index, Ptr{value}, Ptr{flag}, Ptr{handle});
-  if (call.fails()) return call.injected();
+int GetNumericValueBatch(int index, double* value, int* missing, void* handle) {
+  VORNREF_CODE_CALL(GetNumericValueBatch,
+                    (index, Out{value}, Out{missing}, Ptr{handle}));
   Batch* b = batch();
   if (handle == nullptr || handle != b) return call.code(code::kNoSuchBatch);
   const int row = batch_row(b);
   if (row < 0) return call.code(code::kNoCurrentBatchCase);
-  return call.code(read_number(*b->ds, index, row, value, flag));
+  return call.code(read_number(*b->ds, index, row, value, missing));
 }
 
-int GetStringValueBatch(int index, char** value, int width, int* flag,
+int GetStringValueBatch(int index, char** value, int width, int* missing,
                         void* handle) {
-  Call call(Fn::GetStringValueBatch, index, Ptr{value}, width, Ptr{flag},
-            Ptr{handle});
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(GetStringValueBatch,
+                    (index, Out{value}, width, Out{missing}, Ptr{handle}));
   Batch* b = batch();
   if (handle == nullptr || handle != b) return call.code(code::kNoSuchBatch);
   const int row = batch_row(b);
   if (row < 0) return call.code(code::kNoCurrentBatchCase);
-  return call.code(read_text(*b->ds, index, row, value, width, flag));
+  return call.code(read_text(*b->ds, index, row, value, width, missing));
 }
 
 // A null handle is nothing to clear.
 int ClearBatchVornData(void* handle) {
-  Call call(Fn::ClearBatchVornData, Ptr{handle});
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(ClearBatchVornData, (Ptr{handle}));
   if (handle == nullptr) return call.code(code::kOk);
   Batch* b = batch();
   if (handle != b) return call.code(code::kNoSuchBatch);

@@ -106,6 +106,36 @@ std::string format_arg(const Raw& raw) { return raw.text; }
 
 std::string format_arg(const Ptr& ptr) { return ptr.p != nullptr ? "&" : "NULL"; }
 
+std::string format_arg(const Out& out) { return out.p != nullptr ? "&" : "NULL"; }
+
+std::string format_arg(const Texts& texts) {
+  if (texts.items == nullptr) return "NULL";
+  std::string out = "[";
+  for (int i = 0; i < texts.count; ++i) {
+    if (i > 0) out += ", ";
+    out += format_arg(texts.items[i]);
+  }
+  return out + "]";
+}
+
+std::string format_arg(const Ints& ints) {
+  if (ints.items == nullptr) return "NULL";
+  std::string out = "[";
+  for (int i = 0; i < ints.count; ++i) {
+    if (i > 0) out += ", ";
+    out += std::to_string(ints.items[i]);
+  }
+  return out + "]";
+}
+
+bool refused_arg(const Texts& texts) {
+  if (texts.items == nullptr) return texts.count > 0;
+  for (int i = 0; i < texts.count; ++i) {
+    if (texts.items[i] == nullptr) return true;
+  }
+  return false;
+}
+
 void journal_add(Fn fn, const std::vector<std::string>& args) {
   std::string line = name_of(fn);
   line += '(';
@@ -465,10 +495,18 @@ std::string format_text(int type, int width, int decimals) {
 
 }  // namespace vornref
 
+// A null reply or code slot leaves nothing to answer through; a null
+// command is refused with the invalid-argument code.
 extern "C" void vornref_control(char** command, char** reply, int* code) {
   using namespace vornref;
+  if (reply == nullptr || code == nullptr) return;
   State& s = state();
   s.reply.clear();
+  *reply = const_cast<char*>(s.reply.c_str());
+  if (command == nullptr || *command == nullptr) {
+    *code = code::kInvalidArgument;
+    return;
+  }
   std::vector<std::string> words = split_words(*command);
   int result = code::kUnknownCommand;
   if (!words.empty()) {

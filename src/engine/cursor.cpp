@@ -173,12 +173,10 @@ using namespace vornref;
 extern "C" {
 
 int MakeCaseCursor(const char* mode) {
-  Call call(Fn::MakeCaseCursor, mode);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(MakeCaseCursor, (mode));
   Dataset* ds = data().active;
   int err = code::kOk;
-  if (mode == nullptr) err = code::kInvalidArgument;
-  else if (std::strcmp(mode, "r") != 0 && std::strcmp(mode, "rs") != 0) {
+  if (std::strcmp(mode, "r") != 0 && std::strcmp(mode, "rs") != 0) {
     err = code::kUnknownMode;
   }
   else if (state().cursor != nullptr) err = code::kCursorOpen;
@@ -194,18 +192,14 @@ int MakeCaseCursor(const char* mode) {
   return call.code(err);
 }
 
-int HasCursor(int* flag) {
-  Call call(Fn::HasCursor, Ptr{flag});
-  if (call.fails()) return call.injected();
-  if (flag == nullptr) return call.code(code::kInvalidArgument);
-  *flag = state().cursor != nullptr ? 1 : 0;
+int HasCursor(int* has_cursor) {
+  VORNREF_CODE_CALL(HasCursor, (Out{has_cursor}));
+  *has_cursor = state().cursor != nullptr ? 1 : 0;
   return call.code(code::kOk);
 }
 
 int GetCursorPosition(int* position) {
-  Call call(Fn::GetCursorPosition, Ptr{position});
-  if (call.fails()) return call.injected();
-  if (position == nullptr) return call.code(code::kInvalidArgument);
+  VORNREF_CODE_CALL(GetCursorPosition, (Out{position}));
   int err;
   Cursor* c = live_cursor(&err);
   if (c != nullptr) *position = c->position;
@@ -213,8 +207,7 @@ int GetCursorPosition(int* position) {
 }
 
 int RemoveCaseCursor() {
-  Call call(Fn::RemoveCaseCursor);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(RemoveCaseCursor, ());
   Cursor* c = state().cursor;
   if (c == nullptr) return call.code(code::kNoCursor);
   take_back(c, "cursor");
@@ -224,8 +217,7 @@ int RemoveCaseCursor() {
 }
 
 int NextCase() {
-  Call call(Fn::NextCase);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(NextCase, ());
   int err;
   Cursor* c = live_cursor(&err);
   if (c == nullptr) return call.code(err);
@@ -237,53 +229,45 @@ int NextCase() {
 }
 
 int GetSystemMissingValue(double* value) {
-  Call call(Fn::GetSystemMissingValue, Ptr{value});
-  if (call.fails()) return call.injected();
-  if (value == nullptr) return call.code(code::kInvalidArgument);
+  VORNREF_CODE_CALL(GetSystemMissingValue, (Out{value}));
   *value = system_missing();
   return call.code(code::kOk);
 }
 
-int GetNumericValue(int index, double* value, int* flag) {
-  Call call(Fn::GetNumericValue, index, Ptr{value}, Ptr{flag});
-  if (call.fails()) return call.injected();
+int GetNumericValue(int index, double* value, int* missing) {
+  VORNREF_CODE_CALL(GetNumericValue, (index, Out{value}, Out{missing}));
   int err;
   Cursor* c = live_cursor(&err);
   if (c == nullptr) return call.code(err);
   const int row = current_row(*c);
   if (row < 0) return call.code(code::kNoCurrentCase);
-  return call.code(read_number(*c->ds, index, row, value, flag));
+  return call.code(read_number(*c->ds, index, row, value, missing));
 }
 
-int GetStringValue(int index, char** value, int length, int* flag) {
-  Call call(Fn::GetStringValue, index, Ptr{value}, length, Ptr{flag});
-  if (call.fails()) return call.injected();
+int GetStringValue(int index, char** value, int length, int* missing) {
+  VORNREF_CODE_CALL(GetStringValue, (index, Out{value}, length, Out{missing}));
   int err;
   Cursor* c = live_cursor(&err);
   if (c == nullptr) return call.code(err);
   const int row = current_row(*c);
   if (row < 0) return call.code(code::kNoCurrentCase);
-  return call.code(read_text(*c->ds, index, row, value, length, flag));
+  return call.code(read_text(*c->ds, index, row, value, length, missing));
 }
 
 // Non-zero when the current group has no further case: the cursor holds at
 // a group boundary, or the data has ended.
-int IsEndSplit(int* flag) {
-  Call call(Fn::IsEndSplit, Ptr{flag});
-  if (call.fails()) return call.injected();
-  if (flag == nullptr) return call.code(code::kInvalidArgument);
+int IsEndSplit(int* group_ended) {
+  VORNREF_CODE_CALL(IsEndSplit, (Out{group_ended}));
   int err;
   Cursor* c = live_cursor(&err);
-  if (c != nullptr) *flag = c->position + 1 >= c->group_end ? 1 : 0;
+  if (c != nullptr) *group_ended = c->position + 1 >= c->group_end ? 1 : 0;
   return call.code(err);
 }
 
 // Ends the current group: at a boundary the next group opens; at the end
 // of the data nothing follows and the call only acknowledges.
-int SplitChange(const char* text) {
-  Call call(Fn::SplitChange, text);
-  if (call.fails()) return call.injected();
-  if (text == nullptr) return call.code(code::kInvalidArgument);
+int SplitChange(const char* split_text) {
+  VORNREF_CODE_CALL(SplitChange, (split_text));
   int err;
   Cursor* c = live_cursor(&err);
   if (c == nullptr) return call.code(err);
@@ -295,13 +279,7 @@ int SplitChange(const char* text) {
 }
 
 int GetRowCount(int* err) {
-  Call call(Fn::GetRowCount, Ptr{err});
-  int scratch;
-  if (err == nullptr) err = &scratch;
-  if (call.fails()) {
-    *err = call.injected();
-    return 0;
-  }
+  VORNREF_ERR_CALL(GetRowCount, err, 0, (Out{err}));
   Dataset* ds = data().active;
   *err = call.code(ds != nullptr ? code::kOk : code::kNoActiveDataset);
   return ds != nullptr ? ds->cases : 0;

@@ -267,8 +267,7 @@ extern "C" {
 // Data steps and the set of datasets.
 
 int StartDataStep() {
-  Call call(Fn::StartDataStep);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(StartDataStep, ());
   if (data().in_data_step) return call.code(dscode::kDataStepOpen);
   data().in_data_step = true;
   opened().clear();
@@ -276,26 +275,24 @@ int StartDataStep() {
 }
 
 int EndDataStep() {
-  Call call(Fn::EndDataStep);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(EndDataStep, ());
   if (!data().in_data_step) return call.code(code::kNoDataStep);
   data().in_data_step = false;
   opened().clear();
   return call.code(code::kOk);
 }
 
-int CreateDataset(const char* name, int replace, int activate) {
-  Call call(Fn::CreateDataset, name, replace, activate);
-  if (call.fails()) return call.injected();
+int CreateDataset(const char* dataset, int replace, int activate) {
+  VORNREF_CODE_CALL(CreateDataset, (dataset, replace, activate));
   if (!data().in_data_step) return call.code(code::kNoDataStep);
-  if (name == nullptr || *name == '\0') return call.code(dscode::kBadDatasetName);
-  Dataset* ds = find_dataset(name);
+  if (*dataset == '\0') return call.code(dscode::kBadDatasetName);
+  Dataset* ds = find_dataset(dataset);
   if (ds != nullptr && replace == 0) return call.code(dscode::kDatasetExists);
   if (ds != nullptr) {
     empty_dataset(*ds);
   } else {
     auto created = std::make_unique<Dataset>();
-    created->name = name;
+    created->name = dataset;
     ds = created.get();
     data().datasets.push_back(std::move(created));
   }
@@ -306,11 +303,10 @@ int CreateDataset(const char* name, int replace, int activate) {
   return call.code(code::kOk);
 }
 
-int CloseDataset(const char* name) {
-  Call call(Fn::CloseDataset, name);
-  if (call.fails()) return call.injected();
+int CloseDataset(const char* dataset) {
+  VORNREF_CODE_CALL(CloseDataset, (dataset));
   int result;
-  Dataset* ds = edited(name, &result);
+  Dataset* ds = edited(dataset, &result);
   if (ds == nullptr) return call.code(result);
   if (data().active == ds) data().active = nullptr;
   auto& names = opened();
@@ -330,19 +326,20 @@ int CloseDataset(const char* name) {
   return call.code(code::kOk);
 }
 
-int SetActive(const char* name) {
-  Call call(Fn::SetActive, name);
-  if (call.fails()) return call.injected();
-  Dataset* ds = name != nullptr ? find_dataset(name) : nullptr;
+int SetActive(const char* dataset) {
+  VORNREF_CODE_CALL(SetActive, (dataset));
+  Dataset* ds = find_dataset(dataset);
   if (ds == nullptr) return call.code(code::kNoSuchDataset);
   data().active = ds;
   return call.code(code::kOk);
 }
 
 namespace {
-int hand_out_names(Call& call, const std::vector<std::string>& names,
+// Hands out `names` as a counted array.  The outputs are cleared before an
+// injected fault is reported.
+int hand_out_names(const Call& call, const std::vector<std::string>& names,
                    char*** array, int* count) {
-  if (array == nullptr || count == nullptr) return call.code(code::kInvalidArgument);
+  if (call.refused()) return call.stop_code();
   *array = nullptr;
   *count = 0;
   if (call.fails()) return call.injected();
@@ -352,52 +349,40 @@ int hand_out_names(Call& call, const std::vector<std::string>& names,
 }
 }  // namespace
 
-int GetVornDatasets(char*** array, int* count) {
-  Call call(Fn::GetVornDatasets, Ptr{array}, Ptr{count});
-  std::vector<std::string> names;
-  for (const auto& ds : data().datasets) names.push_back(ds->name);
-  return hand_out_names(call, names, array, count);
+int GetVornDatasets(char*** names, int* count) {
+  VORNREF_CALL(GetVornDatasets, (Out{names}, Out{count}));
+  std::vector<std::string> all;
+  for (const auto& ds : data().datasets) all.push_back(ds->name);
+  return hand_out_names(call, all, names, count);
 }
 
-int GetOpenedVornDatasets(char*** array, int* count) {
-  Call call(Fn::GetOpenedVornDatasets, Ptr{array}, Ptr{count});
-  return hand_out_names(call, opened(), array, count);
+int GetOpenedVornDatasets(char*** names, int* count) {
+  VORNREF_CALL(GetOpenedVornDatasets, (Out{names}, Out{count}));
+  return hand_out_names(call, opened(), names, count);
 }
 
 // ---------------------------------------------------------------------------
 // A named dataset's variables.
 
-int GetVarCountInDS(const char* name, int* err) {
-  Call call(Fn::GetVarCountInDS, name, Ptr{err});
-  if (call.fails()) {
-    *err = call.injected();
-    return 0;
-  }
-  Dataset* ds = name != nullptr ? find_dataset(name) : nullptr;
+int GetVarCountInDS(const char* dataset, int* err) {
+  VORNREF_ERR_CALL(GetVarCountInDS, err, 0, (dataset, Out{err}));
+  Dataset* ds = find_dataset(dataset);
   *err = call.code(ds != nullptr ? code::kOk : code::kNoSuchDataset);
   return ds != nullptr ? static_cast<int>(ds->variables.size()) : 0;
 }
 
-const char* GetVarNameInDS(const char* name, int index, int* err) {
-  Call call(Fn::GetVarNameInDS, name, index, Ptr{err});
-  if (call.fails()) {
-    *err = call.injected();
-    return "";
-  }
+const char* GetVarNameInDS(const char* dataset, int index, int* err) {
+  VORNREF_ERR_CALL(GetVarNameInDS, err, "", (dataset, index, Out{err}));
   int result;
-  const Variable* v = any_variable(name, index, &result);
+  const Variable* v = any_variable(dataset, index, &result);
   *err = call.code(result);
   return v != nullptr ? v->name.c_str() : "";
 }
 
-int GetVarTypeInDS(const char* name, int index, int* err) {
-  Call call(Fn::GetVarTypeInDS, name, index, Ptr{err});
-  if (call.fails()) {
-    *err = call.injected();
-    return 0;
-  }
+int GetVarTypeInDS(const char* dataset, int index, int* err) {
+  VORNREF_ERR_CALL(GetVarTypeInDS, err, 0, (dataset, index, Out{err}));
   int result;
-  const Variable* v = any_variable(name, index, &result);
+  const Variable* v = any_variable(dataset, index, &result);
   *err = call.code(result);
   return v != nullptr ? v->type : 0;
 }
@@ -405,22 +390,21 @@ int GetVarTypeInDS(const char* name, int index, int* err) {
 // ---------------------------------------------------------------------------
 // Editing in a data step.
 
-int InsertVariable(const char* name, int index, const char* var_name, int type) {
-  Call call(Fn::InsertVariable, name, index, var_name, type);
-  if (call.fails()) return call.injected();
+int InsertVariable(const char* dataset, int index, const char* name, int type) {
+  VORNREF_CODE_CALL(InsertVariable, (dataset, index, name, type));
   int result;
-  Dataset* ds = edited(name, &result);
+  Dataset* ds = edited(dataset, &result);
   if (ds == nullptr) return call.code(result);
   if (index < 0 || index > static_cast<int>(ds->variables.size())) {
     return call.code(code::kNoSuchVariable);
   }
-  if (!valid_variable_name(var_name)) return call.code(dscode::kBadVariableName);
+  if (!valid_variable_name(name)) return call.code(dscode::kBadVariableName);
   for (const auto& v : ds->variables) {
-    if (same_name(v.name, var_name)) return call.code(dscode::kVariableExists);
+    if (same_name(v.name, name)) return call.code(dscode::kVariableExists);
   }
   if (type < 0 || type > kMaxWidth) return call.code(dscode::kBadVariableType);
   Variable v;
-  v.name = var_name;
+  v.name = name;
   v.type = type;
   if (type > 0) {
     v.format_type = 1;
@@ -432,22 +416,20 @@ int InsertVariable(const char* name, int index, const char* var_name, int type) 
   return call.code(code::kOk);
 }
 
-int SetVarLabelInDS(const char* name, int index, const char* label) {
-  Call call(Fn::SetVarLabelInDS, name, index, label);
-  if (call.fails()) return call.injected();
+int SetVarLabelInDS(const char* dataset, int index, const char* label) {
+  VORNREF_CODE_CALL(SetVarLabelInDS, (dataset, index, label));
   int result;
-  Variable* v = edited_variable(name, index, &result);
+  Variable* v = edited_variable(dataset, index, &result);
   if (v == nullptr) return call.code(result);
-  if (label == nullptr) return call.code(code::kInvalidArgument);
   v->label = label;
   return call.code(code::kOk);
 }
 
-int SetVarFormatInDS(const char* name, int index, int type, int width, int decimals) {
-  Call call(Fn::SetVarFormatInDS, name, index, type, width, decimals);
-  if (call.fails()) return call.injected();
+int SetVarFormatInDS(const char* dataset, int index, int type, int width,
+                     int decimals) {
+  VORNREF_CODE_CALL(SetVarFormatInDS, (dataset, index, type, width, decimals));
   int result;
-  Variable* v = edited_variable(name, index, &result);
+  Variable* v = edited_variable(dataset, index, &result);
   if (v == nullptr) return call.code(result);
   if (!valid_format(*v, type, width, decimals)) return call.code(dscode::kBadFormat);
   v->format_type = type;
@@ -456,11 +438,10 @@ int SetVarFormatInDS(const char* name, int index, int type, int width, int decim
   return call.code(code::kOk);
 }
 
-int SetVarMeasurementLevelInDS(const char* name, int index, const char* level) {
-  Call call(Fn::SetVarMeasurementLevelInDS, name, index, level);
-  if (call.fails()) return call.injected();
+int SetVarMeasurementLevelInDS(const char* dataset, int index, const char* level) {
+  VORNREF_CODE_CALL(SetVarMeasurementLevelInDS, (dataset, index, level));
   int result;
-  Variable* v = edited_variable(name, index, &result);
+  Variable* v = edited_variable(dataset, index, &result);
   if (v == nullptr) return call.code(result);
   const int measure = measurement_level(level);
   // A string has no scale; its values are only named or ordered.
@@ -471,38 +452,38 @@ int SetVarMeasurementLevelInDS(const char* name, int index, const char* level) {
   return call.code(code::kOk);
 }
 
-int SetVarNMissingValuesInDS(const char* name, int index, int format, double v1,
-                             double v2, double v3) {
-  Call call(Fn::SetVarNMissingValuesInDS, name, index, format, v1, v2, v3);
-  if (call.fails()) return call.injected();
+int SetVarNMissingValuesInDS(const char* dataset, int index, int format,
+                             double value1, double value2, double value3) {
+  VORNREF_CODE_CALL(SetVarNMissingValuesInDS,
+                    (dataset, index, format, value1, value2, value3));
   int result;
-  Variable* v = edited_variable(name, index, &result);
+  Variable* v = edited_variable(dataset, index, &result);
   if (v == nullptr) return call.code(result);
   if (v->type != 0) return call.code(dscode::kTypeMismatch);
   const bool known = format >= -3 && format <= 3 && format != -1;
-  if (!known || (format < 0 && !(v1 <= v2))) {
+  if (!known || (format < 0 && !(value1 <= value2))) {
     return call.code(dscode::kBadMissingValues);
   }
   v->missing = MissingValues{};
   v->missing.format = format;
-  v->missing.n[0] = v1;
-  v->missing.n[1] = v2;
-  v->missing.n[2] = v3;
+  v->missing.n[0] = value1;
+  v->missing.n[1] = value2;
+  v->missing.n[2] = value3;
   return call.code(code::kOk);
 }
 
-int SetVarCMissingValuesInDS(const char* name, int index, int format,
-                             const char* v1, const char* v2, const char* v3) {
-  Call call(Fn::SetVarCMissingValuesInDS, name, index, format, v1, v2, v3);
-  if (call.fails()) return call.injected();
+int SetVarCMissingValuesInDS(const char* dataset, int index, int format,
+                             const char* value1, const char* value2,
+                             const char* value3) {
+  VORNREF_CODE_CALL(SetVarCMissingValuesInDS,
+                    (dataset, index, format, value1, value2, value3));
   int result;
-  Variable* v = edited_variable(name, index, &result);
+  Variable* v = edited_variable(dataset, index, &result);
   if (v == nullptr) return call.code(result);
   if (v->type == 0) return call.code(dscode::kTypeMismatch);
   if (format < 0 || format > 3) return call.code(dscode::kBadMissingValues);
-  const char* values[3] = {v1, v2, v3};
+  const char* values[3] = {value1, value2, value3};
   for (int k = 0; k < format; ++k) {
-    if (values[k] == nullptr) return call.code(code::kInvalidArgument);
     if (!fits(values[k], *v)) return call.code(dscode::kStringTooLong);
   }
   v->missing = MissingValues{};
@@ -511,14 +492,13 @@ int SetVarCMissingValuesInDS(const char* name, int index, int format,
   return call.code(code::kOk);
 }
 
-int SetVarNValueLabelInDS(const char* name, int index, double value, const char* label) {
-  Call call(Fn::SetVarNValueLabelInDS, name, index, value, label);
-  if (call.fails()) return call.injected();
+int SetVarNValueLabelInDS(const char* dataset, int index, double value,
+                          const char* label) {
+  VORNREF_CODE_CALL(SetVarNValueLabelInDS, (dataset, index, value, label));
   int result;
-  Variable* v = edited_variable(name, index, &result);
+  Variable* v = edited_variable(dataset, index, &result);
   if (v == nullptr) return call.code(result);
   if (v->type != 0) return call.code(dscode::kTypeMismatch);
-  if (label == nullptr) return call.code(code::kInvalidArgument);
   for (auto& l : v->n_labels) {
     if (l.first == value) {
       l.second = label;
@@ -529,15 +509,13 @@ int SetVarNValueLabelInDS(const char* name, int index, double value, const char*
   return call.code(code::kOk);
 }
 
-int SetVarCValueLabelInDS(const char* name, int index, const char* value,
+int SetVarCValueLabelInDS(const char* dataset, int index, const char* value,
                           const char* label) {
-  Call call(Fn::SetVarCValueLabelInDS, name, index, value, label);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(SetVarCValueLabelInDS, (dataset, index, value, label));
   int result;
-  Variable* v = edited_variable(name, index, &result);
+  Variable* v = edited_variable(dataset, index, &result);
   if (v == nullptr) return call.code(result);
   if (v->type == 0) return call.code(dscode::kTypeMismatch);
-  if (value == nullptr || label == nullptr) return call.code(code::kInvalidArgument);
   if (!fits(value, *v)) return call.code(dscode::kStringTooLong);
   for (auto& l : v->c_labels) {
     if (l.first == value) {
@@ -549,23 +527,21 @@ int SetVarCValueLabelInDS(const char* name, int index, const char* value,
   return call.code(code::kOk);
 }
 
-int InsertCase(const char* name, int case_index) {
-  Call call(Fn::InsertCase, name, case_index);
-  if (call.fails()) return call.injected();
+int InsertCase(const char* dataset, int case_index) {
+  VORNREF_CODE_CALL(InsertCase, (dataset, case_index));
   int result;
-  Dataset* ds = edited(name, &result);
+  Dataset* ds = edited(dataset, &result);
   if (ds == nullptr) return call.code(result);
   if (case_index < 0 || case_index > ds->cases) return call.code(code::kNoSuchCase);
   insert_case(*ds, case_index);
   return call.code(code::kOk);
 }
 
-int SetNCellValue(const char* name, int case_index, int index, double value) {
-  Call call(Fn::SetNCellValue, name, case_index, index, value);
-  if (call.fails()) return call.injected();
+int SetNCellValue(const char* dataset, int case_index, int index, double value) {
+  VORNREF_CODE_CALL(SetNCellValue, (dataset, case_index, index, value));
   int result;
   Dataset* ds = nullptr;
-  Variable* v = edited_cell(name, case_index, index, &result, &ds);
+  Variable* v = edited_cell(dataset, case_index, index, &result, &ds);
   if (v == nullptr) return call.code(result);
   if (v->type != 0) return call.code(dscode::kTypeMismatch);
   ds->columns[index].numbers[case_index] =
@@ -573,15 +549,13 @@ int SetNCellValue(const char* name, int case_index, int index, double value) {
   return call.code(code::kOk);
 }
 
-int SetCCellValue(const char* name, int case_index, int index, const char* value) {
-  Call call(Fn::SetCCellValue, name, case_index, index, value);
-  if (call.fails()) return call.injected();
+int SetCCellValue(const char* dataset, int case_index, int index, const char* value) {
+  VORNREF_CODE_CALL(SetCCellValue, (dataset, case_index, index, value));
   int result;
   Dataset* ds = nullptr;
-  Variable* v = edited_cell(name, case_index, index, &result, &ds);
+  Variable* v = edited_cell(dataset, case_index, index, &result, &ds);
   if (v == nullptr) return call.code(result);
   if (v->type == 0) return call.code(dscode::kTypeMismatch);
-  if (value == nullptr) return call.code(code::kInvalidArgument);
   if (!fits(value, *v)) return call.code(dscode::kStringTooLong);
   char* cell = &ds->columns[index].bytes[static_cast<std::size_t>(case_index) * v->type];
   std::memset(cell, 0, v->type);

@@ -3,6 +3,7 @@
 // definition of new variables, and the "dict" control command that sets
 // dictionary content up for tests (docs/dictionary.md has codes and words).
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -109,7 +110,7 @@ const Attribute* find_attribute(const std::vector<Attribute>& list,
 void put_attribute(std::vector<Attribute>& list, const std::string& name,
                    char** values, int count) {
   std::vector<std::string> texts;
-  for (int i = 0; i < count; ++i) texts.emplace_back(values[i] != nullptr ? values[i] : "");
+  for (int i = 0; i < count; ++i) texts.emplace_back(values[i]);
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->name != name) continue;
     if (count == 0) list.erase(it);
@@ -125,32 +126,10 @@ std::vector<std::string> attribute_names(const std::vector<Attribute>& list) {
   return names;
 }
 
-// Array contents for the journal: ["a", "b"].
-Raw texts_arg(char** values, int count) {
-  if (values == nullptr) return Raw{"NULL"};
-  std::string out = "[";
-  for (int i = 0; i < count; ++i) {
-    if (i > 0) out += ", ";
-    out += format_arg(values[i]);
-  }
-  return Raw{out + "]"};
-}
-
-Raw ints_arg(const int* values, int count) {
-  if (values == nullptr) return Raw{"NULL"};
-  std::string out = "[";
-  for (int i = 0; i < count; ++i) {
-    if (i > 0) out += ", ";
-    out += std::to_string(values[i]);
-  }
-  return Raw{out + "]"};
-}
-
 // The writers edit a named dataset inside a data step only.
-int writable_dataset(const char* ds_name, Dataset** ds) {
-  if (ds_name == nullptr) return code::kInvalidArgument;
+int writable_dataset(const char* dataset, Dataset** ds) {
   if (!data().in_data_step) return code::kNoDataStep;
-  *ds = find_dataset(ds_name);
+  *ds = find_dataset(dataset);
   return *ds != nullptr ? code::kOk : code::kNoSuchDataset;
 }
 
@@ -171,7 +150,7 @@ int active_dataset(Dataset** ds) {
 //   dict cmissing DS VAR FORMAT [V1 [V2 [V3]]]
 //   dict attribute DS VAR NAME [VALUE ...]  no value: removes it
 //   dict fileattribute DS NAME [VALUE ...]
-//   dict mrset DS NAME TEXT1 INT1 TEXT2 INT2 [VAR ...]
+//   dict mrset DS NAME LABEL KIND COUNTED EXTRA [VAR ...]
 //   dict bulk DS VAR N                      N value labels and an attribute
 //                                           "bulk" of N values
 //   dict datastep 0|1                       marks a data step as open
@@ -215,9 +194,9 @@ int dict_command(const std::vector<std::string>& w, std::string& reply) {
   if (what == "mrset" && w.size() >= 7) {
     MultiResponseSet set;
     set.name = w[2];
-    set.text1 = w[3];
-    set.text2 = w[5];
-    if (!parse_int(w[4], &set.int1) || !parse_int(w[6], &set.int2)) {
+    set.label = w[3];
+    set.counted_value = w[5];
+    if (!parse_int(w[4], &set.kind) || !parse_int(w[6], &set.extra)) {
       return code::kInvalidArgument;
     }
     for (std::size_t k = 7; k < w.size(); ++k) {
@@ -303,37 +282,33 @@ extern "C" {
 // ---------------------------------------------------------------------------
 // Missing values.
 
-int GetVarNMissingValues(int index, int* format, double* v1, double* v2, double* v3) {
-  Call call(Fn::GetVarNMissingValues, index, Ptr{format}, Ptr{v1}, Ptr{v2}, Ptr{v3});
-  if (call.fails()) return call.injected();
-  if (format == nullptr || v1 == nullptr || v2 == nullptr || v3 == nullptr) {
-    return call.code(code::kInvalidArgument);
-  }
+int GetVarNMissingValues(int index, int* format, double* value1, double* value2,
+                         double* value3) {
+  VORNREF_CODE_CALL(GetVarNMissingValues,
+                    (index, Out{format}, Out{value1}, Out{value2}, Out{value3}));
   int err;
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
   if (v->type != 0) return call.code(dcode::kNotNumeric);
   *format = v->missing.format;
-  *v1 = v->missing.n[0];
-  *v2 = v->missing.n[1];
-  *v3 = v->missing.n[2];
+  *value1 = v->missing.n[0];
+  *value2 = v->missing.n[1];
+  *value3 = v->missing.n[2];
   return call.code(code::kOk);
 }
 
 // Each value goes into its 8-byte field as stored, cut to 8 bytes; the
 // bytes behind a shorter value are left as the caller gave them.
-int GetVarCMissingValues(int index, int* format, char* v1, char* v2, char* v3) {
-  Call call(Fn::GetVarCMissingValues, index, Ptr{format}, Ptr{v1}, Ptr{v2}, Ptr{v3});
-  if (call.fails()) return call.injected();
-  if (format == nullptr || v1 == nullptr || v2 == nullptr || v3 == nullptr) {
-    return call.code(code::kInvalidArgument);
-  }
+int GetVarCMissingValues(int index, int* format, char* value1, char* value2,
+                         char* value3) {
+  VORNREF_CODE_CALL(GetVarCMissingValues,
+                    (index, Out{format}, Out{value1}, Out{value2}, Out{value3}));
   int err;
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
   if (v->type == 0) return call.code(dcode::kNotString);
   *format = v->missing.format;
-  char* fields[3] = {v1, v2, v3};
+  char* fields[3] = {value1, value2, value3};
   for (int i = 0; i < 3; ++i) {
     const std::string& value = v->missing.c[i];
     std::memcpy(fields[i], value.data(), std::min<std::size_t>(value.size(), kMissingField));
@@ -346,11 +321,7 @@ int GetVarCMissingValues(int index, int* format, char* v1, char* v2, char* v3) {
 // (empty, count 0); nothing is handed out on a failure.
 
 int GetNValueLabels(int index, double** values, char*** labels, int* count) {
-  Call call(Fn::GetNValueLabels, index, Ptr{values}, Ptr{labels}, Ptr{count});
-  if (call.fails()) return call.injected();
-  if (values == nullptr || labels == nullptr || count == nullptr) {
-    return call.code(code::kInvalidArgument);
-  }
+  VORNREF_CODE_CALL(GetNValueLabels, (index, Out{values}, Out{labels}, Out{count}));
   int err;
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
@@ -371,11 +342,7 @@ int GetNValueLabels(int index, double** values, char*** labels, int* count) {
 }
 
 int GetCValueLabels(int index, char*** values, char*** labels, int* count) {
-  Call call(Fn::GetCValueLabels, index, Ptr{values}, Ptr{labels}, Ptr{count});
-  if (call.fails()) return call.injected();
-  if (values == nullptr || labels == nullptr || count == nullptr) {
-    return call.code(code::kInvalidArgument);
-  }
+  VORNREF_CODE_CALL(GetCValueLabels, (index, Out{values}, Out{labels}, Out{count}));
   int err;
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
@@ -396,9 +363,7 @@ int GetCValueLabels(int index, char*** values, char*** labels, int* count) {
 // Custom attributes of the active dataset.
 
 int GetVarAttributeNames(int index, char*** names, int* count) {
-  Call call(Fn::GetVarAttributeNames, index, Ptr{names}, Ptr{count});
-  if (call.fails()) return call.injected();
-  if (names == nullptr || count == nullptr) return call.code(code::kInvalidArgument);
+  VORNREF_CODE_CALL(GetVarAttributeNames, (index, Out{names}, Out{count}));
   int err;
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
@@ -410,11 +375,7 @@ int GetVarAttributeNames(int index, char*** names, int* count) {
 }
 
 int GetVarAttributes(int index, const char* name, char*** values, int* count) {
-  Call call(Fn::GetVarAttributes, index, name, Ptr{values}, Ptr{count});
-  if (call.fails()) return call.injected();
-  if (name == nullptr || values == nullptr || count == nullptr) {
-    return call.code(code::kInvalidArgument);
-  }
+  VORNREF_CODE_CALL(GetVarAttributes, (index, name, Out{values}, Out{count}));
   int err;
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
@@ -427,9 +388,7 @@ int GetVarAttributes(int index, const char* name, char*** values, int* count) {
 }
 
 int GetDataFileAttributeNames(char*** names, int* count) {
-  Call call(Fn::GetDataFileAttributeNames, Ptr{names}, Ptr{count});
-  if (call.fails()) return call.injected();
-  if (names == nullptr || count == nullptr) return call.code(code::kInvalidArgument);
+  VORNREF_CODE_CALL(GetDataFileAttributeNames, (Out{names}, Out{count}));
   Dataset* ds;
   const int err = active_dataset(&ds);
   if (ds == nullptr) return call.code(err);
@@ -441,11 +400,7 @@ int GetDataFileAttributeNames(char*** names, int* count) {
 }
 
 int GetDataFileAttributes(const char* name, char*** values, int* count) {
-  Call call(Fn::GetDataFileAttributes, name, Ptr{values}, Ptr{count});
-  if (call.fails()) return call.injected();
-  if (name == nullptr || values == nullptr || count == nullptr) {
-    return call.code(code::kInvalidArgument);
-  }
+  VORNREF_CODE_CALL(GetDataFileAttributes, (name, Out{values}, Out{count}));
   Dataset* ds;
   const int err = active_dataset(&ds);
   if (ds == nullptr) return call.code(err);
@@ -457,17 +412,14 @@ int GetDataFileAttributes(const char* name, char*** values, int* count) {
   return call.code(code::kOk);
 }
 
-int SetVarAttributesInDS(const char* ds_name, int index, const char* name,
+int SetVarAttributesInDS(const char* dataset, int index, const char* name,
                          char** values, int count) {
-  Call call(Fn::SetVarAttributesInDS, ds_name, index, name,
-            texts_arg(values, count < 0 ? 0 : count), count);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(SetVarAttributesInDS,
+                    (dataset, index, name, Texts{values, std::max(count, 0)}, count));
   Dataset* ds = nullptr;
-  int err = writable_dataset(ds_name, &ds);
+  int err = writable_dataset(dataset, &ds);
   if (err != 0) return call.code(err);
-  if (name == nullptr || count < 0 || (values == nullptr && count > 0)) {
-    return call.code(code::kInvalidArgument);
-  }
+  if (count < 0) return call.code(code::kInvalidArgument);
   Variable* v = variable_of(ds, index);
   if (v == nullptr) return call.code(code::kNoSuchVariable);
   if (*name == '\0') return call.code(dcode::kInvalidAttributeName);
@@ -475,17 +427,14 @@ int SetVarAttributesInDS(const char* ds_name, int index, const char* name,
   return call.code(code::kOk);
 }
 
-int SetDataFileAttributesInDS(const char* ds_name, const char* name,
+int SetDataFileAttributesInDS(const char* dataset, const char* name,
                               char** values, int count) {
-  Call call(Fn::SetDataFileAttributesInDS, ds_name, name,
-            texts_arg(values, count < 0 ? 0 : count), count);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(SetDataFileAttributesInDS,
+                    (dataset, name, Texts{values, std::max(count, 0)}, count));
   Dataset* ds = nullptr;
-  int err = writable_dataset(ds_name, &ds);
+  int err = writable_dataset(dataset, &ds);
   if (err != 0) return call.code(err);
-  if (name == nullptr || count < 0 || (values == nullptr && count > 0)) {
-    return call.code(code::kInvalidArgument);
-  }
+  if (count < 0) return call.code(code::kInvalidArgument);
   if (*name == '\0') return call.code(dcode::kInvalidAttributeName);
   put_attribute(ds->attributes, name, values, count);
   return call.code(code::kOk);
@@ -495,56 +444,61 @@ int SetDataFileAttributesInDS(const char* ds_name, const char* name,
 // Split variables and multiple-response sets of the active dataset.  On a
 // failure no list and no text is handed out.
 
-void* GetSplitVariableNames(int* err) {
-  Call call(Fn::GetSplitVariableNames, Ptr{err});
-  if (call.fails()) {
-    *err = call.injected();
-    return nullptr;
+}  // extern "C"
+
+namespace {
+
+std::vector<std::string> split_variable_names(const Dataset& ds) {
+  std::vector<std::string> names;
+  for (int j : ds.split) {
+    if (j >= 0 && j < static_cast<int>(ds.variables.size())) {
+      names.push_back(ds.variables[j].name);
+    }
   }
+  return names;
+}
+
+std::vector<std::string> set_names(const Dataset& ds) {
+  std::vector<std::string> names;
+  for (const MultiResponseSet& set : ds.mr_sets) names.push_back(set.name);
+  return names;
+}
+
+// The string list of the names `names_of` gives for the active dataset, or
+// none with the code written through `err`.
+void* active_name_list(const Call& call, int* err,
+                       std::vector<std::string> (*names_of)(const Dataset&)) {
   Dataset* ds;
   const int code = call.code(active_dataset(&ds));
   *err = code;
   if (code != 0 || ds == nullptr) return nullptr;
-  std::vector<std::string> names;
-  for (int j : ds->split) {
-    if (j >= 0 && j < static_cast<int>(ds->variables.size())) {
-      names.push_back(ds->variables[j].name);
-    }
-  }
-  return new_string_list(std::move(names));
+  return new_string_list(names_of(*ds));
+}
+
+}  // namespace
+
+extern "C" {
+
+void* GetSplitVariableNames(int* err) {
+  VORNREF_ERR_CALL(GetSplitVariableNames, err, nullptr, (Out{err}));
+  return active_name_list(call, err, split_variable_names);
 }
 
 void* GetMultiResponseSetNames(int* err) {
-  Call call(Fn::GetMultiResponseSetNames, Ptr{err});
-  if (call.fails()) {
-    *err = call.injected();
-    return nullptr;
-  }
-  Dataset* ds;
-  const int code = call.code(active_dataset(&ds));
-  *err = code;
-  if (code != 0 || ds == nullptr) return nullptr;
-  std::vector<std::string> names;
-  for (const MultiResponseSet& set : ds->mr_sets) names.push_back(set.name);
-  return new_string_list(std::move(names));
+  VORNREF_ERR_CALL(GetMultiResponseSetNames, err, nullptr, (Out{err}));
+  return active_name_list(call, err, set_names);
 }
 
-void GetMultiResponseSet(const char* name, char** text1, int* int1, char** text2,
-                         int* int2, void** list, int* err) {
-  Call call(Fn::GetMultiResponseSet, name, Ptr{text1}, Ptr{int1}, Ptr{text2},
-            Ptr{int2}, Ptr{list}, Ptr{err});
-  if (err == nullptr) return;
-  if (call.fails()) {
-    *err = call.injected();
-    return;
-  }
-  int code = code::kOk;
+void GetMultiResponseSet(const char* name, char** label, int* kind,
+                         char** counted_value, int* extra, void** variables,
+                         int* err) {
+  VORNREF_ERR_CALL(GetMultiResponseSet, err, void(),
+                   (name, Out{label}, Out{kind}, Out{counted_value}, Out{extra},
+                    Out{variables}, Out{err}));
   Dataset* ds = nullptr;
   const MultiResponseSet* set = nullptr;
-  if (name == nullptr || text1 == nullptr || int1 == nullptr || text2 == nullptr ||
-      int2 == nullptr || list == nullptr) {
-    code = code::kInvalidArgument;
-  } else if ((code = active_dataset(&ds)) == 0) {
+  int code = active_dataset(&ds);
+  if (code == 0) {
     for (const MultiResponseSet& s : ds->mr_sets) {
       if (s.name == name) set = &s;
     }
@@ -553,44 +507,37 @@ void GetMultiResponseSet(const char* name, char** text1, int* int1, char** text2
   code = call.code(code);
   *err = code;
   if (code != 0 || set == nullptr) return;
-  *text1 = new_text(set->text1);
-  *int1 = set->int1;
-  *text2 = new_text(set->text2);
-  *int2 = set->int2;
-  *list = new_string_list(set->variables);
+  *label = new_text(set->label);
+  *kind = set->kind;
+  *counted_value = new_text(set->counted_value);
+  *extra = set->extra;
+  *variables = new_string_list(set->variables);
 }
 
 // A set of the same name is replaced; the variables must be the dataset's.
-void SetMultiResponseSetInDS(const char* ds_name, const char* name, const char* text1,
-                             int int1, const char* text2, char** values, int count,
-                             int* err) {
-  Call call(Fn::SetMultiResponseSetInDS, ds_name, name, text1, int1, text2,
-            texts_arg(values, count < 0 ? 0 : count), count, Ptr{err});
-  if (err == nullptr) return;
-  if (call.fails()) {
-    *err = call.injected();
-    return;
-  }
+void SetMultiResponseSetInDS(const char* dataset, const char* name,
+                             const char* label, int kind, const char* counted_value,
+                             char** variables, int count, int* err) {
+  VORNREF_ERR_CALL(SetMultiResponseSetInDS, err, void(),
+                   (dataset, name, label, kind, counted_value,
+                    Texts{variables, std::max(count, 0)}, count, Out{err}));
   Dataset* ds = nullptr;
-  int code = writable_dataset(ds_name, &ds);
-  if (code == 0 && (name == nullptr || text1 == nullptr || text2 == nullptr ||
-                    count < 0 || (values == nullptr && count > 0))) {
-    code = code::kInvalidArgument;
-  }
-  if (code == 0 && (*name == '\0' || (int1 != 1 && int1 != 2))) {
+  int code = writable_dataset(dataset, &ds);
+  if (code == 0 && count < 0) code = code::kInvalidArgument;
+  if (code == 0 && (*name == '\0' || (kind != 1 && kind != 2))) {
     code = dcode::kInvalidSet;
   }
   MultiResponseSet set;
   if (code == 0) {
     set.name = name;
-    set.text1 = text1;
-    set.int1 = int1;
-    set.text2 = text2;
+    set.label = label;
+    set.kind = kind;
+    set.counted_value = counted_value;
     for (int i = 0; i < count && code == 0; ++i) {
-      if (values[i] == nullptr || variable_index(*ds, values[i]) < 0) {
+      if (variable_index(*ds, variables[i]) < 0) {
         code = dcode::kNoSuchSetVariable;
       } else {
-        set.variables.push_back(values[i]);
+        set.variables.push_back(variables[i]);
       }
     }
   }
@@ -612,8 +559,7 @@ void SetMultiResponseSetInDS(const char* ds_name, const char* name, const char* 
 // active dataset in order.  None of the three works inside a data step.
 
 int AllocNewVarsBuffer(int size) {
-  Call call(Fn::AllocNewVarsBuffer, size);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(AllocNewVarsBuffer, (size));
   int code = code::kOk;
   if (data().in_data_step) code = dcode::kInDataStep;
   else if (size < 0) code = dcode::kInvalidSize;
@@ -627,9 +573,9 @@ int AllocNewVarsBuffer(int size) {
 }
 
 int SetVarNameAndType(char** names, int* types, int count) {
-  Call call(Fn::SetVarNameAndType, texts_arg(names, count < 0 ? 0 : count),
-            ints_arg(types, count < 0 ? 0 : count), count);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(SetVarNameAndType,
+                    (Texts{names, std::max(count, 0)}, Ints{types, std::max(count, 0)},
+                     count));
   NewVars& pending = new_vars();
   int code = code::kOk;
   std::vector<Variable> defined;
@@ -637,14 +583,14 @@ int SetVarNameAndType(char** names, int* types, int count) {
     code = dcode::kInDataStep;
   } else if (!pending.allocated) {
     code = dcode::kNoBuffer;
-  } else if (count < 0 || (count > 0 && (names == nullptr || types == nullptr))) {
+  } else if (count < 0) {
     code = code::kInvalidArgument;
   } else if (count != pending.size) {
     code = dcode::kCountMismatch;
   }
   for (int i = 0; code == 0 && i < count; ++i) {
     Variable v;
-    v.name = names[i] != nullptr ? names[i] : "";
+    v.name = names[i];
     v.type = types[i];
     if (v.name.empty()) {
       code = dcode::kInvalidName;
@@ -675,8 +621,7 @@ int SetVarNameAndType(char** names, int* types, int count) {
 }
 
 int CommitHeader() {
-  Call call(Fn::CommitHeader);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(CommitHeader, ());
   NewVars& pending = new_vars();
   Dataset* ds = data().active;
   int code = code::kOk;

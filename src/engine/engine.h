@@ -57,22 +57,38 @@ const char* name_of(Fn fn);
 bool fn_by_name(const std::string& name, Fn* fn);
 
 // ---------------------------------------------------------------------------
-// Journal and injected codes.  Every exported function opens with a Call:
+// Journal, injected codes and refused arguments.  Every exported function
+// opens with one of the prologues at the end of this section, which names
+// the function and lists its arguments as the journal shows them:
 //
-//   Call call(Fn::GetVariableName, index);
-//   if (call.fails()) { *err = call.injected(); return ""; }
-//   ...
-//   *err = call.code(real_code);
+//   const char* GetVariableName(int index, int* err) {
+//     VORNREF_ERR_CALL(GetVariableName, err, "", (index, Out{err}));
+//     ...
+//     *err = call.code(real_code);
 //
-// The call is journalled with its arguments (while the journal is on).  A
-// code injected for this call either replaces the work (fails() is true) or,
-// in "keep" mode, lets the work run and replaces only the code it reports.
+// The call is counted and journalled with its arguments (while the journal
+// is on).  A code injected for this call either replaces the work
+// (call.fails()) or, in "keep" mode, lets the work run and replaces only the
+// code it reports (call.code()).  A null text or a null Out pointer among
+// the arguments makes call.refused() true: the prologues then answer
+// code::kInvalidArgument without touching anything.
 
 struct Raw {  // an argument journalled as it stands
   std::string text;
 };
-struct Ptr {  // an argument journalled as & or NULL
+struct Ptr {  // a pointer journalled as & or NULL, which may be null
   const void* p;
+};
+struct Out {  // a pointer the call writes through: journalled as & or NULL,
+  const void* p;  // refused when null
+};
+struct Texts {  // `count` texts: journalled as ["a", "b"]; refused when an
+  char* const* items;  // element is null, or the array with count > 0
+  int count;
+};
+struct Ints {  // `count` integers: journalled as [1, 2]; refused when null
+  const int* items;    // with count > 0
+  int count;
 };
 
 std::string format_arg(const char* text);
@@ -80,6 +96,22 @@ std::string format_arg(int value);
 std::string format_arg(double value);
 std::string format_arg(const Raw& raw);
 std::string format_arg(const Ptr& ptr);
+std::string format_arg(const Out& out);
+std::string format_arg(const Texts& texts);
+std::string format_arg(const Ints& ints);
+
+// Whether an argument is one the engine refuses.
+inline bool refused_arg(const char* text) { return text == nullptr; }
+inline bool refused_arg(char* text) { return text == nullptr; }
+inline bool refused_arg(const Out& out) { return out.p == nullptr; }
+bool refused_arg(const Texts& texts);
+inline bool refused_arg(const Ints& ints) {
+  return ints.items == nullptr && ints.count > 0;
+}
+template <class A>
+bool refused_arg(const A&) {  // numbers, Ptr, Raw
+  return false;
+}
 
 void journal_add(Fn fn, const std::vector<std::string>& args);
 
@@ -91,8 +123,8 @@ struct Injection {
 Injection injection_for(Fn fn);  // the code injected for this call, if any
 
 // What every call looks at first; a plain global so that a call with the
-// journal off and no fault set costs a few loads (the batch functions run
-// once per cell).
+// journal off and no fault set costs a counter and two tests (the batch
+// functions run once per cell).
 struct Hooks {
   bool journal = false;
   bool any_fault = false;
@@ -107,16 +139,62 @@ class Call {
     ++hooks.calls[static_cast<int>(fn)];
     if (hooks.any_fault) injection_ = injection_for(fn);
     if (hooks.journal) journal_add(fn, {format_arg(args)...});
+    refused_ = (refused_arg(args) || ...);
   }
+  Call(const Call&) = delete;
+  Call& operator=(const Call&) = delete;
+
   bool fails() const { return injection_.active && !injection_.keep; }
   int injected() const { return injection_.code; }
+  bool refused() const { return refused_; }
   int code(int actual) const {
     return injection_.active ? injection_.code : actual;
   }
+  // Whether the call stops before its work: a fault replaces it or an
+  // argument is refused; stop_code() is then the code it reports.
+  bool stops() const { return fails() || refused_; }
+  int stop_code() const { return code(code::kInvalidArgument); }
 
  private:
   Injection injection_;
+  bool refused_ = false;
 };
+
+// Makes the Call of function `fn` from the arguments listed after it:
+// Opening{fn}(a, b) or Opening{fn}().
+struct Opening {
+  Fn fn;
+  template <class... A>
+  Call operator()(const A&... args) const {
+    return Call(fn, args...);
+  }
+};
+
+// The prologues.  `args` is the parenthesised argument list, () for none.
+//
+// VORNREF_CALL: counts, journals and checks the call as `call`; the function
+// itself looks at call.fails() and call.refused().
+#define VORNREF_CALL(name, args) \
+  [[maybe_unused]] ::vornref::Call call = ::vornref::Opening{::vornref::Fn::name} args
+
+// VORNREF_CODE_CALL: for a function whose result is its code.  Returns the
+// injected code when a fault replaces the call, and the invalid-argument
+// code (or the code injected in "keep" mode) for a refused argument.
+#define VORNREF_CODE_CALL(name, args) \
+  VORNREF_CALL(name, args);           \
+  if (call.stops()) return call.stop_code()
+
+// VORNREF_ERR_CALL: for a function that writes its code through `err` and
+// returns `failed` when it does no work (void() for a void function).  A
+// null `err` returns `failed` at once; an injected fault or a refused
+// argument writes its code through `err` and returns `failed`.
+#define VORNREF_ERR_CALL(name, err, failed, args) \
+  VORNREF_CALL(name, args);                       \
+  if ((err) == nullptr) return failed;            \
+  if (call.stops()) {                             \
+    *(err) = call.stop_code();                    \
+    return failed;                                \
+  }
 
 // ---------------------------------------------------------------------------
 // The account of everything handed out: memory, lists, batches, cursors.
@@ -204,10 +282,10 @@ struct Variable {
 
 struct MultiResponseSet {
   std::string name;
-  std::string text1;  // label
-  int int1 = 0;       // 1 dichotomies, 2 categories
-  std::string text2;  // counted value
-  int int2 = 0;
+  std::string label;
+  int kind = 0;  // 1 dichotomies, 2 categories
+  std::string counted_value;
+  int extra = 0;  // kept and handed back; 0 for a set the engine is given
   std::vector<std::string> variables;
 };
 

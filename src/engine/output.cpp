@@ -127,8 +127,6 @@ std::string shown_value(const Variable& v, const std::string& value) {
   return value;
 }
 
-std::string text_of(const char* p) { return p != nullptr ? p : ""; }
-
 // ---------------------------------------------------------------------------
 // Finding what a call names.
 
@@ -138,8 +136,7 @@ Node* open_procedure() {
 }
 
 // The table of the open procedure that the key names; null with *err set.
-Table* find_table(const char* t1, const char* t2, const char* t3, int tflag,
-                  int* err) {
+Table* find_table(TABLE_KEY_PARAMS, int* err) {
   Node* procedure = open_procedure();
   if (procedure == nullptr) {
     *err = code::kNoProcedure;
@@ -147,9 +144,8 @@ Table* find_table(const char* t1, const char* t2, const char* t3, int tflag,
   }
   for (Node& node : procedure->children) {
     Table& t = node.table;
-    if (node.kind == Node::kTable && t.outline == text_of(t1) &&
-        t.title == text_of(t2) && t.subtype == text_of(t3) &&
-        t.hide_from_outline == (tflag != 0)) {
+    if (node.kind == Node::kTable && t.outline == outline && t.title == title &&
+        t.subtype == subtype && t.hide_from_outline == (hide_from_outline != 0)) {
       *err = 0;
       return &t;
     }
@@ -158,13 +154,12 @@ Table* find_table(const char* t1, const char* t2, const char* t3, int tflag,
   return nullptr;
 }
 
-// A dimension is named by all five members of its key.
-Dimension* find_dimension(Table* table, const char* dim, int d1, int d2,
-                          int df1, int df2, int* err) {
+// The dimension of `table` that the key names; null with *err set.
+Dimension* find_dimension(Table* table, DIMENSION_KEY_PARAMS, int* err) {
   if (table == nullptr) return nullptr;
   for (Dimension& d : table->dimensions) {
-    if (d.name == text_of(dim) && d.place == d1 && d.position == d2 &&
-        d.hide_name == (df1 != 0) && d.hide_labels == (df2 != 0)) {
+    if (d.name == dimension && d.place == place && d.position == position &&
+        d.hide_name == (hide_name != 0) && d.hide_labels == (hide_labels != 0)) {
       *err = 0;
       return &d;
     }
@@ -172,9 +167,6 @@ Dimension* find_dimension(Table* table, const char* dim, int d1, int d2,
   *err = code::kNoSuchDimension;
   return nullptr;
 }
-
-#define FIND_TABLE find_table(t1, t2, t3, tflag, &err)
-#define FIND_DIMENSION(table) find_dimension(table, dim, d1, d2, df1, df2, &err)
 
 // Makes the category current, adding it at the end when it is new.
 int add_category(Dimension* d, const std::string& kind, const std::string& label) {
@@ -278,7 +270,9 @@ Format fixed_format(const char* name, int decimals) {
 }
 
 // The parameter of Mean, StdDev, Difference and Sum: extra decimals, 0-10.
-bool valid_extra(int param) { return param >= 0 && param <= 10; }
+bool valid_extra(int extra_decimals) {
+  return extra_decimals >= 0 && extra_decimals <= 10;
+}
 
 void reset() {
   document() = Document{};
@@ -293,24 +287,16 @@ const bool kRegistered = add_reset(reset);
 using namespace vornref;
 using namespace vornref::output;
 
-#define TK_PARAMS const char *t1, const char *t2, const char *t3, int tflag
-#define DK_PARAMS const char *dim, int d1, int d2, int df1, int df2
-#define TK_ARGS t1, t2, t3, tflag
-#define DK_ARGS dim, d1, d2, df1, df2
-
 extern "C" {
 
 // ---------------------------------------------------------------------------
 // Procedures, posted text and text blocks.
 
 int StartProcedure(const char* name) {
-  Call call(Fn::StartProcedure, name);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(StartProcedure, (name));
   Document& d = document();
   if (d.open >= 0) return call.code(output::code::kProcedureOpen);
-  if (name == nullptr || *name == '\0') {
-    return call.code(output::code::kEmptyProcedureName);
-  }
+  if (*name == '\0') return call.code(output::code::kEmptyProcedureName);
   Node procedure;
   procedure.kind = Node::kProcedure;
   procedure.name = name;
@@ -321,8 +307,7 @@ int StartProcedure(const char* name) {
 }
 
 int EndProcedure() {
-  Call call(Fn::EndProcedure);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(EndProcedure, ());
   Document& d = document();
   if (d.open < 0) return call.code(output::code::kNoProcedure);
   d.nodes[d.open].open = false;
@@ -334,9 +319,7 @@ int EndProcedure() {
 // Posted text goes into the open procedure, or between procedures when
 // none is open.  Exactly `length` bytes are taken.
 int PostVornOutput(const char* text, int length) {
-  Call call(Fn::PostVornOutput, text, length);
-  if (call.fails()) return call.injected();
-  if (text == nullptr) return call.code(vornref::code::kInvalidArgument);
+  VORNREF_CODE_CALL(PostVornOutput, (text, length));
   if (length < 0 || static_cast<std::size_t>(length) > std::strlen(text)) {
     return call.code(output::code::kBadLength);
   }
@@ -350,18 +333,17 @@ int PostVornOutput(const char* text, int length) {
   return call.code(0);
 }
 
-// outline: the block's entry in the outline (its name when empty); name:
-// its heading; text: its lines; skip: blank lines before it.
+// The block's entry in the outline is its name when `outline` is empty;
+// `skip` blank lines go before it.
 int AddTextBlock(const char* outline, const char* name, const char* text,
                  int skip) {
-  Call call(Fn::AddTextBlock, outline, name, text, skip);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(AddTextBlock, (outline, name, text, skip));
   Node* procedure = open_procedure();
   if (procedure == nullptr) return call.code(output::code::kNoProcedure);
   if (skip < 0) return call.code(output::code::kBadSkip);
   Node block;
   block.kind = Node::kTextBlock;
-  block.block = TextBlock{text_of(name), text_of(text), text_of(outline), skip};
+  block.block = TextBlock{name, text, outline, skip};
   procedure->children.push_back(std::move(block));
   return call.code(0);
 }
@@ -369,47 +351,43 @@ int AddTextBlock(const char* outline, const char* name, const char* text,
 // ---------------------------------------------------------------------------
 // Pivot tables.
 
-int StartPivotTable(TK_PARAMS) {
-  Call call(Fn::StartPivotTable, TK_ARGS);
-  if (call.fails()) return call.injected();
+int StartPivotTable(TABLE_KEY_PARAMS) {
+  VORNREF_CODE_CALL(StartPivotTable, (TABLE_KEY));
   Node* procedure = open_procedure();
   if (procedure == nullptr) return call.code(output::code::kNoProcedure);
-  if (t2 == nullptr || *t2 == '\0') return call.code(output::code::kEmptyTableTitle);
+  if (*title == '\0') return call.code(output::code::kEmptyTableTitle);
   int err = 0;
-  if (FIND_TABLE != nullptr) return call.code(output::code::kTableExists);
+  if (find_table(TABLE_KEY, &err) != nullptr) return call.code(output::code::kTableExists);
   Node node;
   node.kind = Node::kTable;
-  node.table.outline = text_of(t1);
-  node.table.title = text_of(t2);
-  node.table.subtype = text_of(t3);
-  node.table.hide_from_outline = tflag != 0;
+  node.table.outline = outline;
+  node.table.title = title;
+  node.table.subtype = subtype;
+  node.table.hide_from_outline = hide_from_outline != 0;
   procedure->children.push_back(std::move(node));
   return call.code(0);
 }
 
-int HidePivotTableTitle(TK_PARAMS) {
-  Call call(Fn::HidePivotTableTitle, TK_ARGS);
-  if (call.fails()) return call.injected();
+int HidePivotTableTitle(TABLE_KEY_PARAMS) {
+  VORNREF_CODE_CALL(HidePivotTableTitle, (TABLE_KEY));
   int err = 0;
-  Table* t = FIND_TABLE;
+  Table* t = find_table(TABLE_KEY, &err);
   if (t != nullptr) t->title_hidden = true;
   return call.code(err);
 }
 
-int PivotTableCaption(TK_PARAMS, const char* caption) {
-  Call call(Fn::PivotTableCaption, TK_ARGS, caption);
-  if (call.fails()) return call.injected();
+int PivotTableCaption(TABLE_KEY_PARAMS, const char* caption) {
+  VORNREF_CODE_CALL(PivotTableCaption, (TABLE_KEY, caption));
   int err = 0;
-  Table* t = FIND_TABLE;
-  if (t != nullptr) t->caption = text_of(caption);
+  Table* t = find_table(TABLE_KEY, &err);
+  if (t != nullptr) t->caption = caption;
   return call.code(err);
 }
 
-int MinDataColumnWidth(TK_PARAMS, int width) {
-  Call call(Fn::MinDataColumnWidth, TK_ARGS, width);
-  if (call.fails()) return call.injected();
+int MinDataColumnWidth(TABLE_KEY_PARAMS, int width) {
+  VORNREF_CODE_CALL(MinDataColumnWidth, (TABLE_KEY, width));
   int err = 0;
-  Table* t = FIND_TABLE;
+  Table* t = find_table(TABLE_KEY, &err);
   if (t == nullptr) return call.code(err);
   if (width < 0 || (t->max_width >= 0 && width > t->max_width)) {
     return call.code(output::code::kBadWidth);
@@ -418,11 +396,10 @@ int MinDataColumnWidth(TK_PARAMS, int width) {
   return call.code(0);
 }
 
-int MaxDataColumnWidth(TK_PARAMS, int width) {
-  Call call(Fn::MaxDataColumnWidth, TK_ARGS, width);
-  if (call.fails()) return call.injected();
+int MaxDataColumnWidth(TABLE_KEY_PARAMS, int width) {
+  VORNREF_CODE_CALL(MaxDataColumnWidth, (TABLE_KEY, width));
   int err = 0;
-  Table* t = FIND_TABLE;
+  Table* t = find_table(TABLE_KEY, &err);
   if (t == nullptr) return call.code(err);
   if (width < 0 || (t->min_width >= 0 && width < t->min_width)) {
     return call.code(output::code::kBadWidth);
@@ -431,82 +408,76 @@ int MaxDataColumnWidth(TK_PARAMS, int width) {
   return call.code(0);
 }
 
-// dim: the dimension's name; d1: its place (0 row, 1 column, 2 layer); d2:
-// its position within the place (smaller first, outermost); df1: hide its
-// name; df2: hide its category labels.
-int AddDimension(TK_PARAMS, DK_PARAMS) {
-  Call call(Fn::AddDimension, TK_ARGS, DK_ARGS);
-  if (call.fails()) return call.injected();
+// The dimension key: the dimension's name; its place (0 row, 1 column, 2
+// layer); its position within the place (smaller first, outermost); whether
+// its name and its category labels are hidden.
+int AddDimension(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS) {
+  VORNREF_CODE_CALL(AddDimension, (TABLE_KEY, DIMENSION_KEY));
   int err = 0;
-  Table* t = FIND_TABLE;
+  Table* t = find_table(TABLE_KEY, &err);
   if (t == nullptr) return call.code(err);
-  if (dim == nullptr || *dim == '\0') {
+  if (*dimension == '\0') {
     return call.code(output::code::kEmptyDimensionName);
   }
-  if (d1 < kRow || d1 > kLayer) return call.code(output::code::kBadPlace);
+  if (place < kRow || place > kLayer) return call.code(output::code::kBadPlace);
   for (const Dimension& d : t->dimensions) {
-    if (d.name == dim) return call.code(output::code::kDimensionExists);
+    if (d.name == dimension) return call.code(output::code::kDimensionExists);
   }
   // A cell is addressed by a category of every dimension.
   if (!t->cells.empty()) return call.code(output::code::kTableHasCells);
   Dimension d;
-  d.name = dim;
-  d.place = d1;
-  d.position = d2;
-  d.hide_name = df1 != 0;
-  d.hide_labels = df2 != 0;
+  d.name = dimension;
+  d.place = place;
+  d.position = position;
+  d.hide_name = hide_name != 0;
+  d.hide_labels = hide_labels != 0;
   t->dimensions.push_back(std::move(d));
   return call.code(0);
 }
 
-int AddNumberCategory(TK_PARAMS, DK_PARAMS, double value) {
-  Call call(Fn::AddNumberCategory, TK_ARGS, DK_ARGS, value);
-  if (call.fails()) return call.injected();
+int AddNumberCategory(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, double value) {
+  VORNREF_CODE_CALL(AddNumberCategory, (TABLE_KEY, DIMENSION_KEY, value));
   int err = 0;
-  Dimension* d = FIND_DIMENSION(FIND_TABLE);
+  Dimension* d = find_dimension(find_table(TABLE_KEY, &err), DIMENSION_KEY, &err);
   if (d == nullptr) return call.code(err);
   return call.code(add_category(d, "number", plain_number(value)));
 }
 
-int AddStringCategory(TK_PARAMS, DK_PARAMS, const char* value) {
-  Call call(Fn::AddStringCategory, TK_ARGS, DK_ARGS, value);
-  if (call.fails()) return call.injected();
+int AddStringCategory(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, const char* value) {
+  VORNREF_CODE_CALL(AddStringCategory, (TABLE_KEY, DIMENSION_KEY, value));
   int err = 0;
-  Dimension* d = FIND_DIMENSION(FIND_TABLE);
+  Dimension* d = find_dimension(find_table(TABLE_KEY, &err), DIMENSION_KEY, &err);
   if (d == nullptr) return call.code(err);
-  return call.code(add_category(d, "string", text_of(value)));
+  return call.code(add_category(d, "string", value));
 }
 
-int AddVarNameCategory(TK_PARAMS, DK_PARAMS, int var) {
-  Call call(Fn::AddVarNameCategory, TK_ARGS, DK_ARGS, var);
-  if (call.fails()) return call.injected();
+int AddVarNameCategory(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, int variable) {
+  VORNREF_CODE_CALL(AddVarNameCategory, (TABLE_KEY, DIMENSION_KEY, variable));
   int err = 0;
-  Dimension* d = FIND_DIMENSION(FIND_TABLE);
+  Dimension* d = find_dimension(find_table(TABLE_KEY, &err), DIMENSION_KEY, &err);
   if (d == nullptr) return call.code(err);
-  const Variable* v = active_variable(var, &err);
+  const Variable* v = active_variable(variable, &err);
   if (v == nullptr) return call.code(err);
   return call.code(add_category(d, "varName", v->name));
 }
 
-int AddVarValueStringCategory(TK_PARAMS, DK_PARAMS, int var, const char* value) {
-  Call call(Fn::AddVarValueStringCategory, TK_ARGS, DK_ARGS, var, value);
-  if (call.fails()) return call.injected();
+int AddVarValueStringCategory(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, int variable, const char* value) {
+  VORNREF_CODE_CALL(AddVarValueStringCategory, (TABLE_KEY, DIMENSION_KEY, variable, value));
   int err = 0;
-  Dimension* d = FIND_DIMENSION(FIND_TABLE);
+  Dimension* d = find_dimension(find_table(TABLE_KEY, &err), DIMENSION_KEY, &err);
   if (d == nullptr) return call.code(err);
-  const Variable* v = active_variable(var, &err);
+  const Variable* v = active_variable(variable, &err);
   if (v == nullptr) return call.code(err);
   if (v->type == 0) return call.code(output::code::kValueTypeMismatch);
-  return call.code(add_category(d, "varValue", shown_value(*v, text_of(value))));
+  return call.code(add_category(d, "varValue", shown_value(*v, std::string(value))));
 }
 
-int AddVarValueDoubleCategory(TK_PARAMS, DK_PARAMS, int var, double value) {
-  Call call(Fn::AddVarValueDoubleCategory, TK_ARGS, DK_ARGS, var, value);
-  if (call.fails()) return call.injected();
+int AddVarValueDoubleCategory(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, int variable, double value) {
+  VORNREF_CODE_CALL(AddVarValueDoubleCategory, (TABLE_KEY, DIMENSION_KEY, variable, value));
   int err = 0;
-  Dimension* d = FIND_DIMENSION(FIND_TABLE);
+  Dimension* d = find_dimension(find_table(TABLE_KEY, &err), DIMENSION_KEY, &err);
   if (d == nullptr) return call.code(err);
-  const Variable* v = active_variable(var, &err);
+  const Variable* v = active_variable(variable, &err);
   if (v == nullptr) return call.code(err);
   if (v->type != 0) return call.code(output::code::kValueTypeMismatch);
   return call.code(add_category(d, "varValue", shown_value(*v, value)));
@@ -515,71 +486,65 @@ int AddVarValueDoubleCategory(TK_PARAMS, DK_PARAMS, int var, double value) {
 // Cells: the dimension key names a dimension of the table; the cell filled
 // is the one at the current category of every dimension.
 
-int SetNumberCell(TK_PARAMS, DK_PARAMS, double value) {
-  Call call(Fn::SetNumberCell, TK_ARGS, DK_ARGS, value);
-  if (call.fails()) return call.injected();
+int SetNumberCell(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, double value) {
+  VORNREF_CODE_CALL(SetNumberCell, (TABLE_KEY, DIMENSION_KEY, value));
   int err = 0;
-  Table* t = FIND_TABLE;
-  Dimension* d = FIND_DIMENSION(t);
+  Table* t = find_table(TABLE_KEY, &err);
+  Dimension* d = find_dimension(t, DIMENSION_KEY, &err);
   const Format& f = format_in_force();
   return call.code(set_cell(t, d, err,
                             Cell{"number", format_number(value, f), f.name,
                                  plain_number(value), {}}));
 }
 
-int SetStringCell(TK_PARAMS, DK_PARAMS, const char* value) {
-  Call call(Fn::SetStringCell, TK_ARGS, DK_ARGS, value);
-  if (call.fails()) return call.injected();
+int SetStringCell(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, const char* value) {
+  VORNREF_CODE_CALL(SetStringCell, (TABLE_KEY, DIMENSION_KEY, value));
   int err = 0;
-  Table* t = FIND_TABLE;
-  Dimension* d = FIND_DIMENSION(t);
-  return call.code(set_cell(t, d, err, Cell{"string", text_of(value), "", "", {}}));
+  Table* t = find_table(TABLE_KEY, &err);
+  Dimension* d = find_dimension(t, DIMENSION_KEY, &err);
+  return call.code(set_cell(t, d, err, Cell{"string", value, "", "", {}}));
 }
 
-int SetDateCell(TK_PARAMS, DK_PARAMS, const char* date) {
-  Call call(Fn::SetDateCell, TK_ARGS, DK_ARGS, date);
-  if (call.fails()) return call.injected();
+int SetDateCell(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, const char* date) {
+  VORNREF_CODE_CALL(SetDateCell, (TABLE_KEY, DIMENSION_KEY, date));
   int err = 0;
-  Table* t = FIND_TABLE;
-  Dimension* d = FIND_DIMENSION(t);
+  Table* t = find_table(TABLE_KEY, &err);
+  Dimension* d = find_dimension(t, DIMENSION_KEY, &err);
   if (d != nullptr && !valid_date(date)) return call.code(output::code::kBadDate);
-  return call.code(set_cell(t, d, err, Cell{"date", text_of(date), "", text_of(date), {}}));
+  return call.code(set_cell(t, d, err, Cell{"date", date, "", date, {}}));
 }
 
-int SetVarNameCell(TK_PARAMS, DK_PARAMS, int var) {
-  Call call(Fn::SetVarNameCell, TK_ARGS, DK_ARGS, var);
-  if (call.fails()) return call.injected();
+int SetVarNameCell(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, int variable) {
+  VORNREF_CODE_CALL(SetVarNameCell, (TABLE_KEY, DIMENSION_KEY, variable));
   int err = 0;
-  Table* t = FIND_TABLE;
-  Dimension* d = FIND_DIMENSION(t);
+  Table* t = find_table(TABLE_KEY, &err);
+  Dimension* d = find_dimension(t, DIMENSION_KEY, &err);
   if (d == nullptr) return call.code(err);
-  const Variable* v = active_variable(var, &err);
+  const Variable* v = active_variable(variable, &err);
   if (v == nullptr) return call.code(err);
   return call.code(set_cell(t, d, err, Cell{"varName", v->name, "", "", {}}));
 }
 
-int SetVarValueStringCell(TK_PARAMS, DK_PARAMS, int var, const char* value) {
-  Call call(Fn::SetVarValueStringCell, TK_ARGS, DK_ARGS, var, value);
-  if (call.fails()) return call.injected();
+int SetVarValueStringCell(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, int variable, const char* value) {
+  VORNREF_CODE_CALL(SetVarValueStringCell, (TABLE_KEY, DIMENSION_KEY, variable, value));
   int err = 0;
-  Table* t = FIND_TABLE;
-  Dimension* d = FIND_DIMENSION(t);
+  Table* t = find_table(TABLE_KEY, &err);
+  Dimension* d = find_dimension(t, DIMENSION_KEY, &err);
   if (d == nullptr) return call.code(err);
-  const Variable* v = active_variable(var, &err);
+  const Variable* v = active_variable(variable, &err);
   if (v == nullptr) return call.code(err);
   if (v->type == 0) return call.code(output::code::kValueTypeMismatch);
-  return call.code(set_cell(t, d, err, Cell{"varValue", shown_value(*v, text_of(value)),
-                                            "", text_of(value), {}}));
+  return call.code(set_cell(t, d, err, Cell{"varValue", shown_value(*v, std::string(value)),
+                                            "", value, {}}));
 }
 
-int SetVarValueDoubleCell(TK_PARAMS, DK_PARAMS, int var, double value) {
-  Call call(Fn::SetVarValueDoubleCell, TK_ARGS, DK_ARGS, var, value);
-  if (call.fails()) return call.injected();
+int SetVarValueDoubleCell(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, int variable, double value) {
+  VORNREF_CODE_CALL(SetVarValueDoubleCell, (TABLE_KEY, DIMENSION_KEY, variable, value));
   int err = 0;
-  Table* t = FIND_TABLE;
-  Dimension* d = FIND_DIMENSION(t);
+  Table* t = find_table(TABLE_KEY, &err);
+  Dimension* d = find_dimension(t, DIMENSION_KEY, &err);
   if (d == nullptr) return call.code(err);
-  const Variable* v = active_variable(var, &err);
+  const Variable* v = active_variable(variable, &err);
   if (v == nullptr) return call.code(err);
   if (v->type != 0) return call.code(output::code::kValueTypeMismatch);
   return call.code(set_cell(t, d, err, Cell{"varValue", shown_value(*v, value), "",
@@ -591,8 +556,7 @@ int SetVarValueDoubleCell(TK_PARAMS, DK_PARAMS, int var, double value) {
 
 #define FIXED_FORMAT(name, decimals)                            \
   int SetFormatSpec##name() {                                   \
-    Call call(Fn::SetFormatSpec##name);                         \
-    if (call.fails()) return call.injected();                   \
+    VORNREF_CODE_CALL(SetFormatSpec##name, ());                 \
     return call.code(set_format(fixed_format(#name, decimals))); \
   }
 
@@ -604,30 +568,26 @@ FIXED_FORMAT(PercentNoSign, 1)
 FIXED_FORMAT(Proportion, 3)
 
 int SetFormatSpecGeneralStat() {
-  Call call(Fn::SetFormatSpecGeneralStat);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(SetFormatSpecGeneralStat, ());
   return call.code(set_format(Format{}));
 }
 
 int SetFormatSpecCorrelation() {
-  Call call(Fn::SetFormatSpecCorrelation);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(SetFormatSpecCorrelation, ());
   Format f = fixed_format("Correlation", 3);
   f.no_leading_zero = true;
   return call.code(set_format(f));
 }
 
 int SetFormatSpecPercent() {
-  Call call(Fn::SetFormatSpecPercent);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(SetFormatSpecPercent, ());
   Format f = fixed_format("Percent", 1);
   f.percent = true;
   return call.code(set_format(f));
 }
 
 int SetFormatSpecSignificance() {
-  Call call(Fn::SetFormatSpecSignificance);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(SetFormatSpecSignificance, ());
   Format f = fixed_format("Significance", 3);
   f.no_leading_zero = true;
   f.significance = true;
@@ -635,22 +595,19 @@ int SetFormatSpecSignificance() {
 }
 
 int SetFormatSpecResidual() {
-  Call call(Fn::SetFormatSpecResidual);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(SetFormatSpecResidual, ());
   Format f = fixed_format("Residual", 2);
   f.sign = true;
   return call.code(set_format(f));
 }
 
-// The parameter is the number of decimals beyond the format's own.
 #define EXTRA_FORMAT(name, base, signed_)                                \
-  int SetFormatSpec##name(int param) {                                   \
-    Call call(Fn::SetFormatSpec##name, param);                           \
-    if (call.fails()) return call.injected();                            \
-    if (!valid_extra(param)) {                                           \
+  int SetFormatSpec##name(int extra_decimals) {                          \
+    VORNREF_CODE_CALL(SetFormatSpec##name, (extra_decimals));            \
+    if (!valid_extra(extra_decimals)) {                                  \
       return call.code(output::code::kBadFormatParameter);               \
     }                                                                    \
-    Format f = fixed_format(#name, (base) + param);                      \
+    Format f = fixed_format(#name, (base) + extra_decimals);             \
     f.sign = signed_;                                                    \
     return call.code(set_format(f));                                     \
   }
@@ -660,13 +617,11 @@ EXTRA_FORMAT(StdDev, 2, false)
 EXTRA_FORMAT(Difference, 2, true)
 EXTRA_FORMAT(Sum, 0, false)
 
-// The parameter is a variable index of the active dataset: numbers take
-// that variable's decimals.
-int SetFormatSpecVariable(int param) {
-  Call call(Fn::SetFormatSpecVariable, param);
-  if (call.fails()) return call.injected();
+// Numbers take the decimals of the active dataset's variable `index`.
+int SetFormatSpecVariable(int index) {
+  VORNREF_CODE_CALL(SetFormatSpecVariable, (index));
   int err = 0;
-  const Variable* v = active_variable(param, &err);
+  const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
   return call.code(set_format(fixed_format("Variable", v->format_decimals)));
 }
@@ -674,12 +629,11 @@ int SetFormatSpecVariable(int param) {
 // ---------------------------------------------------------------------------
 // Footnotes.
 
-int AddCellFootnotes(TK_PARAMS, DK_PARAMS, const char* note) {
-  Call call(Fn::AddCellFootnotes, TK_ARGS, DK_ARGS, note);
-  if (call.fails()) return call.injected();
+int AddCellFootnotes(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, const char* note) {
+  VORNREF_CODE_CALL(AddCellFootnotes, (TABLE_KEY, DIMENSION_KEY, note));
   int err = 0;
-  Table* t = FIND_TABLE;
-  Dimension* d = FIND_DIMENSION(t);
+  Table* t = find_table(TABLE_KEY, &err);
+  Dimension* d = find_dimension(t, DIMENSION_KEY, &err);
   if (d == nullptr) return call.code(err);
   std::vector<int> address;
   if (!current_address(*t, &address, &err)) return call.code(err);
@@ -688,43 +642,42 @@ int AddCellFootnotes(TK_PARAMS, DK_PARAMS, const char* note) {
   return call.code(add_note(t, &it->second.notes, note));
 }
 
-int AddDimFootnotes(TK_PARAMS, DK_PARAMS, const char* note) {
-  Call call(Fn::AddDimFootnotes, TK_ARGS, DK_ARGS, note);
-  if (call.fails()) return call.injected();
+int AddDimFootnotes(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, const char* note) {
+  VORNREF_CODE_CALL(AddDimFootnotes, (TABLE_KEY, DIMENSION_KEY, note));
   int err = 0;
-  Table* t = FIND_TABLE;
-  Dimension* d = FIND_DIMENSION(t);
+  Table* t = find_table(TABLE_KEY, &err);
+  Dimension* d = find_dimension(t, DIMENSION_KEY, &err);
   if (d == nullptr) return call.code(err);
   return call.code(add_note(t, &d->notes, note));
 }
 
-int AddCategoryFootnotes(TK_PARAMS, DK_PARAMS, const char* note) {
-  Call call(Fn::AddCategoryFootnotes, TK_ARGS, DK_ARGS, note);
-  if (call.fails()) return call.injected();
+int AddCategoryFootnotes(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, const char* note) {
+  VORNREF_CODE_CALL(AddCategoryFootnotes, (TABLE_KEY, DIMENSION_KEY, note));
   int err = 0;
-  Table* t = FIND_TABLE;
-  Dimension* d = FIND_DIMENSION(t);
+  Table* t = find_table(TABLE_KEY, &err);
+  Dimension* d = find_dimension(t, DIMENSION_KEY, &err);
   if (d == nullptr) return call.code(err);
   if (d->current < 0) return call.code(output::code::kNoCurrentCategory);
   return call.code(add_note(t, &d->categories[d->current].notes, note));
 }
 
-int AddTitleFootnotes(const char* t1, const char* t2, const char* t3,
-                      const char* note, int tflag) {
-  Call call(Fn::AddTitleFootnotes, t1, t2, t3, note, tflag);
-  if (call.fails()) return call.injected();
+int AddTitleFootnotes(const char* outline, const char* title, const char* subtype,
+                      const char* note, int hide_from_outline) {
+  VORNREF_CODE_CALL(AddTitleFootnotes,
+                    (outline, title, subtype, note, hide_from_outline));
   int err = 0;
-  Table* t = FIND_TABLE;
+  Table* t = find_table(TABLE_KEY, &err);
   if (t == nullptr) return call.code(err);
   return call.code(add_note(t, &t->title_notes, note));
 }
 
-int AddOutlineFootnotes(const char* t1, const char* t2, const char* t3,
-                        const char* note, int tflag) {
-  Call call(Fn::AddOutlineFootnotes, t1, t2, t3, note, tflag);
-  if (call.fails()) return call.injected();
+int AddOutlineFootnotes(const char* outline, const char* title,
+                        const char* subtype, const char* note,
+                        int hide_from_outline) {
+  VORNREF_CODE_CALL(AddOutlineFootnotes,
+                    (outline, title, subtype, note, hide_from_outline));
   int err = 0;
-  Table* t = FIND_TABLE;
+  Table* t = find_table(TABLE_KEY, &err);
   if (t == nullptr) return call.code(err);
   return call.code(add_note(t, &t->outline_notes, note));
 }

@@ -39,6 +39,17 @@ inline constexpr int kPageNotWritten = 104;
 inline constexpr int kEmptyDimensionName = 105;
 }  // namespace code
 
+// The table key and the dimension key that the pivot-table calls begin
+// with: as parameter lists, and as the arguments that pass them on.  A
+// table is named by all four members of its key within the open procedure,
+// a dimension by all five of its key within its table.
+#define TABLE_KEY_PARAMS \
+  const char *outline, const char *title, const char *subtype, int hide_from_outline
+#define TABLE_KEY outline, title, subtype, hide_from_outline
+#define DIMENSION_KEY_PARAMS \
+  const char *dimension, int place, int position, int hide_name, int hide_labels
+#define DIMENSION_KEY dimension, place, position, hide_name, hide_labels
+
 // Footnote references: indices into the table's footnote texts.
 using Notes = std::vector<int>;
 

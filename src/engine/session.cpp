@@ -123,22 +123,14 @@ using namespace vornref;
 extern "C" {
 
 int IsUTF8mode() {
-  Call call(Fn::IsUTF8mode);
-  if (call.fails()) return call.injected();
+  VORNREF_CODE_CALL(IsUTF8mode, ());
   return settings().utf8 ? 1 : 0;
 }
 
 const char* TransCode(const char* text, int* err) {
-  Call call(Fn::TransCode, text, Ptr{err});
-  if (call.fails()) {
-    *err = call.injected();
-    return "";
-  }
+  VORNREF_ERR_CALL(TransCode, err, "", (text, Out{err}));
   int result = code::kOk;
-  if (text == nullptr) {
-    result = code::kInvalidArgument;
-    converted().clear();
-  } else if (settings().utf8) {
+  if (settings().utf8) {
     // In Unicode mode the engine's text is UTF-8 already.
     if (valid_utf8(text)) converted() = text;
     else result = code::kConversionFailed;
@@ -150,84 +142,72 @@ const char* TransCode(const char* text, int* err) {
   return converted().c_str();
 }
 
+// Reports its code both as its result and through `err`.
 int SetOutputLanguage(const char* language, int* err) {
-  Call call(Fn::SetOutputLanguage, language, Ptr{err});
-  int result = call.injected();
-  if (!call.fails()) {
-    result = code::kOk;
-    if (language == nullptr || !known_language(language)) {
-      result = code::kUnknownLanguage;
-    } else {
-      settings().language = language;
-    }
-    result = call.code(result);
+  VORNREF_CALL(SetOutputLanguage, (language, Out{err}));
+  int result = call.stop_code();
+  if (!call.stops()) {
+    if (known_language(language)) settings().language = language;
+    result = call.code(known_language(language) ? code::kOk : code::kUnknownLanguage);
   }
-  *err = result;
+  if (err != nullptr) *err = result;
   return result;
 }
 
 const char* GetOutputLanguage(int* err) {
-  Call call(Fn::GetOutputLanguage, Ptr{err});
+  VORNREF_ERR_CALL(GetOutputLanguage, err, "", (Out{err}));
   *err = call.code(code::kOk);
-  if (call.fails()) return "";
   return settings().language.c_str();
 }
 
 int GetCLocale(char** locale) {
-  Call call(Fn::GetCLocale, Ptr{locale});
-  if (call.fails()) return call.injected();
-  if (locale == nullptr) return call.code(code::kInvalidArgument);
+  VORNREF_CODE_CALL(GetCLocale, (Out{locale}));
   if (!settings().clocale_none) *locale = new_text(runtime_locale());
   return call.code(code::kOk);
 }
 
 const char* GetVORNLocale(int* err) {
-  Call call(Fn::GetVORNLocale, Ptr{err});
+  VORNREF_ERR_CALL(GetVORNLocale, err, "", (Out{err}));
   *err = call.code(code::kOk);
   return settings().locale.c_str();
 }
 
 int GetVornOutputWidth(int* err) {
-  Call call(Fn::GetVornOutputWidth, Ptr{err});
+  VORNREF_ERR_CALL(GetVornOutputWidth, err, 0, (Out{err}));
   *err = call.code(code::kOk);
   return settings().width;
 }
 
-int SetRTempFolderToVORN(const char* path) {
-  Call call(Fn::SetRTempFolderToVORN, path);
-  if (call.fails()) return call.injected();
+int SetRTempFolderToVORN(const char* folder) {
+  VORNREF_CODE_CALL(SetRTempFolderToVORN, (folder));
   struct stat info;
-  if (path == nullptr || stat(path, &info) != 0 || !S_ISDIR(info.st_mode)) {
+  if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) {
     return call.code(code::kNoSuchFolder);
   }
-  settings().temp_folder = path;
+  settings().temp_folder = folder;
   return call.code(code::kOk);
 }
 
-int GetGraphic(const char* graphic) {
-  Call call(Fn::GetGraphic, graphic);
-  if (call.fails()) return call.injected();
+int GetGraphic(const char* graphic_file) {
+  VORNREF_CODE_CALL(GetGraphic, (graphic_file));
   struct stat info;
-  if (graphic == nullptr || stat(graphic, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (stat(graphic_file, &info) != 0 || !S_ISREG(info.st_mode)) {
     return call.code(code::kNoSuchGraphic);
   }
-  settings().graphics.push_back(graphic);
+  settings().graphics.push_back(graphic_file);
   return call.code(code::kOk);
 }
 
 int SetRecordBrowserOutput(const char* text, int flag) {
-  Call call(Fn::SetRecordBrowserOutput, text, flag);
-  if (call.fails()) return call.injected();
-  if (text == nullptr) return call.code(code::kInvalidArgument);
+  VORNREF_CODE_CALL(SetRecordBrowserOutput, (text, flag));
   settings().record_browser_text = text;
   settings().record_browser_flag = flag;
   return call.code(code::kOk);
 }
 
 void* GetFileHandles(int* err) {
-  Call call(Fn::GetFileHandles, Ptr{err});
+  VORNREF_ERR_CALL(GetFileHandles, err, nullptr, (Out{err}));
   *err = call.code(code::kOk);
-  if (call.fails()) return nullptr;
   return new_string_list(settings().file_handles);
 }
 

@@ -21,7 +21,7 @@ T unsupported() {
 extern "C" {
 #define VORN_FN(ret, name, params)                            \
   __attribute__((weak)) ret name params {                     \
-    vornref::Call call(vornref::Fn::name);                    \
+    VORNREF_CALL(name, ());                                   \
     return vornref::unsupported<ret>();                       \
   }
 #include "../backend/functions.def"

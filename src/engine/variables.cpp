@@ -23,43 +23,6 @@ const Variable* active_variable(int index, int* err) {
 
 using namespace vornref;
 
-extern "C" {
-
-int GetVariableCount(int* err) {
-  Call call(Fn::GetVariableCount, Ptr{err});
-  if (call.fails()) {
-    *err = call.injected();
-    return 0;
-  }
-  Dataset* ds = data().active;
-  *err = call.code(ds != nullptr ? code::kOk : code::kNoActiveDataset);
-  return ds != nullptr ? static_cast<int>(ds->variables.size()) : 0;
-}
-
-const char* GetVariableName(int index, int* err) {
-  Call call(Fn::GetVariableName, index, Ptr{err});
-  if (call.fails()) {
-    *err = call.injected();
-    return "";
-  }
-  const Variable* v = active_variable(index, err);
-  *err = call.code(*err);
-  return v != nullptr ? v->name.c_str() : "";
-}
-
-int GetVariableType(int index, int* err) {
-  Call call(Fn::GetVariableType, index, Ptr{err});
-  if (call.fails()) {
-    *err = call.injected();
-    return 0;
-  }
-  const Variable* v = active_variable(index, err);
-  *err = call.code(*err);
-  return v != nullptr ? v->type : 0;
-}
-
-}  // extern "C"
-
 namespace {
 
 // Texts handed back as function results stay the engine's; each function
@@ -73,23 +36,36 @@ std::string& format_answer() {
 
 extern "C" {
 
+int GetVariableCount(int* err) {
+  VORNREF_ERR_CALL(GetVariableCount, err, 0, (Out{err}));
+  Dataset* ds = data().active;
+  *err = call.code(ds != nullptr ? code::kOk : code::kNoActiveDataset);
+  return ds != nullptr ? static_cast<int>(ds->variables.size()) : 0;
+}
+
+const char* GetVariableName(int index, int* err) {
+  VORNREF_ERR_CALL(GetVariableName, err, "", (index, Out{err}));
+  const Variable* v = active_variable(index, err);
+  *err = call.code(*err);
+  return v != nullptr ? v->name.c_str() : "";
+}
+
+int GetVariableType(int index, int* err) {
+  VORNREF_ERR_CALL(GetVariableType, err, 0, (index, Out{err}));
+  const Variable* v = active_variable(index, err);
+  *err = call.code(*err);
+  return v != nullptr ? v->type : 0;
+}
+
 const char* GetVariableLabel(int index, int* err) {
-  Call call(Fn::GetVariableLabel, index, Ptr{err});
-  if (call.fails()) {
-    *err = call.injected();
-    return "";
-  }
+  VORNREF_ERR_CALL(GetVariableLabel, err, "", (index, Out{err}));
   const Variable* v = active_variable(index, err);
   *err = call.code(*err);
   return v != nullptr ? v->label.c_str() : "";
 }
 
 const char* GetVariableFormat(int index, int* err) {
-  Call call(Fn::GetVariableFormat, index, Ptr{err});
-  if (call.fails()) {
-    *err = call.injected();
-    return "";
-  }
+  VORNREF_ERR_CALL(GetVariableFormat, err, "", (index, Out{err}));
   const Variable* v = active_variable(index, err);
   *err = call.code(*err);
   if (v == nullptr) return "";
@@ -97,39 +73,28 @@ const char* GetVariableFormat(int index, int* err) {
   return format_answer().c_str();
 }
 
-int GetVariableFormatType(int index, int* f1, int* f2, int* f3) {
-  Call call(Fn::GetVariableFormatType, index, Ptr{f1}, Ptr{f2}, Ptr{f3});
-  if (call.fails()) return call.injected();
-  if (f1 == nullptr || f2 == nullptr || f3 == nullptr) {
-    return call.code(code::kInvalidArgument);
-  }
+int GetVariableFormatType(int index, int* type, int* width, int* decimals) {
+  VORNREF_CODE_CALL(GetVariableFormatType,
+                    (index, Out{type}, Out{width}, Out{decimals}));
   int err;
   const Variable* v = active_variable(index, &err);
   if (v != nullptr) {
-    *f1 = v->format_type;
-    *f2 = v->format_width;
-    *f3 = v->format_decimals;
+    *type = v->format_type;
+    *width = v->format_width;
+    *decimals = v->format_decimals;
   }
   return call.code(err);
 }
 
 int GetVariableMeasurementLevel(int index, int* err) {
-  Call call(Fn::GetVariableMeasurementLevel, index, Ptr{err});
-  if (call.fails()) {
-    *err = call.injected();
-    return 0;
-  }
+  VORNREF_ERR_CALL(GetVariableMeasurementLevel, err, 0, (index, Out{err}));
   const Variable* v = active_variable(index, err);
   *err = call.code(*err);
   return v != nullptr ? v->measure : 0;
 }
 
 const char* GetWeightVar(int* err) {
-  Call call(Fn::GetWeightVar, Ptr{err});
-  if (call.fails()) {
-    *err = call.injected();
-    return "";
-  }
+  VORNREF_ERR_CALL(GetWeightVar, err, "", (Out{err}));
   Dataset* ds = data().active;
   *err = call.code(ds != nullptr ? code::kOk : code::kNoActiveDataset);
   if (ds == nullptr || ds->weight < 0 ||

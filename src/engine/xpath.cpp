@@ -193,7 +193,7 @@ int evaluate(xmlDocPtr doc, const char* context, const char* expression,
   ctx->error = silent_structured;
   std::vector<xmlNodePtr> nodes;
   Object context_set;  // keeps the context nodes' set alive
-  if (context == nullptr || *context == '\0') {
+  if (*context == '\0') {
     nodes.push_back(reinterpret_cast<xmlNodePtr>(doc));
   } else {
     context_set.reset(xmlXPathEvalExpression(X(context), ctx.get()));
@@ -205,7 +205,7 @@ int evaluate(xmlDocPtr doc, const char* context, const char* expression,
     }
   }
   std::unique_ptr<xmlXPathCompExpr, CompFree> compiled(
-      xmlXPathCtxtCompile(ctx.get(), X(expression != nullptr ? expression : "")));
+      xmlXPathCtxtCompile(ctx.get(), X(expression)));
   if (!compiled) return code::kBadExpression;
   for (xmlNodePtr node : nodes) {
     ctx->node = node;
@@ -262,9 +262,8 @@ extern "C" {
 // A new snapshot of the document under `handle`; an existing handle gets
 // the new snapshot.
 int CreateXPathDictionary(const char* handle) {
-  Call call(Fn::CreateXPathDictionary, handle);
-  if (call.fails()) return call.injected();
-  if (handle == nullptr || *handle == '\0') return call.code(output::code::kBadHandle);
+  VORNREF_CODE_CALL(CreateXPathDictionary, (handle));
+  if (*handle == '\0') return call.code(output::code::kBadHandle);
   Doc doc = snapshot();
   if (Snapshot* s = find_snapshot(handle)) {
     s->doc = std::move(doc);
@@ -275,9 +274,8 @@ int CreateXPathDictionary(const char* handle) {
 }
 
 int RemoveXPathHandle(const char* handle) {
-  Call call(Fn::RemoveXPathHandle, handle);
-  if (call.fails()) return call.injected();
-  if (handle == nullptr || *handle == '\0') return call.code(output::code::kBadHandle);
+  VORNREF_CODE_CALL(RemoveXPathHandle, (handle));
+  if (*handle == '\0') return call.code(output::code::kBadHandle);
   auto& all = snapshots();
   auto it = std::find_if(all.begin(), all.end(),
                          [&](const Snapshot& s) { return s.handle == handle; });
@@ -286,39 +284,32 @@ int RemoveXPathHandle(const char* handle) {
   return call.code(0);
 }
 
-// handle: the snapshot; context: an XPath expression selecting the context
-// nodes (empty: the document); expression: evaluated at each context node.
-// Every node found gives its text; any other result its value as text.  A
-// list is handed out on every path but an injected failure.
+// `context` selects the context nodes (empty: the document), `expression`
+// is evaluated at each of them.  Every node found gives its text; any other
+// result its value as text.  A list is handed out on every path but an
+// injected failure and a refused argument.
 void* EvaluateXPath(const char* handle, const char* context,
                     const char* expression, int* err) {
-  Call call(Fn::EvaluateXPath, handle, context, expression, Ptr{err});
-  if (call.fails()) {
-    if (err != nullptr) *err = call.injected();
-    return nullptr;
-  }
+  VORNREF_ERR_CALL(EvaluateXPath, err, nullptr,
+                   (handle, context, expression, Out{err}));
   std::vector<std::string> results;
   int code = 0;
-  Snapshot* s = handle != nullptr ? find_snapshot(handle) : nullptr;
+  Snapshot* s = find_snapshot(handle);
   if (s == nullptr) {
     code = output::code::kNoSuchHandle;
   } else {
     code = evaluate(s->doc.get(), context, expression, &results);
     if (code != 0) results.clear();
   }
-  if (err != nullptr) *err = call.code(code);
+  *err = call.code(code);
   return new_string_list(std::move(results));
 }
 
 void* GetHandleList(int* err) {
-  Call call(Fn::GetHandleList, Ptr{err});
-  if (call.fails()) {
-    if (err != nullptr) *err = call.injected();
-    return nullptr;
-  }
+  VORNREF_ERR_CALL(GetHandleList, err, nullptr, (Out{err}));
   std::vector<std::string> handles;
   for (const auto& s : snapshots()) handles.push_back(s.handle);
-  if (err != nullptr) *err = call.code(0);
+  *err = call.code(0);
   return new_string_list(std::move(handles));
 }
 
