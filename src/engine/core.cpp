@@ -417,12 +417,22 @@ const bool kBuiltIns =
 // ---------------------------------------------------------------------------
 // The model's shared pieces.
 
-Dataset* find_dataset(const std::string& name) {
+Dataset* find_dataset(const char* name) {
+  static const Dataset* last = nullptr;
+  if (name == nullptr) return nullptr;
+  for (auto& ds : data().datasets) {  // whether the last one still exists
+    if (ds.get() == last && ds->name == name) return ds.get();
+  }
   for (auto& ds : data().datasets) {
-    if (ds->name == name) return ds.get();
+    if (ds->name == name) {
+      last = ds.get();
+      return ds.get();
+    }
   }
   return nullptr;
 }
+
+Dataset* find_dataset(const std::string& name) { return find_dataset(name.c_str()); }
 
 void insert_variable(Dataset& ds, int index, Variable variable) {
   Column column;
@@ -473,9 +483,9 @@ bool is_user_missing(const Variable& v, double value) {
 bool is_user_missing(const Variable& v, const char* bytes, int width) {
   const MissingValues& m = v.missing;
   if (m.format < 1 || m.format > 3) return false;
-  const std::string value(bytes, strnlen(bytes, width));
+  const std::size_t n = strnlen(bytes, width);
   for (int i = 0; i < m.format; ++i) {
-    if (value == m.c[i]) return true;
+    if (m.c[i].size() == n && m.c[i].compare(0, n, bytes, n) == 0) return true;
   }
   return false;
 }

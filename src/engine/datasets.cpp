@@ -129,6 +129,42 @@ bool fits(const char* text, const Variable& v) {
   return std::strlen(text) <= static_cast<std::size_t>(v.type);
 }
 
+// The work of the per-case and per-cell writers, each giving the call's
+// code; the dataset is found by its remembered name (find_dataset).
+
+[[gnu::always_inline]] inline int new_case(const char* dataset, int case_index) {
+  int result;
+  Dataset* ds = edited(dataset, &result);
+  if (ds == nullptr) return result;
+  if (case_index < 0 || case_index > ds->cases) return code::kNoSuchCase;
+  insert_case(*ds, case_index);
+  return code::kOk;
+}
+
+[[gnu::always_inline]] inline int set_number(const char* dataset, int case_index, int index, double value) {
+  int result;
+  Dataset* ds = nullptr;
+  Variable* v = edited_cell(dataset, case_index, index, &result, &ds);
+  if (v == nullptr) return result;
+  if (v->type != 0) return dscode::kTypeMismatch;
+  ds->columns[index].numbers[case_index] = std::isfinite(value) ? value : system_missing();
+  return code::kOk;
+}
+
+[[gnu::always_inline]] inline int set_text(const char* dataset, int case_index, int index, const char* value) {
+  int result;
+  Dataset* ds = nullptr;
+  Variable* v = edited_cell(dataset, case_index, index, &result, &ds);
+  if (v == nullptr) return result;
+  if (v->type == 0) return dscode::kTypeMismatch;
+  const std::size_t length = std::strlen(value);
+  if (length > static_cast<std::size_t>(v->type)) return dscode::kStringTooLong;
+  char* cell = &ds->columns[index].bytes[static_cast<std::size_t>(case_index) * v->type];
+  std::memcpy(cell, value, length);
+  std::memset(cell + length, 0, v->type - length);
+  return code::kOk;
+}
+
 // Format types by kind of variable.
 bool numeric_format(int type) {
   switch (type) {
@@ -528,39 +564,17 @@ int SetVarCValueLabelInDS(const char* dataset, int index, const char* value,
 }
 
 int InsertCase(const char* dataset, int case_index) {
-  VORNREF_CODE_CALL(InsertCase, (dataset, case_index));
-  int result;
-  Dataset* ds = edited(dataset, &result);
-  if (ds == nullptr) return call.code(result);
-  if (case_index < 0 || case_index > ds->cases) return call.code(code::kNoSuchCase);
-  insert_case(*ds, case_index);
-  return call.code(code::kOk);
+  VORNREF_CELL_CALL(InsertCase, (dataset, case_index), new_case(dataset, case_index));
 }
 
 int SetNCellValue(const char* dataset, int case_index, int index, double value) {
-  VORNREF_CODE_CALL(SetNCellValue, (dataset, case_index, index, value));
-  int result;
-  Dataset* ds = nullptr;
-  Variable* v = edited_cell(dataset, case_index, index, &result, &ds);
-  if (v == nullptr) return call.code(result);
-  if (v->type != 0) return call.code(dscode::kTypeMismatch);
-  ds->columns[index].numbers[case_index] =
-      std::isfinite(value) ? value : system_missing();
-  return call.code(code::kOk);
+  VORNREF_CELL_CALL(SetNCellValue, (dataset, case_index, index, value),
+                    set_number(dataset, case_index, index, value));
 }
 
 int SetCCellValue(const char* dataset, int case_index, int index, const char* value) {
-  VORNREF_CODE_CALL(SetCCellValue, (dataset, case_index, index, value));
-  int result;
-  Dataset* ds = nullptr;
-  Variable* v = edited_cell(dataset, case_index, index, &result, &ds);
-  if (v == nullptr) return call.code(result);
-  if (v->type == 0) return call.code(dscode::kTypeMismatch);
-  if (!fits(value, *v)) return call.code(dscode::kStringTooLong);
-  char* cell = &ds->columns[index].bytes[static_cast<std::size_t>(case_index) * v->type];
-  std::memset(cell, 0, v->type);
-  std::memcpy(cell, value, std::strlen(value));
-  return call.code(code::kOk);
+  VORNREF_CELL_CALL(SetCCellValue, (dataset, case_index, index, value),
+                    set_text(dataset, case_index, index, value));
 }
 
 }  // extern "C"

@@ -132,13 +132,20 @@ struct Hooks {
 };
 extern Hooks hooks;
 
+// The journal's line of one call, kept out of line: while the journal is
+// off, a call neither formats its arguments nor sets up the frame to.
+template <class... A>
+[[gnu::noinline, gnu::cold]] void journal_call(Fn fn, A... args) {
+  journal_add(fn, {format_arg(args)...});
+}
+
 class Call {
  public:
   template <class... A>
   explicit Call(Fn fn, const A&... args) {
     ++hooks.calls[static_cast<int>(fn)];
-    if (hooks.any_fault) injection_ = injection_for(fn);
-    if (hooks.journal) journal_add(fn, {format_arg(args)...});
+    if (__builtin_expect(hooks.any_fault, 0)) injection_ = injection_for(fn);
+    if (__builtin_expect(hooks.journal, 0)) journal_call(fn, args...);
     refused_ = (refused_arg(args) || ...);
   }
   Call(const Call&) = delete;
@@ -195,6 +202,29 @@ struct Opening {
     *(err) = call.stop_code();                    \
     return failed;                                \
   }
+
+// VORNREF_CELL_CALL: the prologue and the whole of a function that runs
+// once per cell or case and whose result is its code; `work` is the
+// expression that does the work and gives the code.  While the journal is
+// off and no fault is set, the call is counted and its arguments checked,
+// nothing more, so that the work is all a cell costs.  Otherwise it runs
+// as VORNREF_CODE_CALL, out of line.
+#define VORNREF_CELL_CALL(name, args, work)                                  \
+  if (__builtin_expect(::vornref::quiet(), 1)) {                            \
+    ++::vornref::hooks.calls[static_cast<int>(::vornref::Fn::name)];        \
+    return ::vornref::any_refused args ? ::vornref::code::kInvalidArgument \
+                                       : (work);                            \
+  }                                                                         \
+  return [=]() __attribute__((noinline, cold)) {                            \
+    VORNREF_CODE_CALL(name, args);                                          \
+    return call.code(work);                                                 \
+  }()
+
+inline bool quiet() { return !(hooks.journal || hooks.any_fault); }
+template <class... A>
+bool any_refused(const A&... args) {
+  return (refused_arg(args) || ... || false);
+}
 
 // ---------------------------------------------------------------------------
 // The account of everything handed out: memory, lists, batches, cursors.
@@ -312,6 +342,10 @@ struct Data {
 };
 Data& data();
 
+// The dataset named `name`, or null.  The dataset found last is remembered,
+// so that a run of calls on one dataset (a cell call per cell) finds it
+// without a search; no text is copied.
+Dataset* find_dataset(const char* name);
 Dataset* find_dataset(const std::string& name);
 // Adds a variable at position `index` (the end when index is the count),
 // with an empty cell for each case.
