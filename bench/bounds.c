@@ -2,6 +2,7 @@
  * if the engine's data were a plain C array, plus a clock and the bare
  * call forms.  Loaded with dyn.load by bench.R; not part of the package. */
 #include <dlfcn.h>
+#include <sys/mman.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -51,25 +52,29 @@ SEXP bench_copy_out(void) {
   return result;
 }
 
-/* The write's copy bound: every numeric column of a list copied into fresh
- * C memory with one memcpy, all held at once as an engine holds a dataset,
- * then released. */
+/* The write's copy bound: every numeric column of a list copied with one
+ * memcpy into fresh memory from the system (as an engine's storage grows
+ * into it), all held at once as an engine holds a dataset, then released. */
 SEXP bench_copy_in(SEXP columns) {
   const R_xlen_t k = XLENGTH(columns);
-  double** copies = calloc((size_t)k + 1, sizeof(double*));
-  if (copies == NULL) Rf_error("out of memory");
-  volatile double sink = 0;
+  void** copies = calloc((size_t)k + 1, sizeof(void*));
+  size_t* sizes = calloc((size_t)k + 1, sizeof(size_t));
+  if (copies == NULL || sizes == NULL) Rf_error("out of memory");
   for (R_xlen_t j = 0; j < k; ++j) {
     SEXP column = VECTOR_ELT(columns, j);
-    const size_t bytes = (size_t)XLENGTH(column) * sizeof(double);
-    copies[j] = malloc(bytes + sizeof(double));
-    if (copies[j] == NULL) break;
-    memcpy(copies[j], REAL(column), bytes);
-    sink += copies[j][bytes / sizeof(double) / 2];  /* keeps the copy */
+    sizes[j] = (size_t)XLENGTH(column) * sizeof(double) + 1;
+    copies[j] = mmap(NULL, sizes[j], PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (copies[j] == MAP_FAILED) {
+      copies[j] = NULL;
+      break;
+    }
+    memcpy(copies[j], REAL(column), sizes[j] - 1);
   }
-  for (R_xlen_t j = 0; j < k; ++j) free(copies[j]);
+  for (R_xlen_t j = 0; j < k; ++j) {
+    if (copies[j] != NULL) munmap(copies[j], sizes[j]);
+  }
   free(copies);
-  (void)sink;
+  free(sizes);
   return R_NilValue;
 }
 

@@ -246,10 +246,7 @@ Settings& settings() {
   return s;
 }
 
-Data& data() {
-  static Data d;
-  return d;
-}
+Data the_data;
 
 // ---------------------------------------------------------------------------
 // Control commands.
@@ -418,15 +415,21 @@ const bool kBuiltIns =
 // The model's shared pieces.
 
 Dataset* find_dataset(const char* name) {
+  // Where the dataset found last stood: still there if the same dataset
+  // holds that place, and still the one if it has that name.
+  static std::size_t last_place = 0;
   static const Dataset* last = nullptr;
   if (name == nullptr) return nullptr;
-  for (auto& ds : data().datasets) {  // whether the last one still exists
-    if (ds.get() == last && ds->name == name) return ds.get();
+  auto& all = data().datasets;
+  if (last_place < all.size() && all[last_place].get() == last &&
+      std::strcmp(last->name.c_str(), name) == 0) {
+    return all[last_place].get();
   }
-  for (auto& ds : data().datasets) {
-    if (ds->name == name) {
-      last = ds.get();
-      return ds.get();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (std::strcmp(all[i]->name.c_str(), name) == 0) {
+      last_place = i;
+      last = all[i].get();
+      return all[i].get();
     }
   }
   return nullptr;
@@ -450,10 +453,15 @@ void insert_variable(Dataset& ds, int index, Variable variable) {
 }
 
 void insert_case(Dataset& ds, int index) {
+  const bool at_end = index == ds.cases;  // a case written after the last: appended
   for (std::size_t j = 0; j < ds.variables.size(); ++j) {
     const int width = ds.variables[j].type;
     Column& column = ds.columns[j];
-    if (width == 0) {
+    if (at_end && width == 0) {
+      column.numbers.push_back(system_missing());
+    } else if (at_end) {
+      column.bytes.resize(column.bytes.size() + width, '\0');
+    } else if (width == 0) {
       column.numbers.insert(column.numbers.begin() + index, system_missing());
     } else {
       column.bytes.insert(column.bytes.begin() + static_cast<std::size_t>(index) * width,

@@ -340,7 +340,9 @@ struct Data {
   Dataset* active = nullptr;
   bool in_data_step = false;
 };
-Data& data();
+// The engine's datasets: a plain global, read by every cell call.
+extern Data the_data;
+inline Data& data() { return the_data; }
 
 // The dataset named `name`, or null.  The dataset found last is remembered,
 // so that a run of calls on one dataset (a cell call per cell) finds it
