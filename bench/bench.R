@@ -13,6 +13,9 @@
 suppressPackageStartupMessages(library(vorn))
 
 short <- "--short" %in% commandArgs(TRUE)
+# BENCH_ROWS="1,5b": only those rows (while working on one path).
+only <- strsplit(Sys.getenv("BENCH_ROWS"), ",", fixed = TRUE)[[1]]
+want <- function(row) length(only) == 0L || row %in% only
 script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE)[1])
 bench_lib <- Sys.getenv("BENCH_LIB")
 if (nzchar(bench_lib) && dir.exists(bench_lib)) .libPaths(c(bench_lib, .libPaths()))
@@ -143,6 +146,7 @@ measure <- function(subject, baseline, pairs = size$pairs) {
 rows_out <- list()
 add_row <- function(row, what, versus, m, target = NULL, at_least = FALSE, unit = "ms",
                     scale = 1000) {
+  if (!want(row)) return(invisible())  # m, a promise, is never measured
   verdict <- if (short || is.null(target)) "" else
     if ((at_least && m$ratio >= target) || (!at_least && m$ratio <= target)) "ok" else "MISSED"
   rows_out[[length(rows_out) + 1L]] <<- data.frame(
@@ -197,7 +201,7 @@ peak_row <- function() {
   add_row("2b", "peak RSS growth of the row count -1 read",
           "result + 2 batches + 50 MB", m, 1.0, unit = "MB", scale = 2^-20)
 }
-if (file.exists("/proc/self/clear_refs")) peak_row()
+if (file.exists("/proc/self/clear_refs") && want("2b")) peak_row()
 
 # 3. Strings against Rf_mkCharCE from prepared texts.
 activate("strings")

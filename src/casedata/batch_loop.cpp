@@ -10,6 +10,8 @@ Scratch::~Scratch() {
   std::free(index);
   std::free(type);
   std::free(buffer);
+  for (int i = 0; held != nullptr && i < n; ++i) std::free(held[i]);
+  std::free(held);
   std::free(numbers);
   std::free(columns);
   std::free(table);
@@ -22,8 +24,9 @@ bool Scratch::reserve(int count_requested) {
   buffer = static_cast<char**>(std::calloc(k, sizeof(char*)));
   numbers = static_cast<double**>(std::calloc(k, sizeof(double*)));
   columns = static_cast<SEXP*>(std::calloc(k, sizeof(SEXP)));
+  held = static_cast<double**>(std::calloc(k, sizeof(double*)));
   if (index == nullptr || type == nullptr || buffer == nullptr || numbers == nullptr ||
-      columns == nullptr) {
+      columns == nullptr || held == nullptr) {
     return false;
   }
   n = count_requested;
@@ -66,8 +69,16 @@ void refresh(Scratch& s, SEXP result) {
   for (int i = 0; i < s.n; ++i) {
     SEXP column = VECTOR_ELT(result, i);
     s.columns[i] = column;
-    s.numbers[i] = s.type[i] == 0 && column != R_NilValue ? REAL(column) : nullptr;
+    if (s.held[i] != nullptr) s.numbers[i] = s.held[i];
+    else s.numbers[i] = s.type[i] == 0 && column != R_NilValue ? REAL(column) : nullptr;
   }
+}
+
+bool hold(Scratch& s, int i, R_xlen_t capacity) {
+  void* grown = std::realloc(s.held[i], static_cast<std::size_t>(capacity + 1) * sizeof(double));
+  if (grown == nullptr) return false;
+  s.held[i] = static_cast<double*>(grown);
+  return true;
 }
 
 // Reads the current case, from the batch or (kBatch false) from the
@@ -110,11 +121,14 @@ bool prepare(Scratch& s, SEXP variables, SEXP result, R_xlen_t capacity, int* er
     if (*err != 0) return false;
     GetVariableName(s.index[i], err);
     if (*err != 0) return false;
-    if (s.type[i] != 0 && !s.reserve_buffer(i)) {
+    if ((s.type[i] != 0 && !s.reserve_buffer(i)) ||
+        (s.type[i] == 0 && s.buffered && !hold(s, i, capacity))) {
       *err = codes::kOutOfMemory;
       return false;
     }
-    SET_VECTOR_ELT(result, i, Rf_allocVector(s.type[i] == 0 ? REALSXP : STRSXP, capacity));
+    if (s.held[i] == nullptr) {
+      SET_VECTOR_ELT(result, i, Rf_allocVector(s.type[i] == 0 ? REALSXP : STRSXP, capacity));
+    }
   }
   refresh(s, result);
   return true;
@@ -167,15 +181,37 @@ int read_row(Scratch& s, SEXP, R_xlen_t row, void* batch, const Cells& cells) {
                           : read_cells<false>(s, row, nullptr, cells);
 }
 
-void grow(Scratch& s, SEXP result, R_xlen_t* capacity, R_xlen_t floor, R_xlen_t limit) {
+bool grow(Scratch& s, SEXP result, R_xlen_t* capacity, R_xlen_t floor, R_xlen_t limit,
+          int* err) {
   R_xlen_t next = *capacity * 2;
   if (next < floor) next = floor;
   if (next > limit) next = limit;
   for (int i = 0; i < s.n; ++i) {
-    SET_VECTOR_ELT(result, i, Rf_xlengthgets(VECTOR_ELT(result, i), next));
+    if (s.held[i] != nullptr) {
+      if (!hold(s, i, next)) {
+        *err = codes::kOutOfMemory;
+        refresh(s, result);
+        return false;
+      }
+    } else {
+      SET_VECTOR_ELT(result, i, Rf_xlengthgets(VECTOR_ELT(result, i), next));
+    }
   }
   *capacity = next;
   refresh(s, result);
+  return true;
+}
+
+void settle(Scratch& s, SEXP result, R_xlen_t length) {
+  for (int i = 0; i < s.n; ++i) {
+    if (s.held[i] == nullptr) continue;
+    SEXP column = Rf_allocVector(REALSXP, length);
+    SET_VECTOR_ELT(result, i, column);
+    if (length > 0) {
+      std::memcpy(REAL(column), s.held[i], static_cast<std::size_t>(length) * sizeof(double));
+    }
+  }
+  trim(result, s.n, length);
 }
 
 void trim(SEXP result, int n, R_xlen_t count) {

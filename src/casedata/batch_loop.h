@@ -51,8 +51,13 @@ class Scratch {
   int* index = nullptr;      // variable indices
   int* type = nullptr;       // their type codes
   char** buffer = nullptr;   // string buffers (null for numbers)
-  double** numbers = nullptr;  // REAL() of numeric columns, kept current
+  double** numbers = nullptr;  // where numeric cells go, kept current
   SEXP* columns = nullptr;     // the columns themselves, kept current
+  // Buffered: numeric cells go to C buffers that grow in place, and their
+  // R columns are made once by settle().  Many short reads (split groups)
+  // then never copy R columns while they grow.
+  bool buffered = false;
+  double** held = nullptr;     // the C buffers (buffered numeric columns)
   int count = 0;             // variables of the active dataset
   int* table = nullptr;      // their type codes
   int batch_size = 1;
@@ -99,9 +104,14 @@ struct Cells {
 // current case.  Returns the first non-zero code of a cell.
 int read_row(Scratch& s, SEXP result, R_xlen_t row, void* batch, const Cells& cells);
 
-// Doubles the columns (at least to `floor`, at most to `limit`).
-void grow(Scratch& s, SEXP result, R_xlen_t* capacity, R_xlen_t floor, R_xlen_t limit);
+// Doubles the columns (at least to `floor`, at most to `limit`); false
+// (8013 in *err) when a buffer cannot grow.
+bool grow(Scratch& s, SEXP result, R_xlen_t* capacity, R_xlen_t floor, R_xlen_t limit,
+          int* err);
 void trim(SEXP result, int n, R_xlen_t count);
+// The columns of a buffered read as R columns of `length` cells, the
+// others trimmed to it.
+void settle(Scratch& s, SEXP result, R_xlen_t length);
 
 }  // namespace vorn::casedata
 
