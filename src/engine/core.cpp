@@ -414,28 +414,19 @@ const bool kBuiltIns =
 // ---------------------------------------------------------------------------
 // The model's shared pieces.
 
-Dataset* find_dataset(const char* name) {
-  // Where the dataset found last stood: still there if the same dataset
-  // holds that place, and still the one if it has that name.
-  static std::size_t last_place = 0;
-  static const Dataset* last = nullptr;
+FoundDataset found_dataset;
+
+Dataset* search_dataset(const char* name) {
   if (name == nullptr) return nullptr;
   auto& all = data().datasets;
-  if (last_place < all.size() && all[last_place].get() == last &&
-      std::strcmp(last->name.c_str(), name) == 0) {
-    return all[last_place].get();
-  }
   for (std::size_t i = 0; i < all.size(); ++i) {
     if (std::strcmp(all[i]->name.c_str(), name) == 0) {
-      last_place = i;
-      last = all[i].get();
+      found_dataset = FoundDataset{i, all[i].get()};
       return all[i].get();
     }
   }
   return nullptr;
 }
-
-Dataset* find_dataset(const std::string& name) { return find_dataset(name.c_str()); }
 
 void insert_variable(Dataset& ds, int index, Variable variable) {
   Column column;

@@ -75,7 +75,8 @@ bool valid_variable_name(const char* name) {
 }
 
 // The dataset a call edits: the data step open and the dataset known.
-Dataset* edited(const char* name, int* code) {
+// These three run for every cell written: inlined into each cell call.
+[[gnu::always_inline]] inline Dataset* edited(const char* name, int* code) {
   if (!data().in_data_step) {
     *code = code::kNoDataStep;
     return nullptr;
@@ -86,8 +87,8 @@ Dataset* edited(const char* name, int* code) {
 }
 
 // Variable `index` of the dataset a call edits, or null with the code.
-Variable* edited_variable(const char* name, int index, int* code,
-                          Dataset** out = nullptr) {
+[[gnu::always_inline]] inline Variable* edited_variable(const char* name, int index,
+                                                       int* code, Dataset** out = nullptr) {
   Dataset* ds = edited(name, code);
   if (ds == nullptr) return nullptr;
   if (index < 0 || index >= static_cast<int>(ds->variables.size())) {
@@ -99,8 +100,8 @@ Variable* edited_variable(const char* name, int index, int* code,
 }
 
 // The cell (case, variable) of the dataset a call edits.
-Variable* edited_cell(const char* name, int case_index, int index, int* code,
-                      Dataset** out) {
+[[gnu::always_inline]] inline Variable* edited_cell(const char* name, int case_index,
+                                                   int index, int* code, Dataset** out) {
   Variable* v = edited_variable(name, index, code, out);
   if (v == nullptr) return nullptr;
   if (case_index < 0 || case_index >= (*out)->cases) {

@@ -6,6 +6,7 @@
 #define VORNREF_ENGINE_H
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -344,11 +345,26 @@ struct Data {
 extern Data the_data;
 inline Data& data() { return the_data; }
 
-// The dataset named `name`, or null.  The dataset found last is remembered,
-// so that a run of calls on one dataset (a cell call per cell) finds it
-// without a search; no text is copied.
-Dataset* find_dataset(const char* name);
-Dataset* find_dataset(const std::string& name);
+// The dataset named `name`, or null.  The dataset found last is remembered
+// with its place, so that a run of calls on one dataset (a cell call per
+// cell) finds it without a search: it is still the one if the same dataset
+// holds that place and has that name.  No text is copied.
+struct FoundDataset {
+  std::size_t place = 0;
+  const Dataset* ds = nullptr;
+};
+extern FoundDataset found_dataset;
+Dataset* search_dataset(const char* name);
+inline Dataset* find_dataset(const char* name) {
+  const auto& all = data().datasets;
+  const FoundDataset& last = found_dataset;
+  if (name != nullptr && last.place < all.size() && all[last.place].get() == last.ds &&
+      std::strcmp(last.ds->name.c_str(), name) == 0) {
+    return all[last.place].get();
+  }
+  return search_dataset(name);
+}
+inline Dataset* find_dataset(const std::string& name) { return find_dataset(name.c_str()); }
 // Adds a variable at position `index` (the end when index is the count),
 // with an empty cell for each case.
 void insert_variable(Dataset& ds, int index, Variable variable);
