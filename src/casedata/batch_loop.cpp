@@ -131,6 +131,8 @@ bool prepare(Scratch& s, SEXP variables, SEXP result, R_xlen_t capacity, int* er
     }
   }
   refresh(s, result);
+  s.all_numbers = true;
+  for (int i = 0; i < s.n; ++i) s.all_numbers = s.all_numbers && s.type[i] == 0;
   return true;
 }
 
@@ -176,9 +178,30 @@ Step advance(const Scratch& s, BatchGuard& batch, int* err) {
   return *err == 0 ? Step::kCase : Step::kEnd;
 }
 
+// The same for a read of numbers only from a batch, the usual bulk read:
+// the loop keeps everything it needs in registers.
+int read_numbers(const Scratch& s, R_xlen_t row, void* batch, const Cells& cells) {
+  const int n = s.n;
+  const int* const index = s.index;
+  double* const* const numbers = s.numbers;
+  const auto number = GetNumericValueBatch;
+  for (int i = 0; i < n; ++i) {
+    double value = 0;
+    int flag = 0;
+    const int code = number(index[i], &value, &flag, batch);
+    if (code != 0) return code;
+    if (flag != 0 && (flag == 2 || (flag == 1 && !cells.keep_user_missing))) {
+      value = cells.missing;
+    }
+    numbers[i][row] = value;
+  }
+  return 0;
+}
+
 int read_row(Scratch& s, SEXP, R_xlen_t row, void* batch, const Cells& cells) {
-  return batch != nullptr ? read_cells<true>(s, row, batch, cells)
-                          : read_cells<false>(s, row, nullptr, cells);
+  if (batch == nullptr) return read_cells<false>(s, row, nullptr, cells);
+  return s.all_numbers ? read_numbers(s, row, batch, cells)
+                       : read_cells<true>(s, row, batch, cells);
 }
 
 bool grow(Scratch& s, SEXP result, R_xlen_t* capacity, R_xlen_t floor, R_xlen_t limit,

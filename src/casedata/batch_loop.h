@@ -57,6 +57,7 @@ class Scratch {
   // R columns are made once by settle().  Many short reads (split groups)
   // then never copy R columns while they grow.
   bool buffered = false;
+  bool all_numbers = false;    // every requested variable numeric
   double** held = nullptr;     // the C buffers (buffered numeric columns)
   int count = 0;             // variables of the active dataset
   int* table = nullptr;      // their type codes
