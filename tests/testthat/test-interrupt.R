@@ -59,16 +59,18 @@ phase("split", split, "NextCaseBatch", function() {
   paste(r[[3]], removed, r[[2]][length(r[[2]])], outstanding())
 })
 vc("ext_StartDataStep", err = 0L)
+# Eight one-byte string variables: each text cell is copied for the
+# engine, so the write takes long, and the eight columns are one R vector.
 fresh <- function() {
   vc("ext_CreateDataset", "w", 1L, 0L, err = 0L)
-  vc("ext_InsertVariable", "w", 0L, "x", 0L, err = 0L)
+  for (j in 0:7) vc("ext_InsertVariable", "w", j, paste0("x", j), 1L, err = 0L)
 }
 fresh()
-column <- seq_len(rows)
-phase("write", function() vcall("ext_SetDataToVORN", "w", list(column), integer(1)),
+column <- rep("x", rows)
+phase("write", function() vcall("ext_SetDataToVORN", "w", rep(list(column), 8), integer(1)),
       "InsertCase", function() {
   fresh()
-  err <- vcall("ext_SetDataToVORN", "w", list(1:10), integer(1))
+  err <- vcall("ext_SetDataToVORN", "w", rep(list(letters[1:10]), 8), integer(1))
   paste(err, outstanding())
 })
 ', cases, rows)
@@ -77,8 +79,8 @@ phase("write", function() vcall("ext_SetDataToVORN", "w", list(column), integer(
 test_that("Ctrl-C stops a bulk read, a split read and a case write midway and leaves nothing behind", {
   skip_if_no_engine()
   skip_if_not_installed("processx")
-  cases <- 3000000L
-  rows <- 16000000L
+  cases <- 5000000L
+  rows <- 4000000L
   script <- tempfile(fileext = ".R")
   on.exit(unlink(script), add = TRUE)
   writeLines(interrupt_child(cases, rows), script)
