@@ -102,8 +102,6 @@ std::string format_arg(double value) {
   return buffer;
 }
 
-std::string format_arg(const Raw& raw) { return raw.text; }
-
 std::string format_arg(const Ptr& ptr) { return ptr.p != nullptr ? "&" : "NULL"; }
 
 std::string format_arg(const Out& out) { return out.p != nullptr ? "&" : "NULL"; }
@@ -212,9 +210,12 @@ char** new_text_array(const std::vector<std::string>& texts,
   if (array == nullptr) return nullptr;
   for (int i = 0; i < n; ++i) {
     array[i] = static_cast<char*>(std::calloc(texts[i].size() + 1, 1));
-    if (array[i] != nullptr) {
-      std::memcpy(array[i], texts[i].data(), texts[i].size());
+    if (array[i] == nullptr) {
+      for (int k = 0; k < i; ++k) std::free(array[k]);
+      std::free(array);
+      return nullptr;
     }
+    std::memcpy(array[i], texts[i].data(), texts[i].size());
   }
   hand_out(array, kind, n);
   return array;
@@ -426,6 +427,31 @@ Dataset* search_dataset(const char* name) {
     }
   }
   return nullptr;
+}
+
+int variable_index(const Dataset& ds, const std::string& name) {
+  for (std::size_t j = 0; j < ds.variables.size(); ++j) {
+    if (ds.variables[j].name == name) return static_cast<int>(j);
+  }
+  return -1;
+}
+
+bool same_name(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const unsigned char x = a[i], y = b[i];
+    const unsigned char lx = (x >= 'A' && x <= 'Z') ? x + 32 : x;
+    const unsigned char ly = (y >= 'A' && y <= 'Z') ? y + 32 : y;
+    if (lx != ly) return false;
+  }
+  return true;
+}
+
+bool name_taken(const Dataset& ds, const std::string& name) {
+  for (const Variable& v : ds.variables) {
+    if (same_name(v.name, name)) return true;
+  }
+  return false;
 }
 
 void insert_variable(Dataset& ds, int index, Variable variable) {

@@ -17,7 +17,6 @@
 //   text is refused, not truncated, so no data is silently lost.  A number
 //   that is not finite is stored as the system-missing value.
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -52,17 +51,6 @@ std::vector<std::string>& opened() {
 
 const bool kReset = add_reset([] { opened().clear(); });
 
-bool same_name(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 bool valid_variable_name(const char* name) {
   if (name == nullptr || *name == '\0' || std::strlen(name) > kMaxNameBytes) {
     return false;
@@ -76,35 +64,37 @@ bool valid_variable_name(const char* name) {
 
 // The dataset a call edits: the data step open and the dataset known.
 // These three run for every cell written: inlined into each cell call.
-[[gnu::always_inline]] inline Dataset* edited(const char* name, int* code) {
+[[gnu::always_inline]] inline Dataset* edited(const char* dataset, int* code) {
   if (!data().in_data_step) {
     *code = code::kNoDataStep;
     return nullptr;
   }
-  Dataset* ds = name != nullptr ? find_dataset(name) : nullptr;
+  Dataset* ds = dataset != nullptr ? find_dataset(dataset) : nullptr;
   *code = ds != nullptr ? code::kOk : code::kNoSuchDataset;
   return ds;
 }
 
-// Variable `index` of the dataset a call edits, or null with the code.
-[[gnu::always_inline]] inline Variable* edited_variable(const char* name, int index,
-                                                       int* code, Dataset** out = nullptr) {
-  Dataset* ds = edited(name, code);
+// Variable `index` of the dataset a call edits, or null with the code; the
+// dataset goes to *found when asked for.
+[[gnu::always_inline]] inline Variable* edited_variable(const char* dataset, int index,
+                                                       int* code, Dataset** found = nullptr) {
+  Dataset* ds = edited(dataset, code);
   if (ds == nullptr) return nullptr;
   if (index < 0 || index >= static_cast<int>(ds->variables.size())) {
     *code = code::kNoSuchVariable;
     return nullptr;
   }
-  if (out != nullptr) *out = ds;
+  if (found != nullptr) *found = ds;
   return &ds->variables[index];
 }
 
 // The cell (case, variable) of the dataset a call edits.
-[[gnu::always_inline]] inline Variable* edited_cell(const char* name, int case_index,
-                                                   int index, int* code, Dataset** out) {
-  Variable* v = edited_variable(name, index, code, out);
+[[gnu::always_inline]] inline Variable* edited_cell(const char* dataset, int case_index,
+                                                   int variable_index, int* code,
+                                                   Dataset** found) {
+  Variable* v = edited_variable(dataset, variable_index, code, found);
   if (v == nullptr) return nullptr;
-  if (case_index < 0 || case_index >= (*out)->cases) {
+  if (case_index < 0 || case_index >= (*found)->cases) {
     *code = code::kNoSuchCase;
     return nullptr;
   }
@@ -112,8 +102,8 @@ bool valid_variable_name(const char* name) {
 }
 
 // A dataset's variable for the getters, which need no data step.
-const Variable* any_variable(const char* name, int index, int* code) {
-  Dataset* ds = name != nullptr ? find_dataset(name) : nullptr;
+const Variable* any_variable(const char* dataset, int index, int* code) {
+  Dataset* ds = dataset != nullptr ? find_dataset(dataset) : nullptr;
   if (ds == nullptr) {
     *code = code::kNoSuchDataset;
     return nullptr;
@@ -142,25 +132,29 @@ bool fits(const char* text, const Variable& v) {
   return code::kOk;
 }
 
-[[gnu::always_inline]] inline int set_number(const char* dataset, int case_index, int index, double value) {
+[[gnu::always_inline]] inline int set_number(const char* dataset, int case_index,
+                                             int variable_index, double value) {
   int result;
   Dataset* ds = nullptr;
-  Variable* v = edited_cell(dataset, case_index, index, &result, &ds);
+  Variable* v = edited_cell(dataset, case_index, variable_index, &result, &ds);
   if (v == nullptr) return result;
   if (v->type != 0) return dscode::kTypeMismatch;
-  ds->columns[index].numbers[case_index] = std::isfinite(value) ? value : system_missing();
+  ds->columns[variable_index].numbers[case_index] =
+      std::isfinite(value) ? value : system_missing();
   return code::kOk;
 }
 
-[[gnu::always_inline]] inline int set_text(const char* dataset, int case_index, int index, const char* value) {
+[[gnu::always_inline]] inline int set_text(const char* dataset, int case_index,
+                                           int variable_index, const char* value) {
   int result;
   Dataset* ds = nullptr;
-  Variable* v = edited_cell(dataset, case_index, index, &result, &ds);
+  Variable* v = edited_cell(dataset, case_index, variable_index, &result, &ds);
   if (v == nullptr) return result;
   if (v->type == 0) return dscode::kTypeMismatch;
   const std::size_t length = std::strlen(value);
   if (length > static_cast<std::size_t>(v->type)) return dscode::kStringTooLong;
-  char* cell = &ds->columns[index].bytes[static_cast<std::size_t>(case_index) * v->type];
+  char* cell =
+      &ds->columns[variable_index].bytes[static_cast<std::size_t>(case_index) * v->type];
   std::memcpy(cell, value, length);
   std::memset(cell + length, 0, v->type - length);
   return code::kOk;
@@ -381,7 +375,8 @@ int hand_out_names(const Call& call, const std::vector<std::string>& names,
   *count = 0;
   if (call.fails()) return call.injected();
   *array = new_text_array(names, "string array");
-  *count = *array != nullptr ? static_cast<int>(names.size()) : 0;
+  if (*array == nullptr) return call.code(code::kOutOfMemory);
+  *count = static_cast<int>(names.size());
   return call.code(code::kOk);
 }
 }  // namespace
@@ -436,9 +431,7 @@ int InsertVariable(const char* dataset, int index, const char* name, int type) {
     return call.code(code::kNoSuchVariable);
   }
   if (!valid_variable_name(name)) return call.code(dscode::kBadVariableName);
-  for (const auto& v : ds->variables) {
-    if (same_name(v.name, name)) return call.code(dscode::kVariableExists);
-  }
+  if (name_taken(*ds, name)) return call.code(dscode::kVariableExists);
   if (type < 0 || type > kMaxWidth) return call.code(dscode::kBadVariableType);
   Variable v;
   v.name = name;
@@ -568,14 +561,16 @@ int InsertCase(const char* dataset, int case_index) {
   VORNREF_CELL_CALL(InsertCase, (dataset, case_index), new_case(dataset, case_index));
 }
 
-int SetNCellValue(const char* dataset, int case_index, int index, double value) {
-  VORNREF_CELL_CALL(SetNCellValue, (dataset, case_index, index, value),
-                    set_number(dataset, case_index, index, value));
+int SetNCellValue(const char* dataset, int case_index, int variable_index,
+                  double value) {
+  VORNREF_CELL_CALL(SetNCellValue, (dataset, case_index, variable_index, value),
+                    set_number(dataset, case_index, variable_index, value));
 }
 
-int SetCCellValue(const char* dataset, int case_index, int index, const char* value) {
-  VORNREF_CELL_CALL(SetCCellValue, (dataset, case_index, index, value),
-                    set_text(dataset, case_index, index, value));
+int SetCCellValue(const char* dataset, int case_index, int variable_index,
+                  const char* value) {
+  VORNREF_CELL_CALL(SetCCellValue, (dataset, case_index, variable_index, value),
+                    set_text(dataset, case_index, variable_index, value));
 }
 
 }  // extern "C"

@@ -71,32 +71,6 @@ Variable* variable_of(Dataset* ds, int index) {
   return &ds->variables[index];
 }
 
-int variable_index(const Dataset& ds, const std::string& name) {
-  for (std::size_t j = 0; j < ds.variables.size(); ++j) {
-    if (ds.variables[j].name == name) return static_cast<int>(j);
-  }
-  return -1;
-}
-
-// Variable names compare without regard to ASCII case.
-bool same_name(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const unsigned char x = a[i], y = b[i];
-    const unsigned char lx = (x >= 'A' && x <= 'Z') ? x + 32 : x;
-    const unsigned char ly = (y >= 'A' && y <= 'Z') ? y + 32 : y;
-    if (lx != ly) return false;
-  }
-  return true;
-}
-
-bool name_taken(const Dataset& ds, const std::string& name) {
-  for (const Variable& v : ds.variables) {
-    if (same_name(v.name, name)) return true;
-  }
-  return false;
-}
-
 const Attribute* find_attribute(const std::vector<Attribute>& list,
                                 const std::string& name) {
   for (const Attribute& a : list) {
@@ -124,6 +98,17 @@ std::vector<std::string> attribute_names(const std::vector<Attribute>& list) {
   std::vector<std::string> names;
   for (const Attribute& a : list) names.push_back(a.name);
   return names;
+}
+
+// Hands out `texts` as a counted array of `kind`; false, with nothing
+// handed out and the outputs untouched, when memory runs out.
+bool hand_out_texts(const std::vector<std::string>& texts, const std::string& kind,
+                    char*** array, int* count) {
+  char** made = new_text_array(texts, kind);
+  if (made == nullptr) return false;
+  *array = made;
+  *count = static_cast<int>(texts.size());
+  return true;
 }
 
 // The writers edit a named dataset inside a data step only.
@@ -159,115 +144,164 @@ int active_dataset(Dataset** ds) {
 //
 // VAR is a variable's name.
 
-int dict_command(const std::vector<std::string>& w, std::string& reply) {
-  if (w.empty()) return code::kUnknownCommand;
-  const std::string& what = w[0];
-  if (what == "datastep" && w.size() == 2) {
-    int open;
-    if (!parse_int(w[1], &open)) return code::kInvalidArgument;
-    data().in_data_step = open != 0;
-    return 0;
+using Words = std::vector<std::string>;
+
+// The words from `first` on, as the text array put_attribute takes.
+std::vector<char*> values_from(const Words& w, std::size_t first) {
+  std::vector<char*> values;
+  for (std::size_t k = first; k < w.size(); ++k) {
+    values.push_back(const_cast<char*>(w[k].c_str()));
   }
-  if (what == "negative" && w.size() == 2) {
-    int on;
-    if (!parse_int(w[1], &on)) return code::kInvalidArgument;
-    negative_counts() = on != 0;
-    return 0;
+  return values;
+}
+
+// The steps of "dict", one per word.  Each returns the command's code.
+
+int dict_datastep(const std::string& open_word) {
+  int open;
+  if (!parse_int(open_word, &open)) return code::kInvalidArgument;
+  data().in_data_step = open != 0;
+  return 0;
+}
+
+int dict_negative(const std::string& on_word) {
+  int on;
+  if (!parse_int(on_word, &on)) return code::kInvalidArgument;
+  negative_counts() = on != 0;
+  return 0;
+}
+
+int dict_pending(std::string& reply) {
+  const NewVars& n = new_vars();
+  reply = n.allocated ? "size " + std::to_string(n.size) : "none";
+  for (const Variable& v : n.variables) {
+    reply += "\n" + v.name + " " + std::to_string(v.type);
   }
-  if (what == "pending" && w.size() == 1) {
-    const NewVars& n = new_vars();
-    reply = n.allocated ? "size " + std::to_string(n.size) : "none";
-    for (const Variable& v : n.variables) {
-      reply += "\n" + v.name + " " + std::to_string(v.type);
-    }
-    return 0;
+  return 0;
+}
+
+// dict fileattribute DS NAME [VALUE ...]
+int dict_file_attribute(Dataset& ds, const Words& w) {
+  std::vector<char*> values = values_from(w, 3);
+  put_attribute(ds.attributes, w[2], values.data(), static_cast<int>(values.size()));
+  return 0;
+}
+
+// dict mrset DS NAME LABEL KIND COUNTED EXTRA [VAR ...]
+int dict_mrset(Dataset& ds, const Words& w) {
+  MultiResponseSet set;
+  set.name = w[2];
+  set.label = w[3];
+  set.counted_value = w[5];
+  if (!parse_int(w[4], &set.kind) || !parse_int(w[6], &set.extra)) {
+    return code::kInvalidArgument;
   }
-  if (w.size() < 3) return code::kUnknownCommand;
-  Dataset* ds = find_dataset(w[1]);
-  if (ds == nullptr) return code::kInvalidArgument;
-  if (what == "fileattribute") {
-    std::vector<char*> values;
-    for (std::size_t k = 3; k < w.size(); ++k) values.push_back(const_cast<char*>(w[k].c_str()));
-    put_attribute(ds->attributes, w[2], values.data(), static_cast<int>(values.size()));
-    return 0;
+  for (std::size_t k = 7; k < w.size(); ++k) {
+    if (variable_index(ds, w[k]) < 0) return code::kInvalidArgument;
+    set.variables.push_back(w[k]);
   }
-  if (what == "mrset" && w.size() >= 7) {
-    MultiResponseSet set;
-    set.name = w[2];
-    set.label = w[3];
-    set.counted_value = w[5];
-    if (!parse_int(w[4], &set.kind) || !parse_int(w[6], &set.extra)) {
+  ds.mr_sets.push_back(std::move(set));
+  return 0;
+}
+
+int dict_format(Variable& v, const std::string& type, const std::string& width,
+                const std::string& decimals) {
+  return parse_int(type, &v.format_type) && parse_int(width, &v.format_width) &&
+                 parse_int(decimals, &v.format_decimals)
+             ? 0
+             : code::kInvalidArgument;
+}
+
+int dict_level(Variable& v, const std::string& level) {
+  return parse_int(level, &v.measure) ? 0 : code::kInvalidArgument;
+}
+
+int dict_number_label(Variable& v, const std::string& value, const std::string& label) {
+  double number;
+  if (v.type != 0 || !parse_double(value, &number)) return code::kInvalidArgument;
+  v.n_labels.emplace_back(number, label);
+  return 0;
+}
+
+int dict_text_label(Variable& v, const std::string& value, const std::string& label) {
+  if (v.type == 0) return code::kInvalidArgument;
+  v.c_labels.emplace_back(value, label);
+  return 0;
+}
+
+// dict nmissing|cmissing DS VAR FORMAT [V1 [V2 [V3]]]
+int dict_missing(Variable& v, const Words& w) {
+  const bool texts = w[0] == "cmissing";
+  MissingValues m;
+  if (!parse_int(w[3], &m.format)) return code::kInvalidArgument;
+  for (std::size_t k = 4; k < w.size(); ++k) {
+    if (texts) {
+      m.c[k - 4] = w[k];
+    } else if (!parse_double(w[k], &m.n[k - 4])) {
       return code::kInvalidArgument;
     }
-    for (std::size_t k = 7; k < w.size(); ++k) {
-      if (variable_index(*ds, w[k]) < 0) return code::kInvalidArgument;
-      set.variables.push_back(w[k]);
-    }
-    ds->mr_sets.push_back(std::move(set));
-    return 0;
   }
-  const int j = variable_index(*ds, w[2]);
-  if (j < 0) return code::kInvalidArgument;
-  Variable& v = ds->variables[j];
-  if (what == "label" && w.size() == 4) {
+  if (texts != (v.type != 0)) return code::kInvalidArgument;
+  v.missing = m;
+  return 0;
+}
+
+// dict bulk DS VAR N: N value labels and an attribute "bulk" of N values.
+int dict_bulk(Variable& v, const std::string& count) {
+  int n;
+  if (!parse_int(count, &n) || n < 0) return code::kInvalidArgument;
+  Attribute bulk{"bulk", {}};
+  for (int i = 0; i < n; ++i) {
+    const std::string text = "v" + std::to_string(i);
+    if (v.type == 0) v.n_labels.emplace_back(i, text);
+    else v.c_labels.emplace_back(text, text);
+    bulk.values.push_back(text);
+  }
+  v.attributes.push_back(std::move(bulk));
+  return 0;
+}
+
+// dict attribute DS VAR NAME [VALUE ...]
+int dict_attribute(Variable& v, const Words& w) {
+  std::vector<char*> values = values_from(w, 4);
+  put_attribute(v.attributes, w[3], values.data(), static_cast<int>(values.size()));
+  return 0;
+}
+
+// The words that edit variable VAR (w[2]) of a dataset.
+int dict_variable(Variable& v, const Words& w) {
+  const std::string& what = w[0];
+  const std::size_t n = w.size();
+  if (what == "label" && n == 4) {
     v.label = w[3];
     return 0;
   }
-  if (what == "format" && w.size() == 6) {
-    return parse_int(w[3], &v.format_type) && parse_int(w[4], &v.format_width) &&
-                   parse_int(w[5], &v.format_decimals)
-               ? 0
-               : code::kInvalidArgument;
+  if (what == "format" && n == 6) return dict_format(v, w[3], w[4], w[5]);
+  if (what == "level" && n == 4) return dict_level(v, w[3]);
+  if (what == "nlabel" && n == 5) return dict_number_label(v, w[3], w[4]);
+  if (what == "clabel" && n == 5) return dict_text_label(v, w[3], w[4]);
+  if ((what == "nmissing" || what == "cmissing") && n >= 4 && n <= 7) {
+    return dict_missing(v, w);
   }
-  if (what == "level" && w.size() == 4) {
-    return parse_int(w[3], &v.measure) ? 0 : code::kInvalidArgument;
-  }
-  if (what == "nlabel" && w.size() == 5) {
-    double value;
-    if (v.type != 0 || !parse_double(w[3], &value)) return code::kInvalidArgument;
-    v.n_labels.emplace_back(value, w[4]);
-    return 0;
-  }
-  if (what == "clabel" && w.size() == 5) {
-    if (v.type == 0) return code::kInvalidArgument;
-    v.c_labels.emplace_back(w[3], w[4]);
-    return 0;
-  }
-  if ((what == "nmissing" || what == "cmissing") && w.size() >= 4 && w.size() <= 7) {
-    MissingValues m;
-    if (!parse_int(w[3], &m.format)) return code::kInvalidArgument;
-    for (std::size_t k = 4; k < w.size(); ++k) {
-      if (what == "cmissing") {
-        m.c[k - 4] = w[k];
-      } else if (!parse_double(w[k], &m.n[k - 4])) {
-        return code::kInvalidArgument;
-      }
-    }
-    if ((what == "cmissing") != (v.type != 0)) return code::kInvalidArgument;
-    v.missing = m;
-    return 0;
-  }
-  if (what == "bulk" && w.size() == 4) {
-    int n;
-    if (!parse_int(w[3], &n) || n < 0) return code::kInvalidArgument;
-    Attribute bulk{"bulk", {}};
-    for (int i = 0; i < n; ++i) {
-      const std::string text = "v" + std::to_string(i);
-      if (v.type == 0) v.n_labels.emplace_back(i, text);
-      else v.c_labels.emplace_back(text, text);
-      bulk.values.push_back(text);
-    }
-    v.attributes.push_back(std::move(bulk));
-    return 0;
-  }
-  if (what == "attribute") {
-    std::vector<char*> values;
-    for (std::size_t k = 4; k < w.size(); ++k) values.push_back(const_cast<char*>(w[k].c_str()));
-    if (w.size() < 4) return code::kUnknownCommand;
-    put_attribute(v.attributes, w[3], values.data(), static_cast<int>(values.size()));
-    return 0;
-  }
+  if (what == "bulk" && n == 4) return dict_bulk(v, w[3]);
+  if (what == "attribute" && n >= 4) return dict_attribute(v, w);
   return code::kUnknownCommand;
+}
+
+int dict_command(const Words& w, std::string& reply) {
+  if (w.empty()) return code::kUnknownCommand;
+  const std::string& what = w[0];
+  if (what == "datastep" && w.size() == 2) return dict_datastep(w[1]);
+  if (what == "negative" && w.size() == 2) return dict_negative(w[1]);
+  if (what == "pending" && w.size() == 1) return dict_pending(reply);
+  if (w.size() < 3) return code::kUnknownCommand;
+  Dataset* ds = find_dataset(w[1]);
+  if (ds == nullptr) return code::kInvalidArgument;
+  if (what == "fileattribute") return dict_file_attribute(*ds, w);
+  if (what == "mrset" && w.size() >= 7) return dict_mrset(*ds, w);
+  const int j = variable_index(*ds, w[2]);
+  if (j < 0) return code::kInvalidArgument;
+  return dict_variable(ds->variables[j], w);
 }
 
 const bool kCommands = add_command("dict", dict_command);
@@ -328,15 +362,18 @@ int GetNValueLabels(int index, double** values, char*** labels, int* count) {
   if (v->type != 0) return call.code(dcode::kNotNumeric);
   if (deliver_negative(count)) return call.code(code::kOk);
   const int n = static_cast<int>(v->n_labels.size());
-  double* numbers = static_cast<double*>(std::calloc(n + 1, sizeof(double)));
   std::vector<std::string> texts;
-  for (int i = 0; i < n; ++i) {
-    numbers[i] = v->n_labels[i].first;
-    texts.push_back(v->n_labels[i].second);
+  for (const auto& label : v->n_labels) texts.push_back(label.second);
+  double* numbers = static_cast<double*>(std::calloc(n + 1, sizeof(double)));
+  char** label_array = numbers != nullptr ? new_text_array(texts, "value labels") : nullptr;
+  if (label_array == nullptr) {
+    std::free(numbers);
+    return call.code(code::kOutOfMemory);
   }
+  for (int i = 0; i < n; ++i) numbers[i] = v->n_labels[i].first;
   hand_out(numbers, "value label values", n);
   *values = numbers;
-  *labels = new_text_array(texts, "value labels");
+  *labels = label_array;
   *count = n;
   return call.code(code::kOk);
 }
@@ -353,9 +390,16 @@ int GetCValueLabels(int index, char*** values, char*** labels, int* count) {
     keys.push_back(label.first);
     texts.push_back(label.second);
   }
-  *values = new_text_array(keys, "value label values");
-  *labels = new_text_array(texts, "value labels");
-  *count = static_cast<int>(keys.size());
+  const int n = static_cast<int>(keys.size());
+  char** value_array = new_text_array(keys, "value label values");
+  char** label_array = value_array != nullptr ? new_text_array(texts, "value labels") : nullptr;
+  if (label_array == nullptr) {
+    delete_text_array(value_array, n, "value label values");
+    return call.code(code::kOutOfMemory);
+  }
+  *values = value_array;
+  *labels = label_array;
+  *count = n;
   return call.code(code::kOk);
 }
 
@@ -369,8 +413,9 @@ int GetVarAttributeNames(int index, char*** names, int* count) {
   if (v == nullptr) return call.code(err);
   if (deliver_negative(count)) return call.code(code::kOk);
   const std::vector<std::string> list = attribute_names(v->attributes);
-  *names = new_text_array(list, "attribute names");
-  *count = static_cast<int>(list.size());
+  if (!hand_out_texts(list, "attribute names", names, count)) {
+    return call.code(code::kOutOfMemory);
+  }
   return call.code(code::kOk);
 }
 
@@ -382,8 +427,9 @@ int GetVarAttributes(int index, const char* name, char*** values, int* count) {
   const Attribute* a = find_attribute(v->attributes, name);
   if (a == nullptr) return call.code(dcode::kNoSuchAttribute);
   if (deliver_negative(count)) return call.code(code::kOk);
-  *values = new_text_array(a->values, "attribute values");
-  *count = static_cast<int>(a->values.size());
+  if (!hand_out_texts(a->values, "attribute values", values, count)) {
+    return call.code(code::kOutOfMemory);
+  }
   return call.code(code::kOk);
 }
 
@@ -394,8 +440,9 @@ int GetDataFileAttributeNames(char*** names, int* count) {
   if (ds == nullptr) return call.code(err);
   if (deliver_negative(count)) return call.code(code::kOk);
   const std::vector<std::string> list = attribute_names(ds->attributes);
-  *names = new_text_array(list, "attribute names");
-  *count = static_cast<int>(list.size());
+  if (!hand_out_texts(list, "attribute names", names, count)) {
+    return call.code(code::kOutOfMemory);
+  }
   return call.code(code::kOk);
 }
 
@@ -407,8 +454,9 @@ int GetDataFileAttributes(const char* name, char*** values, int* count) {
   const Attribute* a = find_attribute(ds->attributes, name);
   if (a == nullptr) return call.code(dcode::kNoSuchAttribute);
   if (deliver_negative(count)) return call.code(code::kOk);
-  *values = new_text_array(a->values, "attribute values");
-  *count = static_cast<int>(a->values.size());
+  if (!hand_out_texts(a->values, "attribute values", values, count)) {
+    return call.code(code::kOutOfMemory);
+  }
   return call.code(code::kOk);
 }
 

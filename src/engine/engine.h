@@ -38,6 +38,7 @@ inline constexpr int kNoSuchFolder = 4;
 inline constexpr int kNoSuchGraphic = 5;
 inline constexpr int kConversionFailed = 6;
 inline constexpr int kUnknownCommand = 7;
+inline constexpr int kOutOfMemory = 8;        // nothing is handed out
 inline constexpr int kNoDataStep = 10;        // the call needs an open data step
 inline constexpr int kNoSuchDataset = 11;
 inline constexpr int kNoSuchVariable = 12;    // index outside the dataset
@@ -68,15 +69,14 @@ bool fn_by_name(const std::string& name, Fn* fn);
 //     *err = call.code(real_code);
 //
 // The call is counted and journalled with its arguments (while the journal
-// is on).  A code injected for this call either replaces the work
+// is on; an argument kind of a part's own journals through its format_arg
+// overload, found by argument-dependent lookup, as the type table of
+// batches.cpp does).  A code injected for this call either replaces the work
 // (call.fails()) or, in "keep" mode, lets the work run and replaces only the
 // code it reports (call.code()).  A null text or a null Out pointer among
 // the arguments makes call.refused() true: the prologues then answer
 // code::kInvalidArgument without touching anything.
 
-struct Raw {  // an argument journalled as it stands
-  std::string text;
-};
 struct Ptr {  // a pointer journalled as & or NULL, which may be null
   const void* p;
 };
@@ -95,7 +95,6 @@ struct Ints {  // `count` integers: journalled as [1, 2]; refused when null
 std::string format_arg(const char* text);
 std::string format_arg(int value);
 std::string format_arg(double value);
-std::string format_arg(const Raw& raw);
 std::string format_arg(const Ptr& ptr);
 std::string format_arg(const Out& out);
 std::string format_arg(const Texts& texts);
@@ -110,7 +109,7 @@ inline bool refused_arg(const Ints& ints) {
   return ints.items == nullptr && ints.count > 0;
 }
 template <class A>
-bool refused_arg(const A&) {  // numbers, Ptr, Raw
+bool refused_arg(const A&) {  // numbers, Ptr, a part's own kinds
   return false;
 }
 
@@ -129,7 +128,8 @@ Injection injection_for(Fn fn);  // the code injected for this call, if any
 struct Hooks {
   bool journal = false;
   bool any_fault = false;
-  int calls[static_cast<int>(Fn::kCount)] = {};
+  // 64 bits: a long read makes billions of calls.
+  std::int64_t calls[static_cast<int>(Fn::kCount)] = {};
 };
 extern Hooks hooks;
 
@@ -235,7 +235,8 @@ void hand_out(const void* item, const std::string& kind, int count = 0);
 bool take_back(const void* item, const std::string& kind, int count = 0);
 bool handed_out(const void* item, const std::string& kind);
 
-// Backend-allocated texts and text arrays, counted in the account.
+// Backend-allocated texts and text arrays, counted in the account; null
+// (and nothing handed out) when memory runs out.
 char* new_text(const std::string& text, const std::string& kind = "string");
 char** new_text_array(const std::vector<std::string>& texts,
                       const std::string& kind);
@@ -365,6 +366,14 @@ inline Dataset* find_dataset(const char* name) {
   return search_dataset(name);
 }
 inline Dataset* find_dataset(const std::string& name) { return find_dataset(name.c_str()); }
+// The index of the variable named `name` exactly, or -1.
+int variable_index(const Dataset& ds, const std::string& name);
+// Whether two names are the same ignoring ASCII case (names of variables,
+// measurement levels).  Bytes beyond ASCII compare as they are, whatever
+// the process's locale.
+bool same_name(const std::string& a, const std::string& b);
+// Whether the dataset has a variable of that name, ignoring ASCII case.
+bool name_taken(const Dataset& ds, const std::string& name);
 // Adds a variable at position `index` (the end when index is the count),
 // with an empty cell for each case.
 void insert_variable(Dataset& ds, int index, Variable variable);

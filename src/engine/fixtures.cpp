@@ -16,13 +16,6 @@
 namespace vornref {
 namespace {
 
-int variable_index(const Dataset& ds, const std::string& name) {
-  for (std::size_t j = 0; j < ds.variables.size(); ++j) {
-    if (ds.variables[j].name == name) return static_cast<int>(j);
-  }
-  return -1;
-}
-
 void set_string(Dataset& ds, int j, int i, const std::string& text) {
   const int width = ds.variables[j].type;
   char* cell = &ds.columns[j].bytes[static_cast<std::size_t>(i) * width];
@@ -30,81 +23,103 @@ void set_string(Dataset& ds, int j, int i, const std::string& text) {
   std::memcpy(cell, text.data(), std::min<std::size_t>(text.size(), width));
 }
 
-int fixture_command(const std::vector<std::string>& w, std::string&) {
+using Words = std::vector<std::string>;
+
+// The steps of "fixture", one per word.  Each returns the command's code.
+
+// fixture dataset NAME
+int fixture_dataset(const std::string& name) {
+  if (find_dataset(name) != nullptr) return code::kInvalidArgument;
+  auto ds = std::make_unique<Dataset>();
+  ds->name = name;
+  data().datasets.push_back(std::move(ds));
+  if (data().active == nullptr) data().active = data().datasets.back().get();
+  return 0;
+}
+
+// fixture variable DS NAME TYPE
+int fixture_variable(Dataset& ds, const std::string& name, const std::string& type) {
+  Variable v;
+  v.name = name;
+  if (!parse_int(type, &v.type) || v.type < 0) return code::kInvalidArgument;
+  if (v.type > 0) {
+    v.format_type = 1;
+    v.format_width = v.type;
+    v.format_decimals = 0;
+    v.measure = 2;
+  }
+  insert_variable(ds, static_cast<int>(ds.variables.size()), std::move(v));
+  return 0;
+}
+
+// fixture case DS V1 V2 ...
+int fixture_case(Dataset& ds, const Words& w) {
+  if (w.size() != ds.variables.size() + 2) return code::kInvalidArgument;
+  const int i = ds.cases;
+  insert_case(ds, i);
+  for (std::size_t j = 0; j < ds.variables.size(); ++j) {
+    if (ds.variables[j].type == 0) {
+      double value;
+      if (!parse_double(w[j + 2], &value)) return code::kInvalidArgument;
+      ds.columns[j].numbers[i] = value;
+    } else {
+      set_string(ds, static_cast<int>(j), i, w[j + 2]);
+    }
+  }
+  return 0;
+}
+
+// fixture cases DS N
+int fixture_cases(Dataset& ds, const std::string& count) {
+  int n;
+  if (!parse_int(count, &n) || n < 0) return code::kInvalidArgument;
+  for (int k = 0; k < n; ++k) {
+    const int i = ds.cases;
+    insert_case(ds, i);
+    for (std::size_t j = 0; j < ds.variables.size(); ++j) {
+      if (ds.variables[j].type == 0) {
+        ds.columns[j].numbers[i] = static_cast<double>(i) * (j + 1);
+      } else {
+        set_string(ds, static_cast<int>(j), i, "s" + std::to_string(i));
+      }
+    }
+  }
+  return 0;
+}
+
+// fixture split DS VAR ...
+int fixture_split(Dataset& ds, const Words& w) {
+  std::vector<int> split;
+  for (std::size_t k = 2; k < w.size(); ++k) {
+    const int j = variable_index(ds, w[k]);
+    if (j < 0) return code::kInvalidArgument;
+    split.push_back(j);
+  }
+  ds.split = split;
+  return 0;
+}
+
+// fixture weight DS VAR|none
+int fixture_weight(Dataset& ds, const std::string& name) {
+  ds.weight = name == "none" ? -1 : variable_index(ds, name);
+  return name != "none" && ds.weight < 0 ? code::kInvalidArgument : 0;
+}
+
+int fixture_command(const Words& w, std::string&) {
   if (w.size() < 2) return code::kUnknownCommand;
   const std::string& what = w[0];
-  if (what == "dataset") {
-    if (find_dataset(w[1]) != nullptr) return code::kInvalidArgument;
-    auto ds = std::make_unique<Dataset>();
-    ds->name = w[1];
-    data().datasets.push_back(std::move(ds));
-    if (data().active == nullptr) data().active = data().datasets.back().get();
-    return 0;
-  }
+  if (what == "dataset") return fixture_dataset(w[1]);
   Dataset* ds = find_dataset(w[1]);
   if (ds == nullptr) return code::kInvalidArgument;
-  if (what == "variable" && w.size() == 4) {
-    Variable v;
-    v.name = w[2];
-    if (!parse_int(w[3], &v.type) || v.type < 0) return code::kInvalidArgument;
-    if (v.type > 0) {
-      v.format_type = 1;
-      v.format_width = v.type;
-      v.format_decimals = 0;
-      v.measure = 2;
-    }
-    insert_variable(*ds, static_cast<int>(ds->variables.size()), std::move(v));
-    return 0;
-  }
-  if (what == "case") {
-    if (w.size() != ds->variables.size() + 2) return code::kInvalidArgument;
-    const int i = ds->cases;
-    insert_case(*ds, i);
-    for (std::size_t j = 0; j < ds->variables.size(); ++j) {
-      if (ds->variables[j].type == 0) {
-        double value;
-        if (!parse_double(w[j + 2], &value)) return code::kInvalidArgument;
-        ds->columns[j].numbers[i] = value;
-      } else {
-        set_string(*ds, static_cast<int>(j), i, w[j + 2]);
-      }
-    }
-    return 0;
-  }
-  if (what == "cases" && w.size() == 3) {
-    int n;
-    if (!parse_int(w[2], &n) || n < 0) return code::kInvalidArgument;
-    for (int k = 0; k < n; ++k) {
-      const int i = ds->cases;
-      insert_case(*ds, i);
-      for (std::size_t j = 0; j < ds->variables.size(); ++j) {
-        if (ds->variables[j].type == 0) {
-          ds->columns[j].numbers[i] = static_cast<double>(i) * (j + 1);
-        } else {
-          set_string(*ds, static_cast<int>(j), i, "s" + std::to_string(i));
-        }
-      }
-    }
-    return 0;
-  }
+  if (what == "variable" && w.size() == 4) return fixture_variable(*ds, w[2], w[3]);
+  if (what == "case") return fixture_case(*ds, w);
+  if (what == "cases" && w.size() == 3) return fixture_cases(*ds, w[2]);
   if (what == "active") {
     data().active = ds;
     return 0;
   }
-  if (what == "split") {
-    std::vector<int> split;
-    for (std::size_t k = 2; k < w.size(); ++k) {
-      const int j = variable_index(*ds, w[k]);
-      if (j < 0) return code::kInvalidArgument;
-      split.push_back(j);
-    }
-    ds->split = split;
-    return 0;
-  }
-  if (what == "weight" && w.size() == 3) {
-    ds->weight = w[2] == "none" ? -1 : variable_index(*ds, w[2]);
-    return w[2] != "none" && ds->weight < 0 ? code::kInvalidArgument : 0;
-  }
+  if (what == "split") return fixture_split(*ds, w);
+  if (what == "weight" && w.size() == 3) return fixture_weight(*ds, w[2]);
   return code::kUnknownCommand;
 }
 

@@ -76,79 +76,121 @@ std::string dim_name(const Dimension& d) {
   return d.hide_name ? "" : escape(d.name) + sup(d.notes);
 }
 
-void render_table(std::string& out, const Table& t) {
-  const std::vector<int> rows = dims_of(t, kRow);
-  const std::vector<int> cols = dims_of(t, kColumn);
-  const std::vector<int> layers = dims_of(t, kLayer);
-  const auto row_tuples = tuples(t, rows);
-  const auto col_tuples = tuples(t, cols);
-  const int width = static_cast<int>(rows.size() + col_tuples.size());
+// Where a table's dimensions go: the row, column and layer dimensions
+// (outermost first), every combination of row and of column categories,
+// the number of columns, and the style of the data cells.
+struct Layout {
+  std::vector<int> rows, cols, layers;
+  std::vector<std::vector<int>> row_tuples, col_tuples;
+  int width = 0;
   std::string data_style;
-  if (t.min_width >= 0) data_style += "min-width:" + std::to_string(t.min_width) + "ch;";
-  if (t.max_width >= 0) data_style += "max-width:" + std::to_string(t.max_width) + "ch;";
-  if (!data_style.empty()) data_style = " style=\"" + data_style + "\"";
+};
 
-  out += "<table class=\"pivot\" data-subtype=\"" + escape(t.subtype) + "\">\n<caption>";
+Layout layout_of(const Table& t) {
+  Layout l;
+  l.rows = dims_of(t, kRow);
+  l.cols = dims_of(t, kColumn);
+  l.layers = dims_of(t, kLayer);
+  l.row_tuples = tuples(t, l.rows);
+  l.col_tuples = tuples(t, l.cols);
+  l.width = static_cast<int>(l.rows.size() + l.col_tuples.size());
+  std::string style;
+  if (t.min_width >= 0) style += "min-width:" + std::to_string(t.min_width) + "ch;";
+  if (t.max_width >= 0) style += "max-width:" + std::to_string(t.max_width) + "ch;";
+  if (!style.empty()) l.data_style = " style=\"" + style + "\"";
+  return l;
+}
+
+// The title (unless hidden) and the caption.
+void render_caption(std::string& out, const Table& t) {
+  out += "<caption>";
   if (!t.title_hidden) {
     out += "<span class=\"title\">" + escape(t.title) + sup(t.title_notes) + "</span>";
   }
   if (!t.caption.empty()) {
     out += "<br><span class=\"caption\">" + escape(t.caption) + "</span>";
   }
-  out += "</caption>\n<thead>\n";
-  for (std::size_t level = 0; level < cols.size(); ++level) {
-    const Dimension& d = t.dimensions[cols[level]];
+  out += "</caption>\n";
+}
+
+// One header row per column dimension (after a row with its name unless
+// hidden); the last one also names the row dimensions.
+void render_column_headers(std::string& out, const Table& t, const Layout& l) {
+  out += "<thead>\n";
+  for (std::size_t level = 0; level < l.cols.size(); ++level) {
+    const Dimension& d = t.dimensions[l.cols[level]];
     if (!d.hide_name) {
       out += "<tr>";
-      for (std::size_t r = 0; r < rows.size(); ++r) out += "<th></th>";
-      out += "<th class=\"dim\" colspan=\"" + std::to_string(col_tuples.size()) +
+      for (std::size_t r = 0; r < l.rows.size(); ++r) out += "<th></th>";
+      out += "<th class=\"dim\" colspan=\"" + std::to_string(l.col_tuples.size()) +
              "\">" + dim_name(d) + "</th></tr>\n";
     }
     out += "<tr>";
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      out += level + 1 == cols.size() ? "<th class=\"dim\">" + dim_name(t.dimensions[rows[r]]) + "</th>"
-                                      : "<th></th>";
+    for (std::size_t r = 0; r < l.rows.size(); ++r) {
+      out += level + 1 == l.cols.size()
+                 ? "<th class=\"dim\">" + dim_name(t.dimensions[l.rows[r]]) + "</th>"
+                 : "<th></th>";
     }
-    for (const auto& ct : col_tuples) {
-      out += "<th>" + label(t, cols[level], ct[level]) + "</th>";
+    for (const auto& ct : l.col_tuples) {
+      out += "<th>" + label(t, l.cols[level], ct[level]) + "</th>";
     }
     out += "</tr>\n";
   }
   out += "</thead>\n";
-  for (const auto& lt : tuples(t, layers)) {
-    out += "<tbody>\n";
-    for (std::size_t l = 0; l < layers.size(); ++l) {
-      out += "<tr class=\"layer\"><th colspan=\"" + std::to_string(width) + "\">" +
-             dim_name(t.dimensions[layers[l]]) + ": " + label(t, layers[l], lt[l]) +
-             "</th></tr>\n";
-    }
-    for (const auto& rt : row_tuples) {
-      out += "<tr>";
-      for (std::size_t r = 0; r < rows.size(); ++r) {
-        out += "<th>" + label(t, rows[r], rt[r]) + "</th>";
-      }
-      for (const auto& ct : col_tuples) {
-        std::vector<int> address(t.dimensions.size(), -1);
-        for (std::size_t i = 0; i < rows.size(); ++i) address[rows[i]] = rt[i];
-        for (std::size_t i = 0; i < cols.size(); ++i) address[cols[i]] = ct[i];
-        for (std::size_t i = 0; i < layers.size(); ++i) address[layers[i]] = lt[i];
-        auto it = t.cells.find(address);
-        out += "<td" + data_style + ">";
-        if (it != t.cells.end()) out += escape(it->second.text) + sup(it->second.notes);
-        out += "</td>";
-      }
-      out += "</tr>\n";
-    }
-    out += "</tbody>\n";
+}
+
+// The data cell at the row, column and layer categories given.
+void render_cell(std::string& out, const Table& t, const Layout& l,
+                 const std::vector<int>& rt, const std::vector<int>& ct,
+                 const std::vector<int>& lt) {
+  std::vector<int> address(t.dimensions.size(), -1);
+  for (std::size_t i = 0; i < l.rows.size(); ++i) address[l.rows[i]] = rt[i];
+  for (std::size_t i = 0; i < l.cols.size(); ++i) address[l.cols[i]] = ct[i];
+  for (std::size_t i = 0; i < l.layers.size(); ++i) address[l.layers[i]] = lt[i];
+  auto it = t.cells.find(address);
+  out += "<td" + l.data_style + ">";
+  if (it != t.cells.end()) out += escape(it->second.text) + sup(it->second.notes);
+  out += "</td>";
+}
+
+// One layer (a combination of layer categories): its heading rows, then a
+// row per combination of row categories.
+void render_layer(std::string& out, const Table& t, const Layout& l,
+                  const std::vector<int>& lt) {
+  out += "<tbody>\n";
+  for (std::size_t i = 0; i < l.layers.size(); ++i) {
+    out += "<tr class=\"layer\"><th colspan=\"" + std::to_string(l.width) + "\">" +
+           dim_name(t.dimensions[l.layers[i]]) + ": " + label(t, l.layers[i], lt[i]) +
+           "</th></tr>\n";
   }
-  if (!t.footnotes.empty()) {
-    out += "<tfoot><tr><td colspan=\"" + std::to_string(width) + "\">";
-    for (std::size_t i = 0; i < t.footnotes.size(); ++i) {
-      out += "<p class=\"footnote\"><sup>" + marker(static_cast<int>(i)) + "</sup> " +
-             escape(t.footnotes[i]) + "</p>";
+  for (const auto& rt : l.row_tuples) {
+    out += "<tr>";
+    for (std::size_t r = 0; r < l.rows.size(); ++r) {
+      out += "<th>" + label(t, l.rows[r], rt[r]) + "</th>";
     }
-    out += "</td></tr></tfoot>\n";
+    for (const auto& ct : l.col_tuples) render_cell(out, t, l, rt, ct, lt);
+    out += "</tr>\n";
   }
+  out += "</tbody>\n";
+}
+
+void render_footnotes(std::string& out, const Table& t, const Layout& l) {
+  if (t.footnotes.empty()) return;
+  out += "<tfoot><tr><td colspan=\"" + std::to_string(l.width) + "\">";
+  for (std::size_t i = 0; i < t.footnotes.size(); ++i) {
+    out += "<p class=\"footnote\"><sup>" + marker(static_cast<int>(i)) + "</sup> " +
+           escape(t.footnotes[i]) + "</p>";
+  }
+  out += "</td></tr></tfoot>\n";
+}
+
+void render_table(std::string& out, const Table& t) {
+  const Layout l = layout_of(t);
+  out += "<table class=\"pivot\" data-subtype=\"" + escape(t.subtype) + "\">\n";
+  render_caption(out, t);
+  render_column_headers(out, t, l);
+  for (const auto& lt : tuples(t, l.layers)) render_layer(out, t, l, lt);
+  render_footnotes(out, t, l);
   out += "</table>\n";
 }
 

@@ -145,8 +145,9 @@ int SetOutputLanguage(const char* language, int* err) {
   VORNREF_CALL(SetOutputLanguage, (language, Out{err}));
   int result = call.stop_code();
   if (!call.stops()) {
-    if (known_language(language)) settings().language = language;
-    result = call.code(known_language(language) ? code::kOk : code::kUnknownLanguage);
+    const bool known = known_language(language);
+    if (known) settings().language = language;
+    result = call.code(known ? code::kOk : code::kUnknownLanguage);
   }
   if (err != nullptr) *err = result;
   return result;
