@@ -243,9 +243,16 @@ create_raw <- function() {
   fresh_dataset("created", numeric_types)
   write_columns("created", numbers)
 }
+# Either argument order: (dataset, data) or the older (data, name).
+create_from <- function(data, name) {
+  if ("dataset" %in% names(formals(vorn_create_dataset_from))) {
+    vorn_create_dataset_from(dataset = name, data = data, replace = TRUE)
+  } else {
+    vorn_create_dataset_from(data, name, replace = TRUE)
+  }
+}
 add_row("6b", "vorn_create_dataset_from", "ext_CreateDataset + variables + ext_SetDataToVORN",
-        measure(function() vorn_create_dataset_from(frame, "created", replace = TRUE),
-                create_raw), 1.15)
+        measure(function() create_from(frame, "created"), create_raw), 1.15)
 call_c("ext_EndDataStep")
 activate("bench")
 add_row("6c", "vorn_read_cases", "ext_GetDataFromVORN",
