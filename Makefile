@@ -81,7 +81,7 @@ $(TOOLS)/probe.so: tests/tools/probe.c
 demo: install
 	VORN_DEMO_DIR=$(BUILD)/demo $(RSCRIPT) $(RLIB)/vorn/examples/demo.R
 
-test: deps-test all unit native-tools native-unit
+test: deps-test all unit native-tools native-unit bench-short
 	$(RSCRIPT) tools/run-tests.R
 
 # The loader against a fake platform layer, with GoogleTest.
@@ -238,3 +238,14 @@ valgrind: all
 	@grep -h "ERROR SUMMARY\|definitely lost:" $(BUILD)/valgrind/memcheck.*.log | sort | uniq -c
 	@if grep -l "ERROR SUMMARY: [1-9]" $(BUILD)/valgrind/memcheck.*.log; then \
 	  echo "valgrind: memcheck reported errors in the logs above" >&2; exit 1; fi
+
+# Benchmarks: `make bench` (above) at full sizes with the targets checked;
+# `make bench-short` at small sizes without targets, part of `make test` so
+# that the scripts keep working.  `make bench-sqlite` installs RSQLite from
+# CRAN into build/bench-lib for the RSQLite rows (never needed otherwise).
+.PHONY: bench-short bench-sqlite
+bench-short: all
+	$(MAKE) -C bench short
+
+bench-sqlite:
+	$(MAKE) -C bench sqlite

@@ -27,6 +27,14 @@ inline constexpr int kBatchUsedUp = 1900;  // the batch has no further case
 inline constexpr int kNoFurtherCase = 33;
 inline constexpr int kNextGroup = 35;
 
+// A long loop takes a user interrupt (Ctrl-C) every this many cases.  The
+// interrupt is an R jump: the loops run inside host::Unwind::run(), so the
+// guards give the cursor, the batch and the buffers back on the way out.
+inline constexpr int kInterruptEvery = 4096;
+inline void poll_interrupt(R_xlen_t cases) {
+  if (cases % kInterruptEvery == kInterruptEvery - 1) R_CheckUserInterrupt();
+}
+
 // Calloc'd scratch of one read, freed with the object.  String variables
 // get one zero-filled buffer of width + 1 bytes each, reused for every
 // cell of that variable.
@@ -39,7 +47,8 @@ class Scratch {
 
   // Room for n requested variables; false when memory is short.
   bool reserve(int n);
-  // The buffer of requested variable i, of type[i] + 1 bytes.
+  // The buffer of requested variable i, of type[i] + 1 bytes (rounded up
+  // to whole 8-byte words, so that clearing it takes a few stores).
   bool reserve_buffer(int i);
   // The type table of `count` variables.
   bool reserve_table(int count);
@@ -48,7 +57,14 @@ class Scratch {
   int* index = nullptr;      // variable indices
   int* type = nullptr;       // their type codes
   char** buffer = nullptr;   // string buffers (null for numbers)
-  double** numbers = nullptr;  // REAL() of numeric columns, kept current
+  double** numbers = nullptr;  // where numeric cells go, kept current
+  SEXP* columns = nullptr;     // the columns themselves, kept current
+  // Buffered: numeric cells go to C buffers that grow in place, and their
+  // R columns are made once by settle().  Many short reads (split groups)
+  // then never copy R columns while they grow.
+  bool buffered = false;
+  bool all_numbers = false;    // every requested variable numeric
+  double** held = nullptr;     // the C buffers (buffered numeric columns)
   int count = 0;             // variables of the active dataset
   int* table = nullptr;      // their type codes
   int batch_size = 1;
@@ -97,9 +113,14 @@ struct Cells {
 // current case.  Returns the first non-zero code of a cell.
 int read_row(Scratch& s, SEXP result, R_xlen_t row, void* batch, const Cells& cells);
 
-// Doubles the columns (at least to `floor`, at most to `limit`).
-void grow(Scratch& s, SEXP result, R_xlen_t* capacity, R_xlen_t floor, R_xlen_t limit);
+// Doubles the columns (at least to `floor`, at most to `limit`); false
+// (8013 in *err) when a buffer cannot grow.
+bool grow(Scratch& s, SEXP result, R_xlen_t* capacity, R_xlen_t floor, R_xlen_t limit,
+          int* err);
 void trim(SEXP result, int n, R_xlen_t count);
+// The columns of a buffered read as R columns of `length` cells, the
+// others trimmed to it.
+void settle(Scratch& s, SEXP result, R_xlen_t length);
 
 }  // namespace vorn::casedata
 

@@ -69,10 +69,13 @@ End read_cases(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
   if (!usable(code)) return End::kFetch;
   if (q.rows == 0) return End::kData;
   for (;;) {
+    poll_interrupt(*count);
     const Step step = advance(s, batch, err);
     if (step == Step::kFailed) return End::kFetch;
     if (step == Step::kEnd) return End::kData;
-    if (*count == *capacity) grow(s, result, capacity, kAllCasesStart, limit);
+    if (*count == *capacity && !grow(s, result, capacity, kAllCasesStart, limit, err)) {
+      return End::kStopped;
+    }
     *err = read_row(s, result, *count, batch.handle, q.cells);
     if (*err != 0) return End::kStopped;
     ++*count;

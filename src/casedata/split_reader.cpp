@@ -34,12 +34,15 @@ End read_group(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
     if (!usable(code)) return End::kStopped;  // capacity kept, nothing read
   }
   for (;;) {
+    poll_interrupt(*count);
     if (!single) {
       const Step step = advance(s, batch, err);
       if (step == Step::kFailed) return End::kFetch;
       if (step == Step::kEnd) return End::kGroup;
     }
-    if (*count == *capacity) grow(s, result, capacity, kGroupStart, R_XLEN_T_MAX);
+    if (*count == *capacity && !grow(s, result, capacity, kGroupStart, R_XLEN_T_MAX, err)) {
+      return End::kStopped;
+    }
     *err = read_row(s, result, *count, single ? nullptr : batch.handle, q.cells);
     if (*err != 0) return End::kStopped;
     ++*count;
@@ -58,20 +61,24 @@ SEXP read(const Request& q, Scratch& s, BatchGuard& batch, int* err) {
   SEXP result = Rf_protect(host::structured_result(q.n));
   R_xlen_t capacity = kGroupStart;
   R_xlen_t count = 0;
+  s.buffered = true;
   if (!s.reserve(q.n)) {
     *err = codes::kOutOfMemory;
   } else if (prepare(s, q.variables, result, capacity, err) && type_table(s, err)) {
     switch (read_group(q, s, batch, result, &capacity, &count, err)) {
       case End::kGroup:
-        trim(result, q.n, count);
+        settle(s, result, count);
         *err = SplitChange(q.split_text);
         break;
       case End::kFetch:  // the cases read so far are whole
-        trim(result, q.n, count);
+        settle(s, result, count);
         break;
       case End::kStopped:
+        settle(s, result, capacity);
         break;
     }
+  } else {
+    settle(s, result, capacity);  // the columns made so far, at their capacity
   }
   host::set_code_tail(result, *err);
   Rf_unprotect(1);

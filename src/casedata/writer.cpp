@@ -2,19 +2,22 @@
 // InsertCase per row followed by one cell call per column.
 //
 // The columns are checked for shape before the engine is asked anything;
-// their R types are checked cell by cell as they are written, so a column
-// that does not fit its variable stops the write at row 0 after the cells
-// before it.  Reading a cell of an ALTREP column (a deferred string, say)
-// may allocate and so raise an R error; the write therefore runs under the
-// unwind guard, which frees the type table on that path too.  A text copy
-// is never held across such a read.
+// their R types are checked once, and a column that does not fit its
+// variable stops the write when its first cell is reached, at row 0 after
+// the cells before it.  Reading a cell of an ALTREP column (a deferred
+// string, say) may allocate and so raise an R error, and a user interrupt
+// is taken every few thousand rows; the write therefore runs under the
+// unwind guard, which frees the type table on those paths too.  A text
+// copy is never held across such a read.
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "../host/host.h"
 #include "../registry/entries.h"
+#include "batch_loop.h"
 
 using namespace vorn;
 
@@ -33,30 +36,58 @@ bool columns_fit(SEXP columns, int* rows) {
   return true;
 }
 
-// Cell r of a column for a numeric variable; false if the column is not
-// numeric to R.  Missing and non-finite numbers become the engine's
-// missing number; so does R's integer and logical NA, which would
-// otherwise arrive as a large negative number or as 1.
-bool number_at(SEXP column, R_xlen_t r, double missing, double* value) {
-  if (!Rf_isNumeric(column)) return false;
+// What a column holds for its variable, worked out once per call: the R
+// type does not change while the write runs, so testing it once gives the
+// same outcome as testing every cell.  A column that does not fit keeps
+// its code and stops the write when its first cell is reached.
+enum class Kind { kDouble, kInteger, kLogical, kText, kNotNumeric, kNotText };
+
+struct ColumnView {
+  Kind kind;
+  SEXP column;
+  const void* data;  // the elements, or null for an ALTREP column without them
+};
+
+ColumnView view_of(SEXP column, int type) {
+  ColumnView v{Kind::kText, column, nullptr};
+  if (type != 0) {
+    v.kind = Rf_isString(column) ? Kind::kText : Kind::kNotText;
+    return v;
+  }
+  if (!Rf_isNumeric(column)) {
+    v.kind = Kind::kNotNumeric;
+    return v;
+  }
   switch (TYPEOF(column)) {
-    case INTSXP: {
-      const int v = INTEGER_ELT(column, r);
-      *value = v == NA_INTEGER ? missing : static_cast<double>(v);
-      return true;
+    case INTSXP: v.kind = Kind::kInteger; break;
+    case LGLSXP: v.kind = Kind::kLogical; break;
+    case REALSXP: v.kind = Kind::kDouble; break;
+    default: v.kind = Kind::kNotNumeric; return v;
+  }
+  v.data = DATAPTR_OR_NULL(column);
+  return v;
+}
+
+// Cell r of a numeric column.  Missing and non-finite numbers become the
+// engine's missing number; so does R's integer and logical NA, which
+// would otherwise arrive as a large negative number or as 1.
+inline double number_at(const ColumnView& v, R_xlen_t r, double missing) {
+  switch (v.kind) {
+    case Kind::kInteger: {
+      const int x = v.data != nullptr ? static_cast<const int*>(v.data)[r]
+                                      : INTEGER_ELT(v.column, r);
+      return x == NA_INTEGER ? missing : static_cast<double>(x);
     }
-    case LGLSXP: {
-      const int v = LOGICAL_ELT(column, r);
-      *value = v == NA_LOGICAL ? missing : static_cast<double>(v != 0);
-      return true;
+    case Kind::kLogical: {
+      const int x = v.data != nullptr ? static_cast<const int*>(v.data)[r]
+                                      : LOGICAL_ELT(v.column, r);
+      return x == NA_LOGICAL ? missing : static_cast<double>(x != 0);
     }
-    case REALSXP: {
-      const double v = REAL_ELT(column, r);
-      *value = R_finite(v) ? v : missing;
-      return true;
+    default: {
+      const double x = v.data != nullptr ? static_cast<const double*>(v.data)[r]
+                                         : REAL_ELT(v.column, r);
+      return std::isfinite(x) ? x : missing;
     }
-    default:
-      return false;
   }
 }
 
@@ -75,30 +106,30 @@ int write_text(const char* dataset, int r, int j, SEXP text) {
 }
 
 // Writes row r, column by column; returns the first non-zero code.
-int write_row(const char* dataset, SEXP columns, const int* types, int r,
+int write_row(const char* dataset, const ColumnView* views, int m, int r,
               double missing) {
   int code = InsertCase(dataset, r);
   if (code != 0) return code;
-  const int m = static_cast<int>(XLENGTH(columns));
   for (int j = 0; j < m; ++j) {
-    SEXP column = VECTOR_ELT(columns, j);
-    if (types[j] == 0) {
-      double value;
-      if (!number_at(column, r, missing, &value)) return codes::kNumericColumnExpected;
-      code = SetNCellValue(dataset, r, j, value);
-    } else {
-      if (!Rf_isString(column)) return codes::kStringColumnExpected;
-      code = write_text(dataset, r, j, STRING_ELT(column, r));
+    const ColumnView& v = views[j];
+    switch (v.kind) {
+      case Kind::kNotNumeric: return codes::kNumericColumnExpected;
+      case Kind::kNotText: return codes::kStringColumnExpected;
+      case Kind::kText: code = write_text(dataset, r, j, STRING_ELT(v.column, r)); break;
+      default: code = SetNCellValue(dataset, r, j, number_at(v, r, missing)); break;
     }
     if (code != 0) return code;
   }
   return 0;
 }
 
-// The write itself, once the type table exists.  A failing type or
-// missing-value look-up stops it before any case is inserted: its code is
-// reported, not hidden behind the calls that would follow it.
-int write_cases(const char* dataset, SEXP columns, int rows, int* types) {
+// The write itself, once the scratch exists (the type table and the
+// column views).  A failing type or missing-value look-up stops it before
+// any case is inserted: its code is reported, not hidden behind the calls
+// that would follow it.  A user interrupt is taken every few thousand
+// rows; the cases written before it stay.
+int write_cases(const char* dataset, SEXP columns, int rows, int* types,
+                ColumnView* views) {
   const int m = static_cast<int>(XLENGTH(columns));
   int code = 0;
   for (int j = 0; j < m; ++j) {
@@ -108,8 +139,10 @@ int write_cases(const char* dataset, SEXP columns, int rows, int* types) {
   double missing = 0;
   code = GetSystemMissingValue(&missing);
   if (code != 0) return code;
+  for (int j = 0; j < m; ++j) views[j] = view_of(VECTOR_ELT(columns, j), types[j]);
   for (int r = 0; r < rows; ++r) {
-    code = write_row(dataset, columns, types, r, missing);
+    casedata::poll_interrupt(r);
+    code = write_row(dataset, views, m, r, missing);
     if (code != 0) return code;
   }
   return 0;
@@ -135,13 +168,17 @@ SEXP ext_SetDataToVORN(SEXP name, SEXP columns, SEXP errv) {
   const char* dataset = R_CHAR(text);
   host::with_unwind([&](host::Unwind& unwind) {
     int* types = static_cast<int*>(std::calloc(XLENGTH(columns), sizeof(int)));
-    host::Released release([&] { std::free(types); });
-    if (types == nullptr) {
+    auto* views = static_cast<ColumnView*>(std::calloc(XLENGTH(columns), sizeof(ColumnView)));
+    host::Released release([&] {
+      std::free(types);
+      std::free(views);
+    });
+    if (types == nullptr || views == nullptr) {
       *err = codes::kOutOfMemory;
       return R_NilValue;
     }
     return unwind.run([&]() -> SEXP {
-      *err = write_cases(dataset, columns, rows, types);
+      *err = write_cases(dataset, columns, rows, types, views);
       return R_NilValue;
     });
   });

@@ -42,6 +42,42 @@ int batch_row(const Batch* b) {
   return row < b->ds->cases ? row : -1;
 }
 
+// The work of the per-case and per-cell batch functions, each giving the
+// call's code.
+
+[[gnu::always_inline]] inline int next_in_batch(void* handle) {
+  Batch* b = batch();
+  if (handle == nullptr || handle != b) return code::kNoSuchBatch;
+  Cursor* c = cursor();
+  if (c == nullptr || c->ds != b->ds || !dataset_alive(c->ds)) return code::kNoCursor;
+  if (b->current + 1 < b->count && b->first + b->current + 1 < b->ds->cases) {
+    ++b->current;
+    c->position = b->first + b->current;
+    return code::kOk;
+  }
+  b->current = b->count;
+  const int next = c->position + 1;
+  if (next >= c->ds->cases) return code::kEndOfData;
+  if (next >= c->group_end) return code::kSplitBoundary;
+  return code::kBatchUsedUp;
+}
+
+[[gnu::always_inline]] inline int number_in_batch(int index, double* value, int* missing, void* handle) {
+  const Batch* b = batch();
+  if (handle == nullptr || handle != b) return code::kNoSuchBatch;
+  const int row = batch_row(b);
+  if (row < 0) return code::kNoCurrentBatchCase;
+  return read_number(*b->ds, index, row, value, missing);
+}
+
+[[gnu::always_inline]] inline int text_in_batch(int index, char** value, int width, int* missing, void* handle) {
+  const Batch* b = batch();
+  if (handle == nullptr || handle != b) return code::kNoSuchBatch;
+  const int row = batch_row(b);
+  if (row < 0) return code::kNoCurrentBatchCase;
+  return read_text(*b->ds, index, row, value, width, missing);
+}
+
 }  // namespace
 }  // namespace vornref
 
@@ -79,44 +115,19 @@ void* FetchManyCases(int batch_size, int* types, int count, int* err) {
 // batch is used up: 1900 if the group goes on, 35 at a split boundary,
 // 33 at the end of the data.
 int NextCaseBatch(void* handle) {
-  VORNREF_CODE_CALL(NextCaseBatch, (Ptr{handle}));
-  Batch* b = batch();
-  if (handle == nullptr || handle != b) return call.code(code::kNoSuchBatch);
-  Cursor* c = cursor();
-  if (c == nullptr || c->ds != b->ds || !dataset_alive(c->ds)) {
-    return call.code(code::kNoCursor);
-  }
-  if (b->current + 1 < b->count && b->first + b->current + 1 < b->ds->cases) {
-    ++b->current;
-    c->position = b->first + b->current;
-    return call.code(code::kOk);
-  }
-  b->current = b->count;
-  const int next = c->position + 1;
-  if (next >= c->ds->cases) return call.code(code::kEndOfData);
-  if (next >= c->group_end) return call.code(code::kSplitBoundary);
-  return call.code(code::kBatchUsedUp);
+  VORNREF_CELL_CALL(NextCaseBatch, (Ptr{handle}), next_in_batch(handle));
 }
 
 int GetNumericValueBatch(int index, double* value, int* missing, void* handle) {
-  VORNREF_CODE_CALL(GetNumericValueBatch,
-                    (index, Out{value}, Out{missing}, Ptr{handle}));
-  Batch* b = batch();
-  if (handle == nullptr || handle != b) return call.code(code::kNoSuchBatch);
-  const int row = batch_row(b);
-  if (row < 0) return call.code(code::kNoCurrentBatchCase);
-  return call.code(read_number(*b->ds, index, row, value, missing));
+  VORNREF_CELL_CALL(GetNumericValueBatch, (index, Out{value}, Out{missing}, Ptr{handle}),
+                    number_in_batch(index, value, missing, handle));
 }
 
 int GetStringValueBatch(int index, char** value, int width, int* missing,
                         void* handle) {
-  VORNREF_CODE_CALL(GetStringValueBatch,
-                    (index, Out{value}, width, Out{missing}, Ptr{handle}));
-  Batch* b = batch();
-  if (handle == nullptr || handle != b) return call.code(code::kNoSuchBatch);
-  const int row = batch_row(b);
-  if (row < 0) return call.code(code::kNoCurrentBatchCase);
-  return call.code(read_text(*b->ds, index, row, value, width, missing));
+  VORNREF_CELL_CALL(GetStringValueBatch,
+                    (index, Out{value}, width, Out{missing}, Ptr{handle}),
+                    text_in_batch(index, value, width, missing, handle));
 }
 
 // A null handle is nothing to clear.

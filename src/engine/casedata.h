@@ -47,9 +47,18 @@ struct Batch {
   int current = -1;
 };
 
-Cursor* cursor();  // null while no cursor exists
-Batch* batch();    // the outstanding batch, or null
-void set_batch(Batch* b);
+// The cursor, the outstanding batch and the batch-size knob.  A plain
+// global, read directly by the per-cell functions.
+struct CaseState {
+  Cursor* cursor = nullptr;
+  Batch* batch = nullptr;
+  int batch_cap = 0;
+};
+extern CaseState case_state;
+
+inline Cursor* cursor() { return case_state.cursor; }  // null while no cursor exists
+inline Batch* batch() { return case_state.batch; }     // the outstanding batch, or null
+inline void set_batch(Batch* b) { case_state.batch = b; }
 
 // Whether the dataset still exists (a cursor outlives nothing it reads).
 bool dataset_alive(const Dataset* ds);
@@ -57,10 +66,24 @@ bool dataset_alive(const Dataset* ds);
 int group_end_from(const Dataset& ds, int from);
 
 // The largest batch FetchManyCases delivers (0: no limit); a test knob.
-int& batch_cap();
+inline int& batch_cap() { return case_state.batch_cap; }
 
 // Value and flag of one cell: 2 system-missing, 1 user-missing, 0 valid.
-int read_number(const Dataset& ds, int index, int row, double* value, int* flag);
+// Constant time: the value is read once, and the missing-value definition
+// only looked at when the variable has one.
+inline int read_number(const Dataset& ds, int index, int row, double* value, int* flag) {
+  if (value == nullptr || flag == nullptr) return code::kInvalidArgument;
+  if (index < 0 || static_cast<std::size_t>(index) >= ds.variables.size()) {
+    return code::kNoSuchVariable;
+  }
+  const Variable& v = ds.variables[index];
+  if (v.type != 0) return code::kWrongValueType;
+  const double x = ds.columns[index].numbers[row];
+  *value = x;
+  *flag = x == system_missing() ? 2
+          : v.missing.format != 0 && is_user_missing(v, x) ? 1 : 0;
+  return code::kOk;
+}
 int read_text(const Dataset& ds, int index, int row, char** value, int width,
               int* flag);
 

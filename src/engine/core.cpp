@@ -247,10 +247,7 @@ Settings& settings() {
   return s;
 }
 
-Data& data() {
-  static Data d;
-  return d;
-}
+Data the_data;
 
 // ---------------------------------------------------------------------------
 // Control commands.
@@ -418,9 +415,16 @@ const bool kBuiltIns =
 // ---------------------------------------------------------------------------
 // The model's shared pieces.
 
-Dataset* find_dataset(const std::string& name) {
-  for (auto& ds : data().datasets) {
-    if (ds->name == name) return ds.get();
+FoundDataset found_dataset;
+
+Dataset* search_dataset(const char* name) {
+  if (name == nullptr) return nullptr;
+  auto& all = data().datasets;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    if (std::strcmp(all[i]->name.c_str(), name) == 0) {
+      found_dataset = FoundDataset{i, all[i].get()};
+      return all[i].get();
+    }
   }
   return nullptr;
 }
@@ -466,10 +470,15 @@ void insert_variable(Dataset& ds, int index, Variable variable) {
 }
 
 void insert_case(Dataset& ds, int index) {
+  const bool at_end = index == ds.cases;  // a case written after the last: appended
   for (std::size_t j = 0; j < ds.variables.size(); ++j) {
     const int width = ds.variables[j].type;
     Column& column = ds.columns[j];
-    if (width == 0) {
+    if (at_end && width == 0) {
+      column.numbers.push_back(system_missing());
+    } else if (at_end) {
+      column.bytes.resize(column.bytes.size() + width, '\0');
+    } else if (width == 0) {
       column.numbers.insert(column.numbers.begin() + index, system_missing());
     } else {
       column.bytes.insert(column.bytes.begin() + static_cast<std::size_t>(index) * width,
@@ -499,9 +508,9 @@ bool is_user_missing(const Variable& v, double value) {
 bool is_user_missing(const Variable& v, const char* bytes, int width) {
   const MissingValues& m = v.missing;
   if (m.format < 1 || m.format > 3) return false;
-  const std::string value(bytes, strnlen(bytes, width));
+  const std::size_t n = strnlen(bytes, width);
   for (int i = 0; i < m.format; ++i) {
-    if (value == m.c[i]) return true;
+    if (m.c[i].size() == n && m.c[i].compare(0, n, bytes, n) == 0) return true;
   }
   return false;
 }

@@ -15,16 +15,7 @@ namespace vornref {
 
 namespace {
 
-struct State {
-  Cursor* cursor = nullptr;
-  Batch* batch = nullptr;
-  int batch_cap = 0;
-};
-
-State& state() {
-  static State s;
-  return s;
-}
+CaseState& state() { return case_state; }
 
 bool same_split_values(const Dataset& ds, int a, int b) {
   for (int j : ds.split) {
@@ -105,7 +96,7 @@ int casedata_command(const std::vector<std::string>& w, std::string& reply) {
 void forget_all() {
   delete state().cursor;
   delete state().batch;
-  state() = State{};
+  state() = CaseState{};
 }
 
 const bool kRegistered =
@@ -113,10 +104,7 @@ const bool kRegistered =
 
 }  // namespace
 
-Cursor* cursor() { return state().cursor; }
-Batch* batch() { return state().batch; }
-void set_batch(Batch* b) { state().batch = b; }
-int& batch_cap() { return state().batch_cap; }
+CaseState case_state;
 
 bool dataset_alive(const Dataset* ds) {
   for (const auto& candidate : data().datasets) {
@@ -131,19 +119,6 @@ int group_end_from(const Dataset& ds, int from) {
   int end = from + 1;
   while (end < ds.cases && same_split_values(ds, from, end)) ++end;
   return end;
-}
-
-int read_number(const Dataset& ds, int index, int row, double* value, int* flag) {
-  if (value == nullptr || flag == nullptr) return code::kInvalidArgument;
-  if (index < 0 || index >= static_cast<int>(ds.variables.size())) {
-    return code::kNoSuchVariable;
-  }
-  const Variable& v = ds.variables[index];
-  if (v.type != 0) return code::kWrongValueType;
-  const double x = ds.columns[index].numbers[row];
-  *value = x;
-  *flag = x == system_missing() ? 2 : is_user_missing(v, x) ? 1 : 0;
-  return code::kOk;
 }
 
 // Copies at most `width` bytes of the value into the caller's buffer,

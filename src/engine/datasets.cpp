@@ -63,7 +63,8 @@ bool valid_variable_name(const char* name) {
 }
 
 // The dataset a call edits: the data step open and the dataset known.
-Dataset* edited(const char* dataset, int* code) {
+// These three run for every cell written: inlined into each cell call.
+[[gnu::always_inline]] inline Dataset* edited(const char* dataset, int* code) {
   if (!data().in_data_step) {
     *code = code::kNoDataStep;
     return nullptr;
@@ -75,8 +76,8 @@ Dataset* edited(const char* dataset, int* code) {
 
 // Variable `index` of the dataset a call edits, or null with the code; the
 // dataset goes to *found when asked for.
-Variable* edited_variable(const char* dataset, int index, int* code,
-                          Dataset** found = nullptr) {
+[[gnu::always_inline]] inline Variable* edited_variable(const char* dataset, int index,
+                                                       int* code, Dataset** found = nullptr) {
   Dataset* ds = edited(dataset, code);
   if (ds == nullptr) return nullptr;
   if (index < 0 || index >= static_cast<int>(ds->variables.size())) {
@@ -88,8 +89,9 @@ Variable* edited_variable(const char* dataset, int index, int* code,
 }
 
 // The cell (case, variable) of the dataset a call edits.
-Variable* edited_cell(const char* dataset, int case_index, int variable_index,
-                      int* code, Dataset** found) {
+[[gnu::always_inline]] inline Variable* edited_cell(const char* dataset, int case_index,
+                                                   int variable_index, int* code,
+                                                   Dataset** found) {
   Variable* v = edited_variable(dataset, variable_index, code, found);
   if (v == nullptr) return nullptr;
   if (case_index < 0 || case_index >= (*found)->cases) {
@@ -116,6 +118,46 @@ const Variable* any_variable(const char* dataset, int index, int* code) {
 
 bool fits(const char* text, const Variable& v) {
   return std::strlen(text) <= static_cast<std::size_t>(v.type);
+}
+
+// The work of the per-case and per-cell writers, each giving the call's
+// code; the dataset is found by its remembered name (find_dataset).
+
+[[gnu::always_inline]] inline int new_case(const char* dataset, int case_index) {
+  int result;
+  Dataset* ds = edited(dataset, &result);
+  if (ds == nullptr) return result;
+  if (case_index < 0 || case_index > ds->cases) return code::kNoSuchCase;
+  insert_case(*ds, case_index);
+  return code::kOk;
+}
+
+[[gnu::always_inline]] inline int set_number(const char* dataset, int case_index,
+                                             int variable_index, double value) {
+  int result;
+  Dataset* ds = nullptr;
+  Variable* v = edited_cell(dataset, case_index, variable_index, &result, &ds);
+  if (v == nullptr) return result;
+  if (v->type != 0) return dscode::kTypeMismatch;
+  ds->columns[variable_index].numbers[case_index] =
+      std::isfinite(value) ? value : system_missing();
+  return code::kOk;
+}
+
+[[gnu::always_inline]] inline int set_text(const char* dataset, int case_index,
+                                           int variable_index, const char* value) {
+  int result;
+  Dataset* ds = nullptr;
+  Variable* v = edited_cell(dataset, case_index, variable_index, &result, &ds);
+  if (v == nullptr) return result;
+  if (v->type == 0) return dscode::kTypeMismatch;
+  const std::size_t length = std::strlen(value);
+  if (length > static_cast<std::size_t>(v->type)) return dscode::kStringTooLong;
+  char* cell =
+      &ds->columns[variable_index].bytes[static_cast<std::size_t>(case_index) * v->type];
+  std::memcpy(cell, value, length);
+  std::memset(cell + length, 0, v->type - length);
+  return code::kOk;
 }
 
 // Format types by kind of variable.
@@ -516,41 +558,19 @@ int SetVarCValueLabelInDS(const char* dataset, int index, const char* value,
 }
 
 int InsertCase(const char* dataset, int case_index) {
-  VORNREF_CODE_CALL(InsertCase, (dataset, case_index));
-  int result;
-  Dataset* ds = edited(dataset, &result);
-  if (ds == nullptr) return call.code(result);
-  if (case_index < 0 || case_index > ds->cases) return call.code(code::kNoSuchCase);
-  insert_case(*ds, case_index);
-  return call.code(code::kOk);
+  VORNREF_CELL_CALL(InsertCase, (dataset, case_index), new_case(dataset, case_index));
 }
 
 int SetNCellValue(const char* dataset, int case_index, int variable_index,
                   double value) {
-  VORNREF_CODE_CALL(SetNCellValue, (dataset, case_index, variable_index, value));
-  int result;
-  Dataset* ds = nullptr;
-  Variable* v = edited_cell(dataset, case_index, variable_index, &result, &ds);
-  if (v == nullptr) return call.code(result);
-  if (v->type != 0) return call.code(dscode::kTypeMismatch);
-  ds->columns[variable_index].numbers[case_index] =
-      std::isfinite(value) ? value : system_missing();
-  return call.code(code::kOk);
+  VORNREF_CELL_CALL(SetNCellValue, (dataset, case_index, variable_index, value),
+                    set_number(dataset, case_index, variable_index, value));
 }
 
 int SetCCellValue(const char* dataset, int case_index, int variable_index,
                   const char* value) {
-  VORNREF_CODE_CALL(SetCCellValue, (dataset, case_index, variable_index, value));
-  int result;
-  Dataset* ds = nullptr;
-  Variable* v = edited_cell(dataset, case_index, variable_index, &result, &ds);
-  if (v == nullptr) return call.code(result);
-  if (v->type == 0) return call.code(dscode::kTypeMismatch);
-  if (!fits(value, *v)) return call.code(dscode::kStringTooLong);
-  char* cell = &ds->columns[variable_index].bytes[static_cast<std::size_t>(case_index) * v->type];
-  std::memset(cell, 0, v->type);
-  std::memcpy(cell, value, std::strlen(value));
-  return call.code(code::kOk);
+  VORNREF_CELL_CALL(SetCCellValue, (dataset, case_index, variable_index, value),
+                    set_text(dataset, case_index, variable_index, value));
 }
 
 }  // extern "C"

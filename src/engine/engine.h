@@ -6,6 +6,7 @@
 #define VORNREF_ENGINE_H
 
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -132,13 +133,20 @@ struct Hooks {
 };
 extern Hooks hooks;
 
+// The journal's line of one call, kept out of line: while the journal is
+// off, a call neither formats its arguments nor sets up the frame to.
+template <class... A>
+[[gnu::noinline, gnu::cold]] void journal_call(Fn fn, A... args) {
+  journal_add(fn, {format_arg(args)...});
+}
+
 class Call {
  public:
   template <class... A>
   explicit Call(Fn fn, const A&... args) {
     ++hooks.calls[static_cast<int>(fn)];
-    if (hooks.any_fault) injection_ = injection_for(fn);
-    if (hooks.journal) journal_add(fn, {format_arg(args)...});
+    if (__builtin_expect(hooks.any_fault, 0)) injection_ = injection_for(fn);
+    if (__builtin_expect(hooks.journal, 0)) journal_call(fn, args...);
     refused_ = (refused_arg(args) || ...);
   }
   Call(const Call&) = delete;
@@ -195,6 +203,29 @@ struct Opening {
     *(err) = call.stop_code();                    \
     return failed;                                \
   }
+
+// VORNREF_CELL_CALL: the prologue and the whole of a function that runs
+// once per cell or case and whose result is its code; `work` is the
+// expression that does the work and gives the code.  While the journal is
+// off and no fault is set, the call is counted and its arguments checked,
+// nothing more, so that the work is all a cell costs.  Otherwise it runs
+// as VORNREF_CODE_CALL, out of line.
+#define VORNREF_CELL_CALL(name, args, work)                                  \
+  if (__builtin_expect(::vornref::quiet(), 1)) {                            \
+    ++::vornref::hooks.calls[static_cast<int>(::vornref::Fn::name)];        \
+    return ::vornref::any_refused args ? ::vornref::code::kInvalidArgument \
+                                       : (work);                            \
+  }                                                                         \
+  return [=]() __attribute__((noinline, cold)) {                            \
+    VORNREF_CODE_CALL(name, args);                                          \
+    return call.code(work);                                                 \
+  }()
+
+inline bool quiet() { return !(hooks.journal || hooks.any_fault); }
+template <class... A>
+bool any_refused(const A&... args) {
+  return (refused_arg(args) || ... || false);
+}
 
 // ---------------------------------------------------------------------------
 // The account of everything handed out: memory, lists, batches, cursors.
@@ -311,9 +342,30 @@ struct Data {
   Dataset* active = nullptr;
   bool in_data_step = false;
 };
-Data& data();
+// The engine's datasets: a plain global, read by every cell call.
+extern Data the_data;
+inline Data& data() { return the_data; }
 
-Dataset* find_dataset(const std::string& name);
+// The dataset named `name`, or null.  The dataset found last is remembered
+// with its place, so that a run of calls on one dataset (a cell call per
+// cell) finds it without a search: it is still the one if the same dataset
+// holds that place and has that name.  No text is copied.
+struct FoundDataset {
+  std::size_t place = 0;
+  const Dataset* ds = nullptr;
+};
+extern FoundDataset found_dataset;
+Dataset* search_dataset(const char* name);
+inline Dataset* find_dataset(const char* name) {
+  const auto& all = data().datasets;
+  const FoundDataset& last = found_dataset;
+  if (name != nullptr && last.place < all.size() && all[last.place].get() == last.ds &&
+      std::strcmp(last.ds->name.c_str(), name) == 0) {
+    return all[last.place].get();
+  }
+  return search_dataset(name);
+}
+inline Dataset* find_dataset(const std::string& name) { return find_dataset(name.c_str()); }
 // The index of the variable named `name` exactly, or -1.
 int variable_index(const Dataset& ds, const std::string& name);
 // Whether two names are the same ignoring ASCII case (names of variables,

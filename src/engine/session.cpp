@@ -122,10 +122,8 @@ using namespace vornref;
 
 extern "C" {
 
-int IsUTF8mode() {
-  VORNREF_CODE_CALL(IsUTF8mode, ());
-  return settings().utf8 ? 1 : 0;
-}
+// Asked once for every text made from the engine's: a cell call.
+int IsUTF8mode() { VORNREF_CELL_CALL(IsUTF8mode, (), settings().utf8 ? 1 : 0); }
 
 const char* TransCode(const char* text, int* err) {
   VORNREF_ERR_CALL(TransCode, err, "", (text, Out{err}));

@@ -99,7 +99,8 @@ exception_calls <- function() {
 test_that("no exception crosses an entry point: bad_alloc is 8013, anything else 8015", {
   skip_if_no_engine()
   skip_if_not(file.exists(tools_path("failing_new.so")), "make native-tools")
-  preload <- c(LD_PRELOAD = tools_path("failing_new.so"))
+  # After whatever is preloaded already (a sanitizer's runtime must stay first).
+  preload <- c(LD_PRELOAD = trimws(paste(Sys.getenv("LD_PRELOAD"), tools_path("failing_new.so"))))
   for (case in list(list(mode = 1L, code = 8013L), list(mode = 2L, code = 8015L))) {
     got <- run_with_helpers(exception_calls,
                             env = c(preload, FAILING_NEW_MODE = case$mode))

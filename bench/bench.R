@@ -1,0 +1,297 @@
+# The benchmark table: the library's bulk paths and per-call costs against
+# baselines measured in the same run.  Each row runs its subject and its
+# baseline back to back in pairs (a collection before each), and reports
+# the median of the pairs' ratios: these machines drift by tens of percent
+# within a minute, so only ratios of neighbouring runs mean anything.
+#
+#   Rscript bench.R            full sizes, targets checked (exit 1 if missed)
+#   Rscript bench.R --short    small sizes, no targets (keeps the script alive)
+#
+# Needs VORN_HOME (the reference engine's folder), the package installed in
+# R_LIBS, BENCH_BOUNDS (bounds.so built from bounds.c) and, for the RSQLite
+# rows, RSQLite in BENCH_LIB (rows skipped when it is not there).
+suppressPackageStartupMessages(library(vorn))
+
+short <- "--short" %in% commandArgs(TRUE)
+# BENCH_ROWS="1,5b": only those rows (while working on one path).
+only <- strsplit(Sys.getenv("BENCH_ROWS"), ",", fixed = TRUE)[[1]]
+want <- function(row) length(only) == 0L || row %in% only
+script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE)[1])
+bench_lib <- Sys.getenv("BENCH_LIB")
+if (nzchar(bench_lib) && dir.exists(bench_lib)) .libPaths(c(bench_lib, .libPaths()))
+have_sqlite <- suppressWarnings(requireNamespace("RSQLite", quietly = TRUE) &&
+                                  requireNamespace("DBI", quietly = TRUE))
+
+size <- if (short) {
+  list(cases = 20000L, vars = 10L, string_cases = 20000L, groups = 100L, calls = 2000L,
+       pairs = 5L)
+} else {
+  list(cases = 1000000L, vars = 10L, string_cases = 1000000L, groups = 100L,
+       calls = 20000L, pairs = 7L)
+}
+string_width <- 16L
+batch_budget <- 10485760  # bytes of whole cases the readers fetch per batch
+
+# ---------------------------------------------------------------------------
+# The engine, the package's library and the bounds.
+engine_path <- file.path(Sys.getenv("VORN_HOME"), "vornxd_p32.dll")
+control <- getNativeSymbolInfo("vornref_control", dyn.load(engine_path))
+engine <- function(command) {
+  r <- .C(control, command, reply = "", code = 0L)
+  if (r$code != 0L) stop("engine command failed: ", command, " (", r$code, ")")
+  invisible(r$reply)
+}
+bounds <- dyn.load(Sys.getenv("BENCH_BOUNDS", "bounds.so"))
+bound <- function(name) getNativeSymbolInfo(name, bounds)
+now <- bound("bench_now")
+library_path <- getLoadedDLLs()[["RInvokeVorn"]][["path"]]
+entry <- function(name) getNativeSymbolInfo(name, "RInvokeVorn")
+
+ok_c <- function(r) if (r$err != 0L) stop("call failed with ", r$err) else invisible(r)
+call_c <- function(name, ...) ok_c(.C(entry(name), ..., err = 0L))
+code_tail <- function(r) {
+  if (r[[length(r)]] != 0L) stop("read failed with ", r[[length(r)]])
+  r
+}
+
+# ---------------------------------------------------------------------------
+# Data.  "bench": vars numeric variables, cell (i, j) = i * (j + 1);
+# "strings": two string variables of width 16, half of the texts distinct;
+# "groups": the numbers of "bench" with variable 0 cut into split groups.
+engine("reset")
+engine("journal off")
+engine("fixture dataset bench")
+for (j in seq_len(size$vars) - 1L) engine(sprintf("fixture variable bench v%d 0", j))
+engine(sprintf("fixture cases bench %d", size$cases))
+
+# --peak: the growth of this process's resident memory while it reads every
+# case of "bench" (row count -1), and the size of the result, in bytes.
+if ("--peak" %in% commandArgs(TRUE)) {
+  status_bytes <- function(field) {
+    line <- grep(paste0("^", field, ":"), readLines("/proc/self/status"), value = TRUE)
+    as.numeric(sub("^[^0-9]*([0-9]+).*$", "\\1", line)) * 1024
+  }
+  gc(FALSE)
+  writeLines("5", "/proc/self/clear_refs")  # the peak starts again from here
+  before <- status_bytes("VmRSS")
+  r <- .Call(entry("ext_GetDataFromVORN"), as.list(seq_len(size$vars) - 1L), -1L, 0L, 1L,
+             integer(1))
+  grown <- status_bytes("VmHWM") - before
+  cat(grown, as.numeric(object.size(r)), "\n")
+  quit(status = 0)
+}
+
+numbers <- lapply(seq_len(size$vars) - 1L, function(j) (seq_len(size$cases) - 1) * (j + 1))
+names(numbers) <- sprintf("v%d", seq_len(size$vars) - 1L)
+frame <- structure(numbers, class = "data.frame", row.names = .set_row_names(size$cases))
+.Call(bound("bench_prepare_numbers"), as.double(size$cases), size$vars)
+
+# Writes `columns` into a fresh dataset `name` whose variables have `types`.
+fresh_dataset <- function(name, types) {
+  call_c("ext_CreateDataset", name, 1L, 0L)
+  for (j in seq_along(types)) {
+    call_c("ext_InsertVariable", name, j - 1L, sprintf("v%d", j - 1L), types[[j]])
+  }
+}
+write_columns <- function(name, columns) {
+  err <- .Call(entry("ext_SetDataToVORN"), name, unname(columns), integer(1))
+  if (err[1L] != 0L) stop("write failed with ", err[1L])
+}
+
+call_c("ext_StartDataStep")
+texts <- lapply(1:2, function(j) {
+  sprintf("t%d-%012d", j, (seq_len(size$string_cases) - 1L) %/% 2L)
+})
+fresh_dataset("strings", c(string_width, string_width))
+write_columns("strings", texts)
+.Call(bound("bench_prepare_texts"), texts)
+rm(texts)
+
+groups_column <- rep(seq_len(size$groups), each = ceiling(size$cases / size$groups))
+groups_column <- as.double(groups_column[seq_len(size$cases)])
+fresh_dataset("groups", rep(0L, size$vars))
+write_columns("groups", c(list(groups_column), numbers[-1]))
+engine("fixture split groups v0")
+call_c("ext_EndDataStep")
+
+activate <- function(name) engine(sprintf("fixture active %s", name))
+all_vars <- function(k) as.list(seq_len(k) - 1L)
+
+# ---------------------------------------------------------------------------
+# Timing.
+
+elapsed <- function(f) {
+  t0 <- .Call(now)
+  f()
+  .Call(now) - t0
+}
+
+# Subject and baseline, each a function or list(setup, run) whose setup is
+# not timed; `pairs` pairs after one warm-up of each.
+measure <- function(subject, baseline, pairs = size$pairs) {
+  prepared <- function(x) if (is.function(x)) list(setup = function() NULL, run = x) else x
+  subject <- prepared(subject)
+  baseline <- prepared(baseline)
+  once <- function(x) {
+    x$setup()
+    gc(FALSE)
+    elapsed(x$run)
+  }
+  once(subject)
+  once(baseline)
+  t <- vapply(seq_len(pairs), function(i) c(once(subject), once(baseline)), numeric(2))
+  list(subject = median(t[1, ]), baseline = median(t[2, ]), ratio = median(t[1, ] / t[2, ]))
+}
+
+rows_out <- list()
+add_row <- function(row, what, versus, m, target = NULL, at_least = FALSE, unit = "ms",
+                    scale = 1000) {
+  if (!want(row)) return(invisible())  # m, a promise, is never measured
+  verdict <- if (short || is.null(target)) "" else
+    if ((at_least && m$ratio >= target) || (!at_least && m$ratio <= target)) "ok" else "MISSED"
+  rows_out[[length(rows_out) + 1L]] <<- data.frame(
+    row = row, subject = what, baseline = versus,
+    subject_t = sprintf("%.2f %s", m$subject * scale, unit),
+    baseline_t = sprintf("%.2f %s", m$baseline * scale, unit),
+    ratio = sprintf("%.3f", m$ratio),
+    target = if (is.null(target)) "" else sprintf("%s %g", if (at_least) ">=" else "<=", target),
+    verdict = verdict, stringsAsFactors = FALSE)
+
+}
+
+bulk_read <- function(k, rows) {
+  function() code_tail(.Call(entry("ext_GetDataFromVORN"), all_vars(k), rows, 0L, 1L,
+                             integer(1)))
+}
+
+cat(sprintf("vorn benchmarks (%s mode), %d pairs a row, median of the pair ratios\n",
+            if (short) "short" else "full", size$pairs))
+cat(sprintf("sizes: %d cases x %d numeric variables; strings %d cases x 2 of width %d; %d split groups; %d calls per call row\n\n",
+            size$cases, size$vars, size$string_cases, string_width, size$groups, size$calls))
+
+# 1. Bulk numeric read against the copy bound and RSQLite.
+activate("bench")
+read_known <- bulk_read(size$vars, size$cases)
+read_all <- bulk_read(size$vars, -1L)
+add_row("1", "bulk numeric read (known row count)", "memcpy into fresh R columns",
+        measure(read_known, function() .Call(bound("bench_copy_out"))), 1.6)
+if (have_sqlite) {
+  db <- DBI::dbConnect(RSQLite::SQLite(), ":memory:")
+  DBI::dbWriteTable(db, "bench", frame)
+  add_row("1b", "RSQLite dbGetQuery of the same table", "bulk numeric read",
+          measure(function() DBI::dbGetQuery(db, "SELECT * FROM bench"), read_known), 12,
+          at_least = TRUE)
+} else {
+  cat("  1b   RSQLite not installed: row skipped\n")
+}
+
+# 2. Every case (row count -1) against the known count, and its peak memory.
+add_row("2", "bulk read, row count -1", "bulk read, known row count",
+        measure(read_all, read_known), 1.1)
+
+# The peak is measured in a fresh R process that holds nothing but the
+# engine's data: in this one, memory freed by earlier rows is still
+# resident and would hide what the read needs.
+peak_row <- function() {
+  args <- c(script, "--peak", if (short) "--short")
+  out <- system2(file.path(R.home("bin"), "Rscript"), shQuote(args), stdout = TRUE)
+  figures <- as.numeric(strsplit(out[length(out)], " ")[[1]])  # growth, result
+  allowed <- figures[2] + 2 * batch_budget + 50 * 2^20
+  m <- list(subject = figures[1], baseline = allowed, ratio = figures[1] / allowed)
+  add_row("2b", "peak RSS growth of the row count -1 read",
+          "result + 2 batches + 50 MB", m, 1.0, unit = "MB", scale = 2^-20)
+}
+if (file.exists("/proc/self/clear_refs") && want("2b")) peak_row()
+
+# 3. Strings against Rf_mkCharCE from prepared texts.
+activate("strings")
+add_row("3", "string read, 2 variables of width 16", "Rf_mkCharCE of prepared texts",
+        measure(bulk_read(2L, size$string_cases), function() .Call(bound("bench_make_strings"))),
+        1.2)
+
+# 4. Split groups against one bulk read of the same cases.
+activate("groups")
+split_read <- function() {
+  call_c("ext_MakeCaseCursor", "rs")
+  on.exit(call_c("ext_RemoveCaseCursor"))
+  vars <- all_vars(size$vars)
+  for (g in seq_len(size$groups)) {
+    code_tail(.Call(entry("ext_GetSplitDataFromVORN"), "", vars, 0L, 1L, 0L, integer(1)))
+  }
+}
+add_row("4", sprintf("split read, %d groups", size$groups), "one bulk read",
+        measure(split_read, bulk_read(size$vars, size$cases)), 1.3)
+
+# 5. The case writer against the copy bound and RSQLite.
+call_c("ext_StartDataStep")
+numeric_types <- rep(0L, size$vars)
+raw_write <- list(setup = function() fresh_dataset("written", numeric_types),
+                  run = function() write_columns("written", numbers))
+add_row("5", "case writer", "memcpy into fresh C memory",
+        measure(raw_write, function() .Call(bound("bench_copy_in"), unname(numbers))), 3)
+if (have_sqlite) {
+  add_row("5b", "RSQLite dbWriteTable of the same table", "case writer",
+          measure(function() DBI::dbWriteTable(db, "written", frame, overwrite = TRUE),
+                  raw_write), 5, at_least = TRUE)
+}
+
+# 6. The R functions against their entry points.
+add_row("6a", "vorn_write_cases", "ext_SetDataToVORN",
+        measure(list(setup = raw_write$setup,
+                     run = function() vorn_write_cases("written", frame)), raw_write), 1.15)
+create_raw <- function() {
+  fresh_dataset("created", numeric_types)
+  write_columns("created", numbers)
+}
+# Either argument order: (dataset, data) or the older (data, name).
+create_from <- function(data, name) {
+  if ("dataset" %in% names(formals(vorn_create_dataset_from))) {
+    vorn_create_dataset_from(dataset = name, data = data, replace = TRUE)
+  } else {
+    vorn_create_dataset_from(data, name, replace = TRUE)
+  }
+}
+add_row("6b", "vorn_create_dataset_from", "ext_CreateDataset + variables + ext_SetDataToVORN",
+        measure(function() create_from(frame, "created"), create_raw), 1.15)
+call_c("ext_EndDataStep")
+activate("bench")
+add_row("6c", "vorn_read_cases", "ext_GetDataFromVORN",
+        measure(function() vorn_read_cases(), read_all), 1.15)
+
+# 7. Per call: a .C entry point against R's bare .C plus the loader's own
+# step (LoadLib resolves the 128 names on every call), and a .Call entry
+# point with one index against the .C one.
+calls <- size$calls
+variable_count <- entry("ext_GetVariableCount")
+bare <- bound("bench_bare_c")
+c_calls <- function() for (i in seq_len(calls)) .C(variable_count, count = 0L, err = 0L)
+bare_calls <- function() {
+  for (i in seq_len(calls)) .C(bare, count = 0L, err = 0L)
+  .Call(bound("bench_load_lib"), library_path, calls)
+}
+types <- entry("ext_GetVarTypes")
+one <- list(0L)
+call_calls <- function() for (i in seq_len(calls)) .Call(types, one, integer(1))
+per_call <- function(m) {
+  m$subject <- m$subject / calls
+  m$baseline <- m$baseline / calls
+  m
+}
+add_row("7a", ".C entry point (ext_GetVariableCount)", "bare .C + LoadLib",
+        per_call(measure(c_calls, bare_calls)), 1.1, unit = "us", scale = 1e6)
+add_row("7b", ".Call with one index (ext_GetVarTypes)", ".C entry point",
+        per_call(measure(call_calls, c_calls)), 1.2, unit = "us", scale = 1e6)
+
+# ---------------------------------------------------------------------------
+cat("\n")
+result <- do.call(rbind, rows_out)
+header <- c("row", "subject", "baseline", "subject", "baseline", "ratio", "target", "")
+widths <- pmax(nchar(header), vapply(result, function(x) max(nchar(x)), 0))
+line <- function(x) cat(paste(mapply(formatC, x, width = -widths), collapse = "  "), "\n")
+line(header)
+for (i in seq_len(nrow(result))) line(unlist(result[i, ]))
+missed <- sum(result$verdict == "MISSED")
+if (!short) {
+  cat(sprintf("\n%d of %d targets missed\n", missed, sum(nzchar(result$target))))
+  if (missed > 0) quit(status = 1)
+}

@@ -1,0 +1,156 @@
+/* The benchmark's own baselines: what the library's bulk paths would cost
+ * if the engine's data were a plain C array, plus a clock and the bare
+ * call forms.  Loaded with dyn.load by bench.R; not part of the package. */
+#include <dlfcn.h>
+#include <sys/mman.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include <R.h>
+#include <Rinternals.h>
+
+/* Seconds on the monotonic clock. */
+SEXP bench_now(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return Rf_ScalarReal((double)t.tv_sec + (double)t.tv_nsec * 1e-9);
+}
+
+/* ------------------------------------------------------------------------
+ * Numbers: k columns of n doubles held in C, as an engine holds them. */
+static double* numbers = NULL;
+static R_xlen_t numbers_n = 0;
+static int numbers_k = 0;
+
+/* Cell (i, j) is i * (j + 1), as the engine's `fixture cases` makes it. */
+SEXP bench_prepare_numbers(SEXP n_, SEXP k_) {
+  const R_xlen_t n = (R_xlen_t)Rf_asReal(n_);
+  const int k = Rf_asInteger(k_);
+  free(numbers);
+  numbers = malloc((size_t)n * (size_t)k * sizeof(double));
+  if (numbers == NULL) Rf_error("out of memory");
+  for (int j = 0; j < k; ++j) {
+    for (R_xlen_t i = 0; i < n; ++i) numbers[j * n + i] = (double)i * (j + 1);
+  }
+  numbers_n = n;
+  numbers_k = k;
+  return R_NilValue;
+}
+
+/* The read's copy bound: the reader's result form (k fresh columns and a
+ * code), each column filled with one memcpy. */
+SEXP bench_copy_out(void) {
+  SEXP result = PROTECT(Rf_allocVector(VECSXP, numbers_k + 1));
+  for (int j = 0; j < numbers_k; ++j) {
+    SEXP column = Rf_allocVector(REALSXP, numbers_n);
+    SET_VECTOR_ELT(result, j, column);
+    memcpy(REAL(column), numbers + j * numbers_n, (size_t)numbers_n * sizeof(double));
+  }
+  SET_VECTOR_ELT(result, numbers_k, Rf_ScalarInteger(0));
+  UNPROTECT(1);
+  return result;
+}
+
+/* The write's copy bound: every numeric column of a list copied with one
+ * memcpy into fresh memory from the system (as an engine's storage grows
+ * into it), all held at once as an engine holds a dataset, then released. */
+SEXP bench_copy_in(SEXP columns) {
+  const R_xlen_t k = XLENGTH(columns);
+  void** copies = calloc((size_t)k + 1, sizeof(void*));
+  size_t* sizes = calloc((size_t)k + 1, sizeof(size_t));
+  if (copies == NULL || sizes == NULL) Rf_error("out of memory");
+  for (R_xlen_t j = 0; j < k; ++j) {
+    SEXP column = VECTOR_ELT(columns, j);
+    sizes[j] = (size_t)XLENGTH(column) * sizeof(double) + 1;
+    copies[j] = mmap(NULL, sizes[j], PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (copies[j] == MAP_FAILED) {
+      copies[j] = NULL;
+      break;
+    }
+    memcpy(copies[j], REAL(column), sizes[j] - 1);
+  }
+  for (R_xlen_t j = 0; j < k; ++j) {
+    if (copies[j] != NULL) munmap(copies[j], sizes[j]);
+  }
+  free(copies);
+  free(sizes);
+  return R_NilValue;
+}
+
+/* ------------------------------------------------------------------------
+ * Strings: the texts of a list of character columns, prepared as C texts. */
+static char** texts = NULL;
+static R_xlen_t texts_n = 0;
+static int texts_k = 0;
+
+static void free_texts(void) {
+  for (R_xlen_t i = 0; texts != NULL && i < texts_n * texts_k; ++i) free(texts[i]);
+  free(texts);
+  texts = NULL;
+  texts_n = 0;
+  texts_k = 0;
+}
+
+SEXP bench_prepare_texts(SEXP columns) {
+  free_texts();
+  const int k = LENGTH(columns);
+  const R_xlen_t n = k > 0 ? XLENGTH(VECTOR_ELT(columns, 0)) : 0;
+  texts = calloc((size_t)n * (size_t)k + 1, sizeof(char*));
+  if (texts == NULL) Rf_error("out of memory");
+  texts_n = n;
+  texts_k = k;
+  for (int j = 0; j < k; ++j) {
+    SEXP column = VECTOR_ELT(columns, j);
+    for (R_xlen_t i = 0; i < n; ++i) {
+      const char* text = CHAR(STRING_ELT(column, i));
+      texts[j * n + i] = strdup(text);
+      if (texts[j * n + i] == NULL) Rf_error("out of memory");
+    }
+  }
+  return R_NilValue;
+}
+
+/* The strings' bound: the reader's result form, each cell made with
+ * Rf_mkCharCE from a text prepared beforehand. */
+SEXP bench_make_strings(void) {
+  SEXP result = PROTECT(Rf_allocVector(VECSXP, texts_k + 1));
+  for (int j = 0; j < texts_k; ++j) {
+    SEXP column = Rf_allocVector(STRSXP, texts_n);
+    SET_VECTOR_ELT(result, j, column);
+    for (R_xlen_t i = 0; i < texts_n; ++i) {
+      SET_STRING_ELT(column, i, Rf_mkCharCE(texts[j * texts_n + i], CE_UTF8));
+    }
+  }
+  SET_VECTOR_ELT(result, texts_k, Rf_ScalarInteger(0));
+  UNPROTECT(1);
+  return result;
+}
+
+/* ------------------------------------------------------------------------
+ * Per call. */
+
+/* R's bare .C, with the arguments of ext_GetVariableCount. */
+void bench_bare_c(int* count, int* err) {
+  (void)count;
+  *err = 0;
+}
+
+/* The loader's step on its own: `times` calls of the library's LoadLib
+ * (`path` is the loaded RInvokeVorn), in seconds. */
+SEXP bench_load_lib(SEXP path, SEXP times) {
+  void* library = dlopen(CHAR(STRING_ELT(path, 0)), RTLD_NOW | RTLD_NOLOAD);
+  if (library == NULL) Rf_error("RInvokeVorn is not loaded");
+  int (*load)(void) = (int (*)(void))dlsym(library, "LoadLib");
+  if (load == NULL) {
+    dlclose(library);
+    Rf_error("RInvokeVorn exports no LoadLib");
+  }
+  const int n = Rf_asInteger(times);
+  struct timespec t0, t1;
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  for (int i = 0; i < n; ++i) load();
+  clock_gettime(CLOCK_MONOTONIC, &t1);
+  dlclose(library);
+  return Rf_ScalarReal((double)(t1.tv_sec - t0.tv_sec) + (double)(t1.tv_nsec - t0.tv_nsec) * 1e-9);
+}
