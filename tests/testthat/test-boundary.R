@@ -56,6 +56,8 @@ exception_calls <- function() {
   # The preloaded tool, as R can call it.
   tool <- getNativeSymbolInfo("failing_new_arm", dyn.load(tools_path("failing_new.so")))
   arm <- function(m = mode) invisible(.C(tool, as.integer(m)))
+  in_use <- getNativeSymbolInfo("failing_new_in_use", dyn.load(tools_path("failing_new.so")))
+  if (.C(in_use, in_use = 0L)$in_use == 0L) return(list(tool_in_use = FALSE))
   engine("reset")
   engine("fixture dataset d")
   engine("fixture variable d x 0")
@@ -104,6 +106,8 @@ test_that("no exception crosses an entry point: bad_alloc is 8013, anything else
   for (case in list(list(mode = 1L, code = 8013L), list(mode = 2L, code = 8015L))) {
     got <- run_with_helpers(exception_calls,
                             env = c(preload, FAILING_NEW_MODE = case$mode))
+    skip_if(identical(got$tool_in_use, FALSE),
+            "another runtime's operator new comes first (a sanitizer's)")
     code <- case$code
     expect_identical(got$forwarder$result, code)
     expect_identical(got$text_forwarder$result, code)

@@ -12,6 +12,22 @@ int armed = 0;  // 0 off, 1 std::bad_alloc, 2 std::runtime_error
 // .C("failing_new_arm", mode): mode as above; the next new throws once.
 extern "C" void failing_new_arm(int* mode) { armed = *mode; }
 
+// .C("failing_new_in_use", 0L): 1 when this file's operator new is the
+// process's, 0 when another runtime (a sanitizer's, say) preloaded its own
+// first and the tool cannot arm anything.
+extern "C" void failing_new_in_use(int* in_use) {
+  static void* volatile kept = nullptr;
+  armed = 1;
+  try {
+    kept = ::operator new(1);
+    ::operator delete(kept);
+    *in_use = 0;
+  } catch (const std::bad_alloc&) {
+    *in_use = 1;
+  }
+  armed = 0;
+}
+
 void* operator new(std::size_t size) {
   if (armed != 0) {
     const int mode = armed;
