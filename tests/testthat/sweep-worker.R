@@ -5,7 +5,8 @@
 # value, against a small engine fixture rebuilt before each call.  The calls
 # run in forked children, a batch each; when a child dies, the input it was
 # running is recorded and the next child starts after it.  The result is a
-# data frame with one row per call.
+# data frame with one row per call.  Files go into a folder the caller
+# owns: a child that aborts removes the temporary folder of R's session.
 
 sweep_dll <- "RInvokeVorn"
 
@@ -82,7 +83,7 @@ c_representatives <- list(
   ext_StartProcedure = list("P2", 0L),
   ext_MakeCaseCursor = list("r", 0L),
   ext_SplitChange = list("s1", 0L),
-  ext_SetRTempFolderToVORN = list(tempdir(), 0L),
+  ext_SetRTempFolderToVORN = list(NULL, 0L),  # an existing folder, filled in at start
   ext_CreateXPathDictionary = list("h2", 0L),
   ext_RemoveXPathHandle = list("h", 0L),
   ext_SetOutputLanguage = list("German", 0L),
@@ -150,6 +151,7 @@ c_representative <- function(name, types) {
   if (!is.null(c_representatives[[name]])) {
     args <- c_representatives[[name]]
     if (name == "ext_GetGraphic") args[[1]] <- sweep_graphic
+    if (name == "ext_SetRTempFolderToVORN") args[[1]] <- dirname(sweep_graphic)
     return(args)
   }
   n <- length(types)
@@ -420,10 +422,12 @@ run_case <- function(case) {
   outcome <- withCallingHandlers(
     tryCatch({
       if (case$style == ".C") {
-        r <- do.call(.C, c(list(case$name), args, list(NAOK = TRUE, PACKAGE = sweep_dll)))
+        r <- do.call(.C, c(list(case$name), args, list(NAOK = TRUE, PACKAGE = sweep_dll)),
+                     quote = TRUE)
         list(kind = "returned", code = result_code(NULL, r[[length(r)]]))
       } else {
-        r <- do.call(.Call, c(list(case$name), args, list(PACKAGE = sweep_dll)))
+        r <- do.call(.Call, c(list(case$name), args, list(PACKAGE = sweep_dll)),
+                     quote = TRUE)
         list(kind = "returned", code = result_code(r, args[[length(args)]]))
       }
     }, error = function(e) {
@@ -438,6 +442,14 @@ run_case <- function(case) {
     })
   options(CBoundsCheck = TRUE)
   bad <- account_bad() - bad_before
+  # A code the caller put into the error slot may come back as it was
+  # (a vectorised query asks nothing then): that is no refusal.
+  slot_value <- if (case$position == length(args) && length(odd) == 1 &&
+                    (is.integer(odd) || is.double(odd))) odd else NULL
+  if (outcome$kind == "returned" && !is.null(slot_value) &&
+      identical(as.double(outcome$code), as.double(slot_value))) {
+    outcome$kind <- "code kept"
+  }
   if (outcome$kind == "returned" && bad > 0) {
     outcome$kind <- "bad release"
   } else if (outcome$kind == "returned" && !is.na(warning_text)) {
@@ -480,8 +492,8 @@ read_lines <- function(file) {
 # Runs every case in forked children of `batch` cases each; a child that
 # dies (or stays silent for `patience` seconds) is charged with the case it
 # was running, and the next child starts after that case.
-run_all <- function(cases, batch = 2000, patience = 60) {
-  file <- tempfile("sweep-", fileext = ".tsv")
+run_all <- function(cases, dir, batch = 2000, patience = 60) {
+  file <- file.path(dir, "outcomes.tsv")
   n <- nrow(cases)
   dead <- list()
   children <- 0L
@@ -508,6 +520,9 @@ run_all <- function(cases, batch = 2000, patience = 60) {
       }
     }
     suppressWarnings(parallel::mccollect(job, wait = TRUE, timeout = 5))
+    # R removes its session's temporary folder when it aborts, the one it
+    # shares with its forked children included.
+    tempdir(check = TRUE)
     done <- read_lines(file)
     finished <- if (nrow(done) > 0) max(done$i) else from - 1L
     if (finished >= to) {
@@ -529,11 +544,11 @@ run_all <- function(cases, batch = 2000, patience = 60) {
 
 # The whole sweep: the registered entry points of the loaded library, the
 # cases, their outcomes.
-sweep_run <- function(batch = 2000) {
+sweep_run <- function(dir, batch = 2000) {
   suppressPackageStartupMessages(library(vorn))
   engine <- file.path(Sys.getenv("VORN_HOME"), "vornxd_p32.dll")
   sweep_engine_symbol <<- getNativeSymbolInfo("vornref_control", dyn.load(engine))
-  sweep_graphic <<- tempfile("graphic-", fileext = ".png")
+  sweep_graphic <<- file.path(dir, "graphic.png")
   writeLines("graphic", sweep_graphic)
   routines <- getDLLRegisteredRoutines(sweep_dll)
   missing <- setdiff(names(routines$.Call), names(call_representatives))
@@ -541,5 +556,5 @@ sweep_run <- function(batch = 2000) {
     stop("no representative arguments for ", paste(missing, collapse = ", "))
   }
   cases <- make_cases(routines)
-  run_all(cases, batch = batch)
+  run_all(cases, dir, batch = batch)
 }

@@ -24,12 +24,15 @@ sweep_results <- local({
     skip_on_os("windows")  # the children are forked
     skip_if_not_installed("callr")
     if (is.null(results)) {
+      dir <- tempfile("sweep-")
+      dir.create(dir)
+      on.exit(unlink(dir, recursive = TRUE))
       results <<- callr::r(
-        function(worker) {
+        function(worker, dir) {
           source(worker)
-          sweep_run()
+          sweep_run(dir)
         },
-        args = list(normalizePath(test_path("sweep-worker.R"))),
+        args = list(normalizePath(test_path("sweep-worker.R")), dir),
         # A vector heap limit: an entry point that materialises a huge
         # ALTREP argument then fails at once instead of filling memory.
         env = c(callr::rcmd_safe_env(), VORN_HOME = Sys.getenv("VORN_HOME"),
