@@ -8,6 +8,11 @@
 
 using namespace vorn;
 
+namespace {
+// The widest string variable the engine holds.
+constexpr int kWidestString = 32767;
+}  // namespace
+
 extern "C" {
 
 void ext_MakeCaseCursor(char** mode, int* err) {
@@ -47,9 +52,11 @@ void ext_GetNumericValue(int* index, double* value, int* flag, int* err) {
 
 // The value goes into a zero-filled buffer that R reclaims after the call;
 // its last byte ends a value that fills the length.  A negative length
-// (R's NA included) has no buffer and is refused.
+// (R's NA included) has no buffer and is refused, and so is a length
+// beyond the widest string variable, whose buffer R might not be able to
+// allocate (R_alloc would raise an R error).
 void ext_GetStringValue(int* index, char** value, int* length, int* flag, int* err) {
-  if (*length < 0) {
+  if (*length < 0 || *length > kWidestString) {
     *err = codes::kInvalidArgument;
     return;
   }

@@ -8,13 +8,13 @@
 #include "dictionary.h"
 
 #include "../host/host.h"
-#include "args.h"
+#include "../host/args.h"
 
 using namespace vorn;
 
 namespace {
 
-using dictionary::integer_arg;
+using host::integer_arg;
 
 // An integer array for the backend, released with the guard.
 struct IntArray {
@@ -52,17 +52,19 @@ SEXP ext_SetVarNameAndType(SEXP names, SEXP types, SEXP errv) {
   int scratch;
   int* err = host::error_slot(errv, &scratch);
   if (!host::ensure_loaded(err, SetVarNameAndType)) return host::acknowledge(errv, *err);
-  const R_xlen_t length = names == R_NilValue ? 0 : XLENGTH(names);
+  // Anything but NULL or a list is refused before it is measured.
+  const bool listed = names == R_NilValue || TYPEOF(names) == VECSXP;
+  const R_xlen_t length = listed && names != R_NilValue ? XLENGTH(names) : 0;
   const bool names_ok = names == R_NilValue ||
-                        (length <= INT_MAX && dictionary::list_of(names, length,
-                                                                  dictionary::is_text));
-  if (!names_ok || !dictionary::list_of(types, length, is_integer)) {
+                        (listed && length <= INT_MAX &&
+                         host::list_of(names, length, host::is_text));
+  if (!names_ok || !host::list_of(types, length, is_integer)) {
     *err = codes::kInvalidArgument;
     return host::acknowledge(errv, *err);
   }
   const int n = static_cast<int>(length);
   SEXP texts = Rf_protect(Rf_allocVector(STRSXP, n));
-  for (int i = 0; i < n; ++i) SET_STRING_ELT(texts, i, Rf_asChar(VECTOR_ELT(names, i)));
+  for (int i = 0; i < n; ++i) SET_STRING_ELT(texts, i, host::text_arg(VECTOR_ELT(names, i)));
   {
     // Declared first, released last: the name copies go before the types.
     IntArray type_codes;

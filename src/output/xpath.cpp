@@ -2,6 +2,7 @@
 // handles.  The two text lists are read inside with_unwind so that the
 // backend's list is removed even when R runs out of memory while copying.
 
+#include "../host/args.h"
 #include "../host/host.h"
 #include "output.h"
 
@@ -26,12 +27,15 @@ SEXP ext_EvaluateXPath(SEXP q1, SEXP q2, SEXP q3, SEXP errv) {
                            GetStringFromList, RemoveStringList, IsUTF8mode)) {
     return host::code_only(*err);
   }
-  // Rf_asChar makes a new string for a number: each is protected until the
+  if (!host::is_text(q1) || !host::is_text(q2) || !host::is_text(q3)) {
+    return host::code_only(*err = codes::kInvalidArgument);
+  }
+  // A number is rendered into a new string: each is protected until the
   // backend has read it.  This happens before the list exists.
   int nprotect = 0;
-  SEXP c1 = Rf_protect(Rf_asChar(q1)); ++nprotect;
-  SEXP c2 = Rf_protect(Rf_asChar(q2)); ++nprotect;
-  SEXP c3 = Rf_protect(Rf_asChar(q3)); ++nprotect;
+  SEXP c1 = Rf_protect(host::text_arg(q1)); ++nprotect;
+  SEXP c2 = Rf_protect(host::text_arg(q2)); ++nprotect;
+  SEXP c3 = Rf_protect(host::text_arg(q3)); ++nprotect;
   SEXP result = host::with_unwind([&](host::Unwind& unwind) {
     host::StringList list(EvaluateXPath(R_CHAR(c1), R_CHAR(c2), R_CHAR(c3), err));
     return host::text_list(unwind, list, err);

@@ -408,9 +408,11 @@ result_code <- function(result, errv) {
 }
 
 run_case <- function(case) {
-  sweep_prepare(case$state)
-  bad_before <- account_bad()
   odd <- odd_values[[case$value]]$make()
+  # A .C call that R refuses for the value's type needs no fixture.
+  reaches <- case$style == ".Call" || identical(typeof(odd), case$type)
+  if (reaches) sweep_prepare(case$state)
+  bad_before <- account_bad()
   if (case$style == ".C") {
     args <- c_representative(case$name, strsplit(case$types, ",")[[1]])
   } else {
