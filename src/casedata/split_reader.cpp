@@ -93,7 +93,7 @@ SEXP ext_GetSplitDataFromVORN(SEXP splitText, SEXP variables, SEXP keepUserMissi
   int keep = 0;
   int na = 0;
   int start = 0;
-  if (!host::is_text(splitText) || !listed ||
+  if (!host::renders_as_text(splitText) || !listed ||
       !host::integer_arg(keepUserMissing, &keep) || !host::integer_arg(missingAsNA, &na) ||
       !host::integer_arg(startAtCurrentCase, &start)) {
     *err = codes::kInvalidArgument;

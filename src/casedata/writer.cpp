@@ -129,7 +129,7 @@ SEXP ext_SetDataToVORN(SEXP name, SEXP columns, SEXP errv) {
     return host::acknowledge(errv, *err);
   }
   int rows = 0;
-  if (!host::is_text(name) || !columns_fit(columns, &rows)) {
+  if (!host::renders_as_text(name) || !columns_fit(columns, &rows)) {
     *err = codes::kInvalidArgument;
     return host::acknowledge(errv, *err);
   }

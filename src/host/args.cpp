@@ -25,19 +25,22 @@ bool integer_arg(SEXP x, int* value) {
   }
 }
 
-bool is_text(SEXP x) {
+bool renders_as_text(SEXP x) {
   switch (TYPEOF(x)) {
     case STRSXP:
     case LGLSXP:
     case INTSXP:
     case REALSXP:
-      return XLENGTH(x) > 0;
+      return true;
     default:
       return false;
   }
 }
 
+bool is_text(SEXP x) { return renders_as_text(x) && XLENGTH(x) > 0; }
+
 SEXP text_arg(SEXP x) {
+  if (XLENGTH(x) == 0) return R_NaString;
   SEXP scalar;
   switch (TYPEOF(x)) {
     case STRSXP:

@@ -18,12 +18,17 @@ namespace vorn::host {
 // coercion warnings.  Only logical, integer and double vectors qualify.
 bool integer_arg(SEXP x, int* value);
 
-// Whether Rf_asChar can render element 0 of x as text: a character,
-// logical, integer or double vector with at least one element.
+// Whether Rf_asChar renders x as text rather than as NA for want of a
+// type: a character, logical, integer or double vector (an empty one
+// renders as NA).
+bool renders_as_text(SEXP x);
+
+// The same with at least one element.
 bool is_text(SEXP x);
 
-// Element 0 of an argument that passed is_text(), rendered as Rf_asChar
-// renders it: a CHARSXP for the caller to protect.
+// Element 0 of an argument that passed renders_as_text(), as Rf_asChar
+// renders it (NA for an empty vector): a CHARSXP for the caller to
+// protect.
 SEXP text_arg(SEXP x);
 
 // A list (generic vector) whose elements all pass `ok`, looked at up to

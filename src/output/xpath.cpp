@@ -27,7 +27,8 @@ SEXP ext_EvaluateXPath(SEXP q1, SEXP q2, SEXP q3, SEXP errv) {
                            GetStringFromList, RemoveStringList, IsUTF8mode)) {
     return host::code_only(*err);
   }
-  if (!host::is_text(q1) || !host::is_text(q2) || !host::is_text(q3)) {
+  if (!host::renders_as_text(q1) || !host::renders_as_text(q2) ||
+      !host::renders_as_text(q3)) {
     return host::code_only(*err = codes::kInvalidArgument);
   }
   // A number is rendered into a new string: each is protected until the
