@@ -1,12 +1,12 @@
 // R calls these when it loads and unloads the library RInvokeVorn.
 
 #include "backend/backend.h"
-#include "host/registration.h"
+#include "registry/registration.h"
 
 extern "C" {
 
 VORN_EXPORT void R_init_RInvokeVorn(DllInfo* info) {
-  vorn::host::register_entry_points(info);
+  vorn::registry::register_entry_points(info);
   // A backend that cannot be loaded now is looked for again by every call.
   LoadLib();
 }

@@ -1,8 +1,7 @@
 // The bulk reader: every requested variable of the active dataset, case by
 // case through a cursor of its own, in batches of whole cases.
 
-#include "reader.h"
-
+#include "../registry/entries.h"
 #include "batch_loop.h"
 #include "../host/args.h"
 
@@ -111,7 +110,7 @@ SEXP read(const Request& q, Scratch& s, BatchGuard& batch, CursorGuard& cursor,
 
 }  // namespace
 
-extern "C" {
+namespace vorn::entry {
 
 SEXP ext_GetDataFromVORN(SEXP variables, SEXP rowCount, SEXP keepUserMissing,
                          SEXP missingAsNA, SEXP errv) {
@@ -145,4 +144,4 @@ SEXP ext_GetDataFromVORN(SEXP variables, SEXP rowCount, SEXP keepUserMissing,
   });
 }
 
-}  // extern "C"
+}  // namespace vorn::entry

@@ -2,8 +2,7 @@
 // caller's cursor, then SplitChange.  The caller opens the cursor before
 // the first group and removes it after the last.
 
-#include "reader.h"
-
+#include "../registry/entries.h"
 #include "batch_loop.h"
 #include "../host/args.h"
 
@@ -82,7 +81,7 @@ SEXP read(const Request& q, Scratch& s, BatchGuard& batch, int* err) {
 
 }  // namespace
 
-extern "C" {
+namespace vorn::entry {
 
 SEXP ext_GetSplitDataFromVORN(SEXP splitText, SEXP variables, SEXP keepUserMissing,
                               SEXP missingAsNA, SEXP startAtCurrentCase, SEXP errv) {
@@ -118,4 +117,4 @@ SEXP ext_GetSplitDataFromVORN(SEXP splitText, SEXP variables, SEXP keepUserMissi
   return result;
 }
 
-}  // extern "C"
+}  // namespace vorn::entry

@@ -9,14 +9,13 @@
 // unwind guard, which frees the type table on that path too.  A text copy
 // is never held across such a read.
 
-#include "writer.h"
-
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
 #include "../host/args.h"
 #include "../host/host.h"
+#include "../registry/entries.h"
 
 using namespace vorn;
 
@@ -119,7 +118,7 @@ int write_cases(const char* dataset, SEXP columns, int rows, int* types) {
 
 }  // namespace
 
-extern "C" {
+namespace vorn::entry {
 
 SEXP ext_SetDataToVORN(SEXP name, SEXP columns, SEXP errv) {
   int scratch;
@@ -151,4 +150,4 @@ SEXP ext_SetDataToVORN(SEXP name, SEXP columns, SEXP errv) {
   return host::acknowledge(errv, *err);
 }
 
-}  // extern "C"
+}  // namespace vorn::entry

@@ -8,10 +8,9 @@
 
 #include <climits>
 
-#include "dictionary.h"
-
 #include "../host/host.h"
 #include "../host/args.h"
+#include "../registry/entries.h"
 
 using namespace vorn;
 
@@ -82,7 +81,7 @@ bool count_arg(SEXP count, SEXP values, int* n) {
 
 }  // namespace
 
-extern "C" {
+namespace vorn::entry {
 
 SEXP ext_GetVarAttributeNames(SEXP index, SEXP errv) {
   int scratch;
@@ -303,4 +302,4 @@ SEXP ext_SetMultiResponseSetInDS(SEXP ds, SEXP name, SEXP text1, SEXP int1,
   return host::acknowledge(errv, *err);
 }
 
-}  // extern "C"
+}  // namespace vorn::entry

@@ -7,9 +7,8 @@
 
 #include <cstring>
 
-#include "dictionary.h"
-
 #include "../host/host.h"
+#include "../registry/entries.h"
 
 using namespace vorn;
 
@@ -53,7 +52,7 @@ SEXP refused(SEXPTYPE values_type, int* err) {
 
 }  // namespace
 
-extern "C" {
+namespace vorn::entry {
 
 SEXP ext_GetNValueLabels(SEXP index, SEXP errv) {
   int scratch;
@@ -104,17 +103,11 @@ SEXP ext_GetCValueLabels(SEXP index, SEXP errv) {
   });
 }
 
-void ext_GetVarNMissingValues(int* index, int* format, double* v1, double* v2,
-                              double* v3, int* err) {
-  if (!host::ensure_loaded(err, GetVarNMissingValues)) return;
-  *err = GetVarNMissingValues(*index, format, v1, v2, v3);
-}
-
 // The backend gives each string value in a field of 8 bytes, with no NUL
 // when the value fills it.  Each output gets the variable's width: a wider
 // variable has its value followed by (width - 8) blanks.
-void ext_GetVarCMissingValues(int* index, int* format, char** v1, char** v2,
-                              char** v3, int* err) {
+void ext_GetVarCMissingValues(int* index, int* missing_format, char** value1,
+                              char** value2, char** value3, int* err) {
   if (!host::ensure_loaded(err, GetVariableType, GetVarCMissingValues)) return;
   const int width = GetVariableType(*index, err);
   if (*err != 0) return;
@@ -124,8 +117,8 @@ void ext_GetVarCMissingValues(int* index, int* format, char** v1, char** v2,
   }
   constexpr std::size_t kField = 8;
   char fields[3][kField] = {};
-  *err = GetVarCMissingValues(*index, format, fields[0], fields[1], fields[2]);
-  char** outputs[3] = {v1, v2, v3};
+  *err = GetVarCMissingValues(*index, missing_format, fields[0], fields[1], fields[2]);
+  char** outputs[3] = {value1, value2, value3};
   const std::size_t w = static_cast<std::size_t>(width);
   for (int k = 0; k < 3; ++k) {
     char* text = R_alloc(w + 1, 1);
@@ -137,4 +130,4 @@ void ext_GetVarCMissingValues(int* index, int* format, char** v1, char** v2,
   }
 }
 
-}  // extern "C"
+}  // namespace vorn::entry

@@ -5,10 +5,9 @@
 #include <climits>
 #include <cstdlib>
 
-#include "dictionary.h"
-
 #include "../host/host.h"
 #include "../host/args.h"
+#include "../registry/entries.h"
 
 using namespace vorn;
 
@@ -33,17 +32,7 @@ bool is_integer(SEXP x) {
 
 }  // namespace
 
-extern "C" {
-
-void ext_AllocNewVarsBuffer(int* size, int* err) {
-  if (!host::ensure_loaded(err, AllocNewVarsBuffer)) return;
-  *err = AllocNewVarsBuffer(*size);
-}
-
-void ext_CommitHeader(int* err) {
-  if (!host::ensure_loaded(err, CommitHeader)) return;
-  *err = CommitHeader();
-}
+namespace vorn::entry {
 
 // names: a list of texts (NULL: none); types: a list of numbers, at least
 // as long as the names.  Names are rendered into R strings first, so no R
@@ -52,12 +41,14 @@ SEXP ext_SetVarNameAndType(SEXP names, SEXP types, SEXP errv) {
   int scratch;
   int* err = host::error_slot(errv, &scratch);
   if (!host::ensure_loaded(err, SetVarNameAndType)) return host::acknowledge(errv, *err);
-  // Anything but NULL or a list is refused before it is measured.
-  const bool listed = names == R_NilValue || TYPEOF(names) == VECSXP;
-  const R_xlen_t length = listed && names != R_NilValue ? XLENGTH(names) : 0;
+  // Only a list of names (or NULL) has a length worth reading.
+  if (names != R_NilValue && TYPEOF(names) != VECSXP) {
+    *err = codes::kInvalidArgument;
+    return host::acknowledge(errv, *err);
+  }
+  const R_xlen_t length = names == R_NilValue ? 0 : XLENGTH(names);
   const bool names_ok = names == R_NilValue ||
-                        (listed && length <= INT_MAX &&
-                         host::list_of(names, length, host::is_text));
+                        (length <= INT_MAX && host::list_of(names, length, host::is_text));
   if (!names_ok || !host::list_of(types, length, is_integer)) {
     *err = codes::kInvalidArgument;
     return host::acknowledge(errv, *err);
@@ -81,4 +72,4 @@ SEXP ext_SetVarNameAndType(SEXP names, SEXP types, SEXP errv) {
   return host::acknowledge(errv, *err);
 }
 
-}  // extern "C"
+}  // namespace vorn::entry

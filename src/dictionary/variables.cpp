@@ -1,14 +1,14 @@
-// The variable dictionary of the active dataset: single-value .C queries and
-// the vectorised .Call queries over a list of variable indices.
+// The variable dictionary of the active dataset: the vectorised .Call
+// queries over a list of variable indices.  The single-value .C queries
+// forward one call each and are rows of registry/entries.def.
 //
 // The vectorised queries hold nothing of the engine's (its texts stay its
 // own), so an R error while they allocate leaves nothing behind and they
 // need no unwind guard.
 
-#include "dictionary.h"
-
 #include "../host/host.h"
 #include "../host/args.h"
+#include "../registry/entries.h"
 
 using namespace vorn;
 
@@ -57,9 +57,11 @@ template <class Entry, class Number>
 SEXP number_query(SEXP indices, SEXP errv, Entry& entry, Number number) {
   int scratch;
   int* err = host::error_slot(errv, &scratch);
-  if (!host::ensure_loaded(err, entry)) return Rf_ScalarInteger(*err);
-  if (!index_list(indices)) return Rf_ScalarInteger(*err = codes::kInvalidArgument);
-  const R_xlen_t n = XLENGTH(indices);
+  const bool listed = index_list(indices);
+  const R_xlen_t n = listed ? XLENGTH(indices) : 0;
+  // Not loaded: what a first backend call failing with that code gives.
+  if (!host::ensure_loaded(err, entry)) return host::number_list(n, err, [](int*) {});
+  if (!listed) return Rf_ScalarInteger(*err = codes::kInvalidArgument);
   return host::number_list(n, err, [&](int* out) {
     for (R_xlen_t i = 0; i < n; ++i) {
       if (!number(index_at(indices, i), err, &out[i])) break;
@@ -69,51 +71,7 @@ SEXP number_query(SEXP indices, SEXP errv, Entry& entry, Number number) {
 
 }  // namespace
 
-extern "C" {
-
-void ext_GetVariableCount(int* count, int* err) {
-  if (!host::ensure_loaded(err, GetVariableCount)) return;
-  *count = GetVariableCount(err);
-}
-
-void ext_GetVariableName(char** name, int* index, int* err) {
-  if (!host::ensure_loaded(err, GetVariableName)) return;
-  const char* text = GetVariableName(*index, err);
-  host::text_out(name, text, *err);
-}
-
-void ext_GetVariableLabel(char** label, int* index, int* err) {
-  if (!host::ensure_loaded(err, GetVariableLabel)) return;
-  const char* text = GetVariableLabel(*index, err);
-  host::text_out(label, text, *err);
-}
-
-void ext_GetVariableFormat(char** format, int* index, int* err) {
-  if (!host::ensure_loaded(err, GetVariableFormat)) return;
-  const char* text = GetVariableFormat(*index, err);
-  host::text_out(format, text, *err);
-}
-
-void ext_GetVariableType(int* type, int* index, int* err) {
-  if (!host::ensure_loaded(err, GetVariableType)) return;
-  *type = GetVariableType(*index, err);
-}
-
-void ext_GetVariableMeasurementLevel(int* level, int* index, int* err) {
-  if (!host::ensure_loaded(err, GetVariableMeasurementLevel)) return;
-  *level = GetVariableMeasurementLevel(*index, err);
-}
-
-void ext_GetVariableFormatType(int* index, int* f1, int* f2, int* f3, int* err) {
-  if (!host::ensure_loaded(err, GetVariableFormatType)) return;
-  *err = GetVariableFormatType(*index, f1, f2, f3);
-}
-
-void ext_GetWeightVar(char** name, int* err) {
-  if (!host::ensure_loaded(err, GetWeightVar)) return;
-  const char* text = GetWeightVar(err);
-  host::text_out(name, text, *err);
-}
+namespace vorn::entry {
 
 SEXP ext_GetVarNames(SEXP indices, SEXP errv) {
   return text_query(indices, errv, GetVariableName,
@@ -156,4 +114,4 @@ SEXP ext_GetVarFormatTypes(SEXP indices, SEXP errv) {
   });
 }
 
-}  // extern "C"
+}  // namespace vorn::entry

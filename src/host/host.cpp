@@ -1,5 +1,7 @@
 #include "host.h"
 
+#include "boundary.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +73,32 @@ void set_code_tail(SEXP result, int code) {
 SEXP acknowledge(SEXP errv, int code) {
   if (takes_code(errv)) return errv;
   return Rf_ScalarInteger(code);
+}
+
+SEXP failure(SEXP errv, Form form, int code) {
+  int scratch;
+  *error_slot(errv, &scratch) = code;
+  switch (form) {
+    case Form::kTextList:
+      return code_only(code);
+    case Form::kNumberList:
+      return Rf_ScalarInteger(code);
+    case Form::kAcknowledgement:
+      return acknowledge(errv, code);
+    case Form::kStructured: {
+      SEXP result = Rf_protect(structured_result(0));
+      set_code_tail(result, code);
+      Rf_unprotect(1);
+      return result;
+    }
+    case Form::kValueLabels: {
+      SEXP result = Rf_protect(structured_result(2));
+      set_code_tail(result, code);
+      Rf_unprotect(1);
+      return result;
+    }
+  }
+  return R_NilValue;
 }
 
 int StringList::length() const {

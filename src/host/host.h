@@ -24,13 +24,10 @@ namespace vorn::host {
 template <class... Entry>
 bool ensure_loaded(int* err, Entry&... entries) {
   int code = LoadLib();
-  if (code == 0 && !((entries != nullptr) && ...)) code = codes::kNotLoaded;
+  if (code == 0 && !((entries != nullptr) && ...)) code = backend::kNotLoaded;
   *err = code;
   return code == 0;
 }
-
-// A flag as the backend takes it.
-inline int flag(int value) { return value != 0 ? 1 : 0; }
 
 // Element 0 of a .Call error-slot vector: the entry point's error slot,
 // written in place.  Anything but a non-empty integer vector cannot take a

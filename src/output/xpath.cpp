@@ -1,24 +1,15 @@
-// XPath dictionaries: create and remove a handle, evaluate a query, list the
-// handles.  The two text lists are read inside with_unwind so that the
-// backend's list is removed even when R runs out of memory while copying.
+// XPath queries over the output: evaluate a query, list the handles (rows
+// of registry/entries.def make and remove them).  The two text lists are
+// read inside with_unwind so that the backend's list is removed even when
+// R runs out of memory while copying.
 
 #include "../host/args.h"
 #include "../host/host.h"
-#include "output.h"
+#include "../registry/entries.h"
 
 using namespace vorn;
 
-extern "C" {
-
-void ext_CreateXPathDictionary(char** handle, int* err) {
-  if (!host::ensure_loaded(err, CreateXPathDictionary)) return;
-  *err = CreateXPathDictionary(*handle);
-}
-
-void ext_RemoveXPathHandle(char** handle, int* err) {
-  if (!host::ensure_loaded(err, RemoveXPathHandle)) return;
-  *err = RemoveXPathHandle(*handle);
-}
+namespace vorn::entry {
 
 SEXP ext_EvaluateXPath(SEXP q1, SEXP q2, SEXP q3, SEXP errv) {
   int scratch;
@@ -50,4 +41,4 @@ SEXP ext_GetHandleList(SEXP errv) {
                                  [](int* err) { return GetHandleList(err); });
 }
 
-}  // extern "C"
+}  // namespace vorn::entry

@@ -1,34 +1,17 @@
-#include "session.h"
+// Session settings with logic of their own; the plain forwarders are rows
+// of registry/entries.def.
 
 #include <clocale>
 
 #include "../host/host.h"
+#include "../registry/entries.h"
 
-using namespace vorn;
-
-extern "C" {
+namespace vorn::entry {
 
 void ext_IsUTF8mode(int* mode) {
   int err = 0;
   if (!host::ensure_loaded(&err, IsUTF8mode)) return;
   *mode = IsUTF8mode();
-}
-
-void ext_TransCode(char** converted, char** text, int* err) {
-  if (!host::ensure_loaded(err, TransCode)) return;
-  const char* result = TransCode(*text, err);
-  host::text_out(converted, result, *err);
-}
-
-void ext_SetOutputLanguage(char** language, int* err) {
-  if (!host::ensure_loaded(err, SetOutputLanguage)) return;
-  SetOutputLanguage(*language, err);
-}
-
-void ext_GetOutputLanguage(char** language, int* err) {
-  if (!host::ensure_loaded(err, GetOutputLanguage)) return;
-  const char* result = GetOutputLanguage(err);
-  host::text_out(language, result, *err);
 }
 
 void ext_SetCLocale(int* err) {
@@ -57,27 +40,8 @@ void ext_GetCLocale(char** locale, int* err) {
 void ext_GetVORNLocale(char** locale, int* err) {
   if (!host::ensure_loaded(err, GetVORNLocale)) return;
   // The locale is passed on whatever the code.
-  host::text_out(locale, GetVORNLocale(err), 0);
-}
-
-void ext_GetVornOutputWidth(int* width, int* err) {
-  if (!host::ensure_loaded(err, GetVornOutputWidth)) return;
-  *width = GetVornOutputWidth(err);
-}
-
-void ext_SetRTempFolderToVORN(char** path, int* err) {
-  if (!host::ensure_loaded(err, SetRTempFolderToVORN)) return;
-  *err = SetRTempFolderToVORN(*path);
-}
-
-void ext_GetGraphic(char** graphic, int* err) {
-  if (!host::ensure_loaded(err, GetGraphic)) return;
-  *err = GetGraphic(*graphic);
-}
-
-void ext_SetRecordBrowserOutput(char** text, int* flag, int* err) {
-  if (!host::ensure_loaded(err, SetRecordBrowserOutput)) return;
-  *err = SetRecordBrowserOutput(*text, host::flag(*flag));
+  const char* text = GetVORNLocale(err);
+  host::text_out(locale, text, 0);
 }
 
 SEXP ext_GetFileHandles(SEXP errv) {
@@ -85,4 +49,4 @@ SEXP ext_GetFileHandles(SEXP errv) {
                                  [](int* err) { return GetFileHandles(err); });
 }
 
-}  // extern "C"
+}  // namespace vorn::entry

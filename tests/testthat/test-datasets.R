@@ -126,6 +126,28 @@ test_that("the GetVarInDS getters deliver the engine's values and codes", {
                list(count = 0L, err = 11L))
 })
 
+test_that("a text answered together with a code gives way to the empty text", {
+  # With `keep` the engine does its work and reports the code beside its
+  # answer, as a backend may: the code must decide what R sees.
+  local_dictionary()
+  engine("fixture dataset d")
+  engine("fixture variable d num 0")
+  cases <- list(
+    list("ext_GetVarNameInDS", "GetVarNameInDS", list("d", 0L, out = "x")),
+    list("ext_GetVariableName", "GetVariableName", list(out = "x", 0L)),
+    list("ext_GetVariableLabel", "GetVariableLabel", list(out = "x", 0L)),
+    list("ext_GetVariableFormat", "GetVariableFormat", list(out = "x", 0L)),
+    list("ext_GetWeightVar", "GetWeightVar", list(out = "x")),
+    list("ext_GetOutputLanguage", "GetOutputLanguage", list(out = "x")),
+    list("ext_TransCode", "TransCode", list(out = "x", "abc")))
+  for (case in cases) {
+    engine(paste("fail", case[[2]], 29, 1, "keep"))
+    r <- forward(case[[1]], c(case[[3]], err = 0L))
+    expect_identical(r[c("out", "err")], list(out = "", err = 29L), label = case[[1]])
+    engine("fail clear")
+  }
+})
+
 # The two list entry points, each against its backend function.
 lists <- c(ext_GetVornDatasets = "GetVornDatasets",
            ext_GetOpenedVornDatasets = "GetOpenedVornDatasets")

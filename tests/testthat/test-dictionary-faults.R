@@ -53,8 +53,9 @@ expect_unloaded <- function(r) {
                  "file_attribute_names", "file_attributes", "split", "set_names")) {
     expect_identical(r[[name]], text_tail, info = name)
   }
-  expect_identical(r$types, list(8011L, 8011L))
-  expect_identical(r$format_types, list(8011L, 8011L))
+  # Number lists keep their length: one NA per index, then the code.
+  expect_identical(r$types, list(c(NA, NA, 8011L), 8011L))
+  expect_identical(r$format_types, list(c(NA, 8011L), 8011L))
   expect_identical(r$n_labels, list(NULL, 8011L))
   expect_identical(r$c_labels, list(NULL, 8011L))
   expect_identical(r$set, list(list("8011"), 8011L))
@@ -138,7 +139,12 @@ test_that("arguments of a type the entry point cannot use are refused with 8012"
     list(quote(vcall("ext_SetVarNameAndType", "a", list(0L), err)), number),
     list(quote(vcall("ext_SetVarNameAndType", list("a"), NULL, err)), number),
     list(quote(vcall("ext_SetVarNameAndType", list(list("a")), list(0L), err)), number),
-    list(quote(vcall("ext_SetVarNameAndType", list("a"), list("0"), err)), number))
+    list(quote(vcall("ext_SetVarNameAndType", list("a"), list("0"), err)), number),
+    # Objects without a length R would let it read.
+    list(quote(vcall("ext_SetVarNameAndType", sum, list(0L), err)), number),
+    list(quote(vcall("ext_SetVarNameAndType", function() 1, list(0L), err)), number),
+    list(quote(vcall("ext_SetVarNameAndType", globalenv(), list(0L), err)), number),
+    list(quote(vcall("ext_SetVarNameAndType", quote(x), list(0L), err)), number))
   for (case in cases) {
     err <- slot()
     info <- deparse(case[[1]])
