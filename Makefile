@@ -107,3 +107,11 @@ bench: all
 clean:
 	rm -rf $(BUILD)
 	find src -name '*.o' -delete; rm -f src/*.so
+
+# The bad-input sweep alone (it also runs in `make test`), with every
+# outcome kept in build/sweep/outcomes.tsv and a count by kind.
+.PHONY: sweep
+sweep: all
+	mkdir -p $(BUILD)/sweep
+	VORN_SWEEP_REPORT=$(BUILD)/sweep/outcomes.tsv $(RSCRIPT) -e 'options(CBoundsCheck = TRUE); testthat::test_file("tests/testthat/test-sweep.R", package = "vorn", load_package = "installed", stop_on_failure = TRUE)'
+	$(RSCRIPT) -e 'r <- read.delim("$(BUILD)/sweep/outcomes.tsv", quote = ""); cat(nrow(r), "calls\n"); print(table(r$$kind, r$$style))'

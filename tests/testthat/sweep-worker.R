@@ -53,15 +53,23 @@ sweep_prepare <- function(state) {
       sweep_c("ext_MakeCaseCursor", "r", err = 0L)
       sweep_c("ext_NextCase", err = 0L)
     },
+    split_end = {
+      e("fixture split ds s")
+      sweep_c("ext_MakeCaseCursor", "r", err = 0L)
+      # The cursor on the group's last case.
+      for (i in 1:3) sweep_c("ext_NextCase", err = 0L)
+    },
     cursor = {
       sweep_c("ext_MakeCaseCursor", "r", err = 0L)
       sweep_c("ext_NextCase", err = 0L)
     },
-    table = {
+    table = ,
+    cell = {
       sweep_c("ext_StartProcedure", "P", err = 0L)
       do.call(sweep_c, c(list("ext_StartPivotTable"), tk, err = 0L))
       do.call(sweep_c, c(list("ext_AddDimension"), tk, dk, err = 0L))
       do.call(sweep_c, c(list("ext_AddStringCategory"), tk, dk, "a", err = 0L))
+      if (state == "cell") do.call(sweep_c, c(list("ext_SetNumberCell"), tk, dk, 1, err = 0L))
     },
     xpath = {
       sweep_c("ext_StartProcedure", "P", err = 0L)
@@ -69,7 +77,12 @@ sweep_prepare <- function(state) {
       sweep_c("ext_EndProcedure", err = 0L)
       sweep_c("ext_CreateXPathDictionary", "h", err = 0L)
     },
-    newvars = sweep_c("ext_AllocNewVarsBuffer", 1L, err = 0L),
+    newvars = ,
+    header = {
+      sweep_c("ext_AllocNewVarsBuffer", 1L, err = 0L)
+      if (state == "header") .Call("ext_SetVarNameAndType", list("v1"), list(0L), integer(1),
+                                   PACKAGE = sweep_dll)
+    },
     stop("unknown state ", state))
   invisible()
 }
@@ -154,6 +167,7 @@ c_representative <- function(name, types) {
     if (name == "ext_SetRTempFolderToVORN") args[[1]] <- dirname(sweep_graphic)
     return(args)
   }
+  if (name == "ext_StartPivotTable") return(list("Outline", "Second", "Sub", 0L, 0L))
   n <- length(types)
   args <- lapply(types, c_type_default)
   is_tk <- n >= 5 && identical(types[1:4], c("character", "character", "character", "integer"))
@@ -181,8 +195,9 @@ c_states <- c(
   ext_SetVarNValueLabelInDS = "step", ext_SetVarCValueLabelInDS = "step",
   ext_RemoveCaseCursor = "cursor", ext_NextCase = "cursor",
   ext_GetCursorPosition = "cursor", ext_GetNumericValue = "cursor",
-  ext_GetStringValue = "cursor", ext_IsEndSplit = "split", ext_SplitChange = "split",
-  ext_RemoveXPathHandle = "xpath", ext_CommitHeader = "newvars",
+  ext_GetStringValue = "cursor", ext_IsEndSplit = "split",
+  ext_SplitChange = "split_end", ext_AddCellFootnotes = "cell",
+  ext_RemoveXPathHandle = "xpath", ext_CommitHeader = "header",
   ext_EndProcedure = "table", ext_PostOutput = "table", ext_AddTextBlock = "table"
 )
 
@@ -373,6 +388,13 @@ make_cases <- function(routines) {
     add(".Call", name, rep(NA_character_, n), state, names(odd_values), TRUE)
   }
   cases <- do.call(rbind, blocks)
+  # One call per entry point with every argument as representative.
+  baseline <- cases[!duplicated(cases$name), ]
+  baseline$position <- 0L
+  baseline$value <- "representative"
+  baseline$type <- NA_character_
+  baseline$bounds <- TRUE
+  cases <- rbind(baseline, cases)
   cases$types[cases$style == ".Call"] <- NA_character_
   cases
 }
@@ -408,9 +430,9 @@ result_code <- function(result, errv) {
 }
 
 run_case <- function(case) {
-  odd <- odd_values[[case$value]]$make()
+  odd <- if (case$position > 0) odd_values[[case$value]]$make()
   # A .C call that R refuses for the value's type needs no fixture.
-  reaches <- case$style == ".Call" || identical(typeof(odd), case$type)
+  reaches <- case$style == ".Call" || case$position == 0 || identical(typeof(odd), case$type)
   if (reaches) sweep_prepare(case$state)
   bad_before <- account_bad()
   if (case$style == ".C") {
@@ -418,7 +440,7 @@ run_case <- function(case) {
   } else {
     args <- call_representatives[[case$name]][[2]]
   }
-  args[case$position] <- list(odd)
+  if (case$position > 0) args[case$position] <- list(odd)
   warning_text <- NA_character_
   options(CBoundsCheck = case$bounds)
   outcome <- withCallingHandlers(

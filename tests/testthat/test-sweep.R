@@ -47,11 +47,13 @@ sweep_results <- local({
   }
 })
 
-# .C calls with a zero-length argument: R hands the entry point a null
-# pointer (or, under its bounds check, a guard area), which the .C
-# entry points do not check yet.
-empty_c_argument <- function(r) {
-  r$style == ".C" & r$value %in% c("character(0)", "integer(0)", "double(0)")
+# A zero-length number argument of a .C entry point: R hands over a pointer
+# to no element, which C cannot tell from a pointer to one.  Under R's
+# bounds check a write through it shows as an over-run of the guard bytes
+# (without it, it lands past the vector): only R code can refuse such a
+# vector before the call.
+empty_c_number <- function(r) {
+  r$style == ".C" & r$value %in% c("integer(0)", "double(0)") & r$kind == "over-run"
 }
 
 failed <- function(r) {
@@ -73,14 +75,23 @@ test_that("the sweep calls every registered entry point with every odd value", {
   expect_setequal(unique(r$name[r$style == ".Call"]), names(reg$.Call))
   # Every argument position of every entry point was swept.
   arity <- vapply(c(reg$.C, reg$.Call), function(x) x$numParameters, 1L)
-  positions <- tapply(r$position, r$name, function(p) length(unique(p)))
+  swept <- r[r$position > 0, ]
+  positions <- tapply(swept$position, swept$name, function(p) length(unique(p)))
   expect_identical(as.integer(positions[names(arity)]), unname(arity))
   expect_false(anyNA(r$kind))
 })
 
+test_that("every entry point succeeds with its representative arguments", {
+  # The odd values are then tried against calls that would otherwise work.
+  r <- sweep_results()
+  base <- r[r$position == 0 & r$name != "ext_IsUTF8mode", ]  # no error slot
+  expect(all(base$kind == "returned" & base$code == 0L),
+         paste("representative calls that fail:", describe_rows(base[base$code != 0L, ])))
+})
+
 test_that("no odd value crashes R or makes an entry point raise an R error", {
   r <- sweep_results()
-  bad <- r[failed(r) & !empty_c_argument(r), ]
+  bad <- r[failed(r) & !empty_c_number(r), ]
   expect(nrow(bad) == 0,
          sprintf("%d of %d calls failed:\n%s", nrow(bad), nrow(r), describe_rows(bad)))
 })
@@ -96,14 +107,10 @@ test_that("every refusal carries a documented code", {
          sprintf("%d refusals with undocumented codes:\n%s", nrow(odd), describe_rows(odd)))
 })
 
-test_that(".C entry points take zero-length arguments without harm", {
+test_that(".C entry points refuse an empty text with 8012", {
   r <- sweep_results()
-  bad <- r[failed(r) & empty_c_argument(r), ]
-  # Known: the .C entry points read element 0 of a zero-length argument.
-  # Until their empty-argument checks land, these are expected.
-  if (nrow(bad) > 0) {
-    skip(sprintf("%d expected failures on zero-length .C arguments (%s)", nrow(bad),
-                 paste(names(table(bad$kind)), table(bad$kind), collapse = ", ")))
-  }
-  succeed()
+  empty <- r[r$style == ".C" & r$value == "character(0)" & r$type == "character", ]
+  expect_true(nrow(empty) > 0)
+  expect_identical(unique(empty$kind), "returned")
+  expect_identical(unique(empty$code), 8012L)
 })
