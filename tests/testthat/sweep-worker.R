@@ -30,8 +30,9 @@ sweep_graphic <- NULL
 
 # The active dataset "ds": x (number), s (string of 4), y (number), three
 # cases, value labels, attributes, a multiple-response set, a split on s;
-# then the state an entry point needs.
-sweep_prepare <- function(state) {
+# then the state an entry point needs, in Unicode mode or in the engine's
+# code page.
+sweep_prepare <- function(state, utf8 = TRUE) {
   e <- sweep_engine
   e("reset")
   e("fixture dataset ds")
@@ -45,6 +46,7 @@ sweep_prepare <- function(state) {
   e("dict fileattribute ds origin survey")
   e("dict mrset ds m1 Label 1 yes 0 x y")
   e("handle add h1")
+  if (!utf8) e("set utf8 0")
   switch(state,
     base = NULL,
     step = sweep_c("ext_StartDataStep", err = 0L),
@@ -365,14 +367,18 @@ probe_c_types <- function(name, n) {
 # whether R's bounds check of .C arguments is on.
 make_cases <- function(routines) {
   blocks <- list()
-  add <- function(style, name, types, state, labels, bounds) {
-    n <- length(types)
-    k <- rep(seq_len(n), each = length(labels))
+  add <- function(style, name, types, state, labels, bounds, utf8 = TRUE,
+                  positions = seq_along(types)) {
+    k <- rep(positions, each = length(labels))
+    if (length(k) == 0) return()
     blocks[[length(blocks) + 1]] <<- data.frame(
-      style = style, name = name, position = k, value = rep(labels, n),
+      style = style, name = name, position = k, value = rep(labels, length(positions)),
       type = types[k], types = paste(types, collapse = ","), bounds = bounds,
-      state = state, stringsAsFactors = FALSE)
+      state = state, utf8 = utf8, stringsAsFactors = FALSE)
   }
+  # Texts once more with the engine in its code page.
+  texts <- c("\"\"", "NA_character_", "1 MB text", "invalid UTF-8 text", "latin1 text",
+             "non-ASCII text")
   c_labels <- names(odd_values)[!vapply(odd_values, function(v) isTRUE(v$call_only), TRUE)]
   for (name in names(routines$.C)) {
     types <- probe_c_types(name, routines$.C[[name]]$numParameters)
@@ -381,11 +387,14 @@ make_cases <- function(routines) {
     # Without the bounds check R hands a zero-length vector's data as it
     # is: what the entry point does with it then is what users get.
     add(".C", name, types, state, c("integer(0)", "double(0)"), FALSE)
+    add(".C", name, types, state, texts, TRUE, utf8 = FALSE,
+        positions = which(types == "character"))
   }
   for (name in names(routines$.Call)) {
     n <- routines$.Call[[name]]$numParameters
     state <- call_representatives[[name]][[1]]
     add(".Call", name, rep(NA_character_, n), state, names(odd_values), TRUE)
+    add(".Call", name, rep(NA_character_, n), state, texts, TRUE, utf8 = FALSE)
   }
   cases <- do.call(rbind, blocks)
   # One call per entry point with every argument as representative.
@@ -394,6 +403,7 @@ make_cases <- function(routines) {
   baseline$value <- "representative"
   baseline$type <- NA_character_
   baseline$bounds <- TRUE
+  baseline$utf8 <- TRUE
   cases <- rbind(baseline, cases)
   cases$types[cases$style == ".Call"] <- NA_character_
   cases
@@ -433,7 +443,7 @@ run_case <- function(case) {
   odd <- if (case$position > 0) odd_values[[case$value]]$make()
   # A .C call that R refuses for the value's type needs no fixture.
   reaches <- case$style == ".Call" || case$position == 0 || identical(typeof(odd), case$type)
-  if (reaches) sweep_prepare(case$state)
+  if (reaches) sweep_prepare(case$state, case$utf8)
   bad_before <- account_bad()
   if (case$style == ".C") {
     args <- c_representative(case$name, strsplit(case$types, ",")[[1]])
