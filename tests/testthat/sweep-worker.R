@@ -462,7 +462,8 @@ run_case <- function(case) {
       } else {
         r <- do.call(.Call, c(list(case$name), args, list(PACKAGE = sweep_dll)),
                      quote = TRUE)
-        list(kind = "returned", code = result_code(r, args[[length(args)]]))
+        list(kind = "returned", code = result_code(r, args[[length(args)]]),
+             form = typeof(r))
       }
     }, error = function(e) {
       m <- conditionMessage(e)
@@ -504,8 +505,8 @@ run_batch <- function(cases, from, to, file) {
   on.exit(close(con))
   for (i in seq.int(from, to)) {
     o <- run_case(lapply(cases, `[[`, i))
-    writeLines(paste(i, o$kind, o$code, clean_text(if (is.null(o$message)) "" else o$message),
-                     sep = "\t"), con)
+    writeLines(paste(i, o$kind, o$code, if (is.null(o$form)) "" else o$form,
+                     clean_text(if (is.null(o$message)) "" else o$message), sep = "\t"), con)
     flush(con)
   }
   invisible(TRUE)
@@ -513,13 +514,15 @@ run_batch <- function(cases, from, to, file) {
 
 read_lines <- function(file) {
   if (!file.exists(file)) return(data.frame(i = integer(), kind = character(),
-                                            code = integer(), message = character()))
+                                            code = integer(), form = character(),
+                                            message = character()))
   lines <- readLines(file, warn = FALSE)
   parts <- strsplit(lines, "\t", fixed = TRUE)
   data.frame(i = as.integer(vapply(parts, `[`, "", 1)),
              kind = vapply(parts, `[`, "", 2),
              code = suppressWarnings(as.integer(vapply(parts, `[`, "", 3))),
-             message = vapply(parts, function(p) if (length(p) >= 4) p[[4]] else "", ""),
+             form = vapply(parts, function(p) if (length(p) >= 4) p[[4]] else "", ""),
+             message = vapply(parts, function(p) if (length(p) >= 5) p[[5]] else "", ""),
              stringsAsFactors = FALSE)
 }
 
@@ -564,14 +567,14 @@ run_all <- function(cases, dir, batch = 2000, patience = 60) {
     } else {
       killer <- finished + 1L
       kind <- if (length(dead) > 0 && identical(dead[[length(dead)]], "hang")) "hang" else "crash"
-      cat(paste(killer, kind, NA, "", sep = "\t"), "\n", file = file, append = TRUE, sep = "")
+      cat(paste(killer, kind, NA, "", "", sep = "\t"), "\n", file = file, append = TRUE, sep = "")
       from <- killer + 1L
     }
   }
   done <- read_lines(file)
   done <- done[!duplicated(done$i), ]
   done <- done[order(done$i), ]
-  out <- cbind(cases[done$i, ], done[, c("kind", "code", "message")])
+  out <- cbind(cases[done$i, ], done[, c("kind", "code", "form", "message")])
   attr(out, "children") <- children
   out
 }

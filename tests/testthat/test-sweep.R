@@ -107,6 +107,13 @@ test_that("every refusal carries a documented code", {
          sprintf("%d refusals with undocumented codes:\n%s", nrow(odd), describe_rows(odd)))
 })
 
+test_that("every .Call entry point answers in one result form, refusals included", {
+  r <- sweep_results()
+  calls <- r[r$style == ".Call" & r$kind %in% c("returned", "code kept"), ]
+  forms <- tapply(calls$form, calls$name, function(f) paste(sort(unique(f)), collapse = ","))
+  expect_identical(forms[grepl(",", forms)], forms[0])
+})
+
 test_that(".C entry points refuse an empty text with 8012", {
   r <- sweep_results()
   empty <- r[r$style == ".C" & r$value == "character(0)" & r$type == "character", ]
