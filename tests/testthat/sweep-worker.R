@@ -33,6 +33,7 @@ sweep_graphic <- NULL
 # then the state an entry point needs, in Unicode mode or in the engine's
 # code page.
 sweep_prepare <- function(state, utf8 = TRUE) {
+  if (is.null(sweep_engine_symbol)) return(invisible())  # no engine
   e <- sweep_engine
   e("reset")
   e("fixture dataset ds")
@@ -308,7 +309,7 @@ odd_values <- list(
   "symbol" = list(make = function() quote(x)),
   "call" = list(make = function() quote(f(x))),
   "pairlist" = list(make = function() pairlist(1L, 2L)),
-  "external pointer" = list(make = function() sweep_engine_symbol$address),
+  "external pointer" = list(make = function() methods::new("externalptr")),
   "S4 object" = list(make = function() methods::getClass("numeric")),
   # a list for a scalar, a scalar for a list
   "list(0L)" = list(make = function() list(0L)),
@@ -420,15 +421,23 @@ r_check_patterns <- c("wrong type for argument", "long vectors \\(argument",
                       "translating strings with \"bytes\" encoding",
                       "character variables must be duplicated")
 
+# .C entry points whose last argument is an output, not an error slot.
+no_error_slot <- "ext_IsUTF8mode"
+
 account_bad <- function() {
+  if (is.null(sweep_engine_symbol)) return(0L)
   lines <- strsplit(sweep_engine("account"), "\n", fixed = TRUE)[[1]]
   as.integer(sub(".* ", "", lines[startsWith(lines, "bad ")][1]))
 }
 
-# The code an entry point reported: its error slot when that could take it,
-# else the tail of its result.
-result_code <- function(result, errv) {
-  if (is.integer(errv) && length(errv) >= 1) return(errv[[1]])
+# The code a .Call entry point reported: the tail of its result, else its
+# error slot (a value-label query without the engine returns NULL), unless
+# the slot is the odd value: then there is no code to see.
+result_code <- function(result, errv, odd_slot) {
+  if (is.null(result)) {
+    usable <- !odd_slot && is.integer(errv) && length(errv) >= 1
+    return(if (usable) errv[[1]] else NA_integer_)
+  }
   tail_of <- function(x) {
     if (is.list(x) && length(x) > 0) return(tail_of(x[[length(x)]]))
     if ((is.character(x) || is.integer(x)) && length(x) > 0) {
@@ -458,11 +467,13 @@ run_case <- function(case) {
       if (case$style == ".C") {
         r <- do.call(.C, c(list(case$name), args, list(NAOK = TRUE, PACKAGE = sweep_dll)),
                      quote = TRUE)
-        list(kind = "returned", code = result_code(NULL, r[[length(r)]]))
+        slot <- r[[length(r)]]
+        has_code <- is.integer(slot) && length(slot) >= 1 && !case$name %in% no_error_slot
+        list(kind = "returned", code = if (has_code) slot[[1]] else NA_integer_)
       } else {
         r <- do.call(.Call, c(list(case$name), args, list(PACKAGE = sweep_dll)),
                      quote = TRUE)
-        list(kind = "returned", code = result_code(r, args[[length(args)]]),
+        list(kind = "returned", code = result_code(r, args[[length(args)]], case$position == length(args)),
              form = typeof(r))
       }
     }, error = function(e) {
@@ -481,7 +492,7 @@ run_case <- function(case) {
   # (a vectorised query asks nothing then): that is no refusal.
   slot_value <- if (case$position == length(args) && length(odd) == 1 &&
                     (is.integer(odd) || is.double(odd))) odd else NULL
-  if (outcome$kind == "returned" && !is.null(slot_value) &&
+  if (outcome$kind == "returned" && !is.null(slot_value) && !is.na(outcome$code) &&
       identical(as.double(outcome$code), as.double(slot_value))) {
     outcome$kind <- "code kept"
   }
@@ -580,11 +591,14 @@ run_all <- function(cases, dir, batch = 2000, patience = 60) {
 }
 
 # The whole sweep: the registered entry points of the loaded library, the
-# cases, their outcomes.
+# cases, their outcomes.  Without an engine at VORN_HOME, the same cases
+# (those in the code page aside) with no fixture.
 sweep_run <- function(dir, batch = 2000) {
   suppressPackageStartupMessages(library(vorn))
   engine <- file.path(Sys.getenv("VORN_HOME"), "vornxd_p32.dll")
-  sweep_engine_symbol <<- getNativeSymbolInfo("vornref_control", dyn.load(engine))
+  if (file.exists(engine)) {
+    sweep_engine_symbol <<- getNativeSymbolInfo("vornref_control", dyn.load(engine))
+  }
   sweep_graphic <<- file.path(dir, "graphic.png")
   writeLines("graphic", sweep_graphic)
   routines <- getDLLRegisteredRoutines(sweep_dll)
@@ -593,5 +607,6 @@ sweep_run <- function(dir, batch = 2000) {
     stop("no representative arguments for ", paste(missing, collapse = ", "))
   }
   cases <- make_cases(routines)
+  if (is.null(sweep_engine_symbol)) cases <- cases[cases$utf8, ]
   run_all(cases, dir, batch = batch)
 }

@@ -4,17 +4,42 @@
 # outcome as a table.
 
 # The codes a refusal may carry: the library's own and the engine's, from
-# their tables in the sources (absent from an installed package's tests).
+# their tables in the sources (absent from an installed package's tests):
+# the rows of the engine's sections headed "Codes".
 documented_codes <- function() {
   src <- test_path("..", "..", "src")
   header <- file.path(src, "host", "codes.h")
   docs <- c(file.path(src, "engine", "README.md"),
             list.files(file.path(src, "engine", "docs"), "\\.md$", full.names = TRUE))
   if (!file.exists(header) || !file.exists(docs[[1]])) return(NULL)
-  rows <- grep("^\\| *[0-9]+ *\\|", unlist(lapply(docs, readLines)), value = TRUE)
+  code_rows <- function(lines) {
+    section <- cumsum(grepl("^#", lines))
+    heading <- lines[grepl("^#", lines)][section]
+    lines[section > 0 & grepl("^#+ .*Codes", heading)]
+  }
+  rows <- grep("^\\| *[0-9]+ *\\|", unlist(lapply(docs, function(f) code_rows(readLines(f)))),
+               value = TRUE)
   engine <- as.integer(sub("^\\| *([0-9]+) *\\|.*", "\\1", rows))
-  own <- grep("constexpr int k[A-Za-z]+ = [0-9]+;", readLines(header), value = TRUE)
-  sort(unique(c(engine, as.integer(sub(".*= *([0-9]+);.*", "\\1", own)))))
+  # The header lists its codes in its comment, one a line.
+  own <- grep("^// +[0-9]+ {2,}", readLines(header), value = TRUE)
+  sort(unique(c(engine, as.integer(sub("^// +([0-9]+) .*", "\\1", own)))))
+}
+
+# Runs the sweep in a subprocess with the engine at `home` (or none).
+run_sweep <- function(home) {
+  dir <- tempfile("sweep-")
+  dir.create(dir)
+  on.exit(unlink(dir, recursive = TRUE))
+  callr::r(
+    function(worker, dir) {
+      source(worker)
+      sweep_run(dir)
+    },
+    args = list(normalizePath(test_path("sweep-worker.R")), dir),
+    # A vector heap limit: an entry point that expands a huge ALTREP
+    # argument then fails at once instead of filling memory.
+    env = c(callr::rcmd_safe_env(), VORN_HOME = home, R_MAX_VSIZE = "2Gb"),
+    libpath = .libPaths())
 }
 
 sweep_results <- local({
@@ -24,20 +49,7 @@ sweep_results <- local({
     skip_on_os("windows")  # the children are forked
     skip_if_not_installed("callr")
     if (is.null(results)) {
-      dir <- tempfile("sweep-")
-      dir.create(dir)
-      on.exit(unlink(dir, recursive = TRUE))
-      results <<- callr::r(
-        function(worker, dir) {
-          source(worker)
-          sweep_run(dir)
-        },
-        args = list(normalizePath(test_path("sweep-worker.R")), dir),
-        # A vector heap limit: an entry point that materialises a huge
-        # ALTREP argument then fails at once instead of filling memory.
-        env = c(callr::rcmd_safe_env(), VORN_HOME = Sys.getenv("VORN_HOME"),
-                R_MAX_VSIZE = "2Gb"),
-        libpath = .libPaths())
+      results <<- run_sweep(Sys.getenv("VORN_HOME"))
       report <- Sys.getenv("VORN_SWEEP_REPORT")
       if (nzchar(report)) {
         utils::write.table(results, report, sep = "\t", quote = FALSE, row.names = FALSE)
@@ -84,8 +96,8 @@ test_that("the sweep calls every registered entry point with every odd value", {
 test_that("every entry point succeeds with its representative arguments", {
   # The odd values are then tried against calls that would otherwise work.
   r <- sweep_results()
-  base <- r[r$position == 0 & r$name != "ext_IsUTF8mode", ]  # no error slot
-  expect(all(base$kind == "returned" & base$code == 0L),
+  base <- r[r$position == 0, ]
+  expect(all(base$kind == "returned" & (base$code == 0L | base$name == "ext_IsUTF8mode")),
          paste("representative calls that fail:", describe_rows(base[base$code != 0L, ])))
 })
 
@@ -120,4 +132,15 @@ test_that(".C entry points refuse an empty text with 8012", {
   expect_true(nrow(empty) > 0)
   expect_identical(unique(empty$kind), "returned")
   expect_identical(unique(empty$code), 8012L)
+})
+
+test_that("without the engine every entry point reports 8011 or refuses its arguments", {
+  skip_on_os("windows")
+  skip_if_not_installed("callr")
+  r <- run_sweep(file.path(tempdir(), "no-engine", ""))
+  bad <- r[failed(r) & !empty_c_number(r), ]
+  expect(nrow(bad) == 0,
+         sprintf("%d of %d calls failed:\n%s", nrow(bad), nrow(r), describe_rows(bad)))
+  answered <- r[r$kind == "returned" & !is.na(r$code), ]
+  expect_setequal(unique(answered$code), c(8011L, 8012L))
 })
