@@ -64,7 +64,7 @@ $(TOOLS)/probe.so: tests/tools/probe.c
 demo: all
 	VORN_DEMO_DIR=$(BUILD)/demo $(RSCRIPT) $(RLIB)/vorn/examples/demo.R
 
-test: all unit
+test: all unit native-tools native-unit
 	$(RSCRIPT) tools/run-tests.R
 
 # The loader against a fake platform layer, with GoogleTest.
@@ -107,6 +107,27 @@ bench: all
 clean:
 	rm -rf $(BUILD)
 	find src -name '*.o' -delete; rm -f src/*.so
+
+# native: a test tool that makes operator new throw on request, preloaded
+# into the R processes of the boundary tests.
+.PHONY: native-tools
+native-tools: $(TOOLS)/failing_new.so
+
+$(TOOLS)/failing_new.so: tests/tools/failing_new.cpp
+	mkdir -p $(TOOLS)
+	$(CXX) -std=c++17 -shared -fPIC -o $@ $<
+
+# native: the entry points' boundary against a fake backend, with GoogleTest
+# (linked with R for the host helpers it builds on).
+.PHONY: native-unit
+native-unit: $(BUILD)/unit/boundary_test
+	$(BUILD)/unit/boundary_test
+
+$(BUILD)/unit/boundary_test: tests/unit/boundary_test.cpp src/backend/loader.cpp src/host/host.cpp $(wildcard src/host/*.h src/backend/*.h) src/backend/functions.def | deps
+	mkdir -p $(BUILD)/unit
+	$(CXX) -std=c++17 -g -Wall -Isrc $(shell $(R) CMD config --cppflags) -o $@ \
+	  tests/unit/boundary_test.cpp src/backend/loader.cpp src/host/host.cpp \
+	  $(shell $(R) CMD config --ldflags) -Wl,-rpath,$(shell $(R) RHOME)/lib -lgtest -lgtest_main -pthread
 
 # The bad-input sweep alone (it also runs in `make test`), with every
 # outcome kept in build/sweep/outcomes.tsv and a count by kind.

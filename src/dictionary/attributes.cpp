@@ -169,9 +169,9 @@ SEXP ext_GetMultiResponseSetNames(SEXP errv) {
   });
 }
 
-// list(text1, int1, text2, int2, variables, "0") on success, list(code) on
-// failure.  After a failure nothing the backend may have set is used or
-// released.
+// list(label, kind, counted value, option, variables, "0") on success,
+// list(code) on failure.  After a failure nothing the backend may have set
+// is used or released.
 SEXP ext_GetMultiResponseSet(SEXP name, SEXP errv) {
   int scratch;
   int* err = host::error_slot(errv, &scratch);
@@ -192,28 +192,28 @@ SEXP ext_GetMultiResponseSet(SEXP name, SEXP errv) {
   }
   SEXP set_name = Rf_protect(text_arg(name));
   SEXP result = host::with_unwind([&](host::Unwind& unwind) {
-    char* text1 = nullptr;
-    char* text2 = nullptr;
-    int int1 = 0;
-    int int2 = 0;
+    char* label = nullptr;
+    char* counted_value = nullptr;
+    int kind = 0;
+    int option = 0;
     void* handle = nullptr;
-    GetMultiResponseSet(R_CHAR(set_name), &text1, &int1, &text2, &int2, &handle, err);
+    GetMultiResponseSet(R_CHAR(set_name), &label, &kind, &counted_value, &option, &handle, err);
     if (*err != 0) return failed();
     host::Released release([&] {
-      FreeString(text1);
-      FreeString(text2);
+      FreeString(label);
+      FreeString(counted_value);
       RemoveStringList(handle);
     });
     return unwind.run([&]() -> SEXP {
       SEXP set = Rf_protect(Rf_allocVector(VECSXP, 6));
       SEXP t1 = Rf_allocVector(STRSXP, 1);
       SET_VECTOR_ELT(set, 0, t1);
-      SET_STRING_ELT(t1, 0, host::make_string(text1));
-      SET_VECTOR_ELT(set, 1, Rf_ScalarInteger(int1));
+      SET_STRING_ELT(t1, 0, host::make_string(label));
+      SET_VECTOR_ELT(set, 1, Rf_ScalarInteger(kind));
       SEXP t2 = Rf_allocVector(STRSXP, 1);
       SET_VECTOR_ELT(set, 2, t2);
-      SET_STRING_ELT(t2, 0, host::make_string(text2));
-      SET_VECTOR_ELT(set, 3, Rf_ScalarInteger(int2));
+      SET_STRING_ELT(t2, 0, host::make_string(counted_value));
+      SET_VECTOR_ELT(set, 3, Rf_ScalarInteger(option));
       const int length = GetStringListLength(handle);
       const int n = length > 0 ? length : 0;
       SEXP variables = Rf_allocVector(STRSXP, n);
@@ -274,16 +274,16 @@ SEXP ext_SetDataFileAttributesInDS(SEXP ds, SEXP name, SEXP values, SEXP count,
   return host::acknowledge(errv, *err);
 }
 
-SEXP ext_SetMultiResponseSetInDS(SEXP ds, SEXP name, SEXP text1, SEXP int1,
-                                 SEXP text2, SEXP values, SEXP errv) {
+SEXP ext_SetMultiResponseSetInDS(SEXP ds, SEXP name, SEXP label, SEXP kind,
+                                 SEXP counted_value, SEXP values, SEXP errv) {
   int scratch;
   int* err = host::error_slot(errv, &scratch);
   if (!host::ensure_loaded(err, SetMultiResponseSetInDS)) {
     return host::acknowledge(errv, *err);
   }
-  int field1;
-  if (!is_text(ds) || !is_text(name) || !is_text(text1) || !integer_arg(int1, &field1) ||
-      !is_text(text2) || TYPEOF(values) != VECSXP || XLENGTH(values) > INT_MAX ||
+  int set_kind;
+  if (!is_text(ds) || !is_text(name) || !is_text(label) || !integer_arg(kind, &set_kind) ||
+      !is_text(counted_value) || TYPEOF(values) != VECSXP || XLENGTH(values) > INT_MAX ||
       !text_list_arg(values, XLENGTH(values))) {
     *err = codes::kInvalidArgument;
     return host::acknowledge(errv, *err);
@@ -291,11 +291,11 @@ SEXP ext_SetMultiResponseSetInDS(SEXP ds, SEXP name, SEXP text1, SEXP int1,
   const int n = static_cast<int>(XLENGTH(values));
   SEXP ds_name = Rf_protect(text_arg(ds));
   SEXP set_name = Rf_protect(text_arg(name));
-  SEXP field_text1 = Rf_protect(text_arg(text1));
-  SEXP field_text2 = Rf_protect(text_arg(text2));
+  SEXP set_label = Rf_protect(text_arg(label));
+  SEXP set_counted = Rf_protect(text_arg(counted_value));
   send_texts(values, n, err, [&](char** array) {
-    SetMultiResponseSetInDS(R_CHAR(ds_name), R_CHAR(set_name), R_CHAR(field_text1),
-                            field1, R_CHAR(field_text2), array, n, err);
+    SetMultiResponseSetInDS(R_CHAR(ds_name), R_CHAR(set_name), R_CHAR(set_label),
+                            set_kind, R_CHAR(set_counted), array, n, err);
     return *err;
   });
   Rf_unprotect(4);

@@ -93,19 +93,60 @@ bool accept(int* err, const std::tuple<Arg...>& args) {
 // ---------------------------------------------------------------------------
 // The catch-all.
 
+// The code of the exception being handled.
+inline int exception_code() noexcept {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return codes::kOutOfMemory;
+  } catch (...) {
+    return codes::kInternalError;
+  }
+}
+
 // Runs body(); an exception ends it with its code in *err (if there is one).
+// The body calls no R function.
 template <class Body>
 void guard(int* err, Body&& body) noexcept {
-  int code = codes::kOk;
   try {
     body();
-    return;
-  } catch (const std::bad_alloc&) {
-    code = codes::kOutOfMemory;
   } catch (...) {
-    code = codes::kInternalError;
+    const int code = exception_code();
+    if (err != nullptr) *err = code;
   }
-  if (err != nullptr) *err = code;
+}
+
+// The height of R's protection stack, marked by protecting R_NilValue, so
+// that an exception that ends a body while it has objects protected leaves
+// the stack as it was before the mark.
+class ProtectMark {
+ public:
+  ProtectMark() { R_ProtectWithIndex(R_NilValue, &mark_); }
+  // The normal path: the body left the stack balanced.
+  void release() { Rf_unprotect(1); }
+  // After an exception: everything protected since the mark goes too.
+  void unwind() {
+    PROTECT_INDEX top;
+    R_ProtectWithIndex(R_NilValue, &top);
+    Rf_unprotect(top - mark_ + 1);
+  }
+
+ private:
+  PROTECT_INDEX mark_;
+};
+
+// The same for a body that calls R.
+template <class Body>
+void guard_r(int* err, Body&& body) noexcept {
+  ProtectMark mark;
+  try {
+    body();
+    mark.release();
+  } catch (...) {
+    const int code = exception_code();
+    mark.unwind();
+    if (err != nullptr) *err = code;
+  }
 }
 
 // The result a .Call entry point gives when an exception ends it: the form
@@ -126,13 +167,15 @@ SEXP failure(SEXP errv, Form form, int code);
 // jumps over no exception in flight.
 template <class Body>
 SEXP guard_call(SEXP errv, Form form, Body&& body) noexcept {
+  ProtectMark mark;
   int code = codes::kOk;
   try {
-    return body();
-  } catch (const std::bad_alloc&) {
-    code = codes::kOutOfMemory;
+    SEXP result = body();
+    mark.release();
+    return result;
   } catch (...) {
-    code = codes::kInternalError;
+    code = exception_code();
+    mark.unwind();
   }
   return failure(errv, form, code);
 }
@@ -191,7 +234,7 @@ void forward_text(int* err, char** result, Fn& backend, const std::tuple<Arg...>
 template <class Body, class... Arg>
 void run_c(int* err, Body&& body, const std::tuple<Arg...>& args) {
   if (!accept(err, args)) return;
-  guard(err, body);
+  guard_r(err, body);
 }
 
 // The one .C entry point without an error slot: a missing argument or an
@@ -200,7 +243,7 @@ template <class Body, class... Arg>
 void run_c_without_slot(Body&& body, const std::tuple<Arg...>& args) {
   int scratch = 0;
   if (!accept(&scratch, args)) return;
-  guard(nullptr, body);
+  guard_r(nullptr, body);
 }
 
 }  // namespace vorn::host

@@ -137,8 +137,13 @@ SEXP fill_text_list(Unwind& unwind, int n, bool fill, const int* err,
                     Text text) {
   return unwind.run([&]() -> SEXP {
     SEXP result = Rf_protect(Rf_allocVector(STRSXP, n + 1));
-    if (fill && *err == 0) {
-      for (int i = 0; i < n; ++i) SET_STRING_ELT(result, i, make_string(text(i)));
+    try {
+      if (fill && *err == 0) {
+        for (int i = 0; i < n; ++i) SET_STRING_ELT(result, i, make_string(text(i)));
+      }
+    } catch (...) {  // from the backend: on to the boundary, balanced
+      Rf_unprotect(1);
+      throw;
     }
     SET_STRING_ELT(result, n, code_string(*err));
     Rf_unprotect(1);

@@ -6,6 +6,7 @@
 
 #include <csetjmp>
 #include <cstddef>
+#include <exception>
 #include <type_traits>
 #include <utility>
 
@@ -61,7 +62,12 @@ SEXP number_list(R_xlen_t n, const int* err, Fill fill) {
   SEXP result = Rf_protect(Rf_allocVector(INTSXP, n + 1));
   int* out = INTEGER(result);
   for (R_xlen_t i = 0; i < n; ++i) out[i] = NA_INTEGER;
-  fill(out);
+  try {
+    fill(out);
+  } catch (...) {  // from the backend: on to the boundary, balanced
+    Rf_unprotect(1);
+    throw;
+  }
   out[n] = *err;
   Rf_unprotect(1);
   return result;
@@ -96,19 +102,35 @@ class Unwind {
  public:
   explicit Unwind(SEXP token) : token_(token) {}
 
+  // A C++ exception thrown by the work (the backend's included) is caught
+  // before it reaches R's frames, which it must not unwind, and thrown
+  // again once R_UnwindProtect has returned.
   template <class Work>
   SEXP run(Work&& work) {
+    Task<Work> task{work, nullptr};
     std::jmp_buf jump;
     if (setjmp(jump) != 0) throw UnwindException{token_};
-    SEXP result = R_UnwindProtect(&call<Work>, &work, &cleanup, &jump, token_);
+    SEXP result = R_UnwindProtect(&call<Work>, &task, &cleanup, &jump, token_);
     SETCAR(token_, R_NilValue);
+    if (task.failure) std::rethrow_exception(task.failure);
     return result;
   }
 
  private:
   template <class Work>
-  static SEXP call(void* work) {
-    return (*static_cast<std::remove_reference_t<Work>*>(work))();
+  struct Task {
+    Work& work;
+    std::exception_ptr failure;
+  };
+  template <class Work>
+  static SEXP call(void* data) {
+    auto* task = static_cast<Task<Work>*>(data);
+    try {
+      return task->work();
+    } catch (...) {
+      task->failure = std::current_exception();
+      return R_NilValue;
+    }
   }
   static void cleanup(void* jump, Rboolean jumping) {
     if (jumping) std::longjmp(*static_cast<std::jmp_buf*>(jump), 1);
@@ -121,12 +143,16 @@ class Unwind {
 template <class Body>
 SEXP with_unwind(Body&& body) {
   SEXP token = Rf_protect(R_MakeUnwindCont());
-  SEXP result;
+  SEXP result = R_NilValue;
   try {
     Unwind unwind(token);
     result = body(unwind);
   } catch (UnwindException& e) {
     R_ContinueUnwind(e.token);
+  } catch (...) {
+    // Any other exception goes on to the entry point's boundary.
+    Rf_unprotect(1);
+    throw;
   }
   Rf_unprotect(1);
   return result;

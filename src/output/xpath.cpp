@@ -11,25 +11,26 @@ using namespace vorn;
 
 namespace vorn::entry {
 
-SEXP ext_EvaluateXPath(SEXP q1, SEXP q2, SEXP q3, SEXP errv) {
+SEXP ext_EvaluateXPath(SEXP handle, SEXP context, SEXP expression, SEXP errv) {
   int scratch;
   int* err = host::error_slot(errv, &scratch);
   if (!host::ensure_loaded(err, EvaluateXPath, GetStringListLength,
                            GetStringFromList, RemoveStringList, IsUTF8mode)) {
     return host::code_only(*err);
   }
-  if (!host::renders_as_text(q1) || !host::renders_as_text(q2) ||
-      !host::renders_as_text(q3)) {
+  if (!host::renders_as_text(handle) || !host::renders_as_text(context) ||
+      !host::renders_as_text(expression)) {
     return host::code_only(*err = codes::kInvalidArgument);
   }
   // A number is rendered into a new string: each is protected until the
   // backend has read it.  This happens before the list exists.
   int nprotect = 0;
-  SEXP c1 = Rf_protect(host::text_arg(q1)); ++nprotect;
-  SEXP c2 = Rf_protect(host::text_arg(q2)); ++nprotect;
-  SEXP c3 = Rf_protect(host::text_arg(q3)); ++nprotect;
+  SEXP handle_text = Rf_protect(host::text_arg(handle)); ++nprotect;
+  SEXP context_text = Rf_protect(host::text_arg(context)); ++nprotect;
+  SEXP expression_text = Rf_protect(host::text_arg(expression)); ++nprotect;
   SEXP result = host::with_unwind([&](host::Unwind& unwind) {
-    host::StringList list(EvaluateXPath(R_CHAR(c1), R_CHAR(c2), R_CHAR(c3), err));
+    host::StringList list(EvaluateXPath(R_CHAR(handle_text), R_CHAR(context_text),
+                                        R_CHAR(expression_text), err));
     return host::text_list(unwind, list, err);
   });
   Rf_unprotect(nprotect);

@@ -55,9 +55,12 @@ namespace vorn::registry {
 
 void register_entry_points(DllInfo* info) {
   R_registerRoutines(info, kCEntryPoints, kCallEntryPoints, nullptr, nullptr);
-  // Dynamic lookup stays on: R looks up R_unload_RInvokeVorn through the
-  // same search as any symbol, and without dynamic lookup it never finds
-  // it, so unloading the package would leave the backend loaded.
+  // Dynamic lookup stays on, said here in so many words: R looks up
+  // R_unload_RInvokeVorn through the same search as any symbol, and with
+  // dynamic lookup off it never finds it, so unloading the package would
+  // leave the backend loaded.  R code still reaches every entry point
+  // through the tables above.
+  R_useDynamicSymbols(info, TRUE);
 }
 
 }  // namespace vorn::registry
