@@ -265,6 +265,9 @@ bytes_text <- function() {
   x
 }
 
+# The large values are made once: no entry point changes a text or a list.
+big_values <- list(text = strrep("x", 2^20), list = as.list(seq_len(1e5)))
+
 odd_values <- list(
   # zero-length vectors
   "character(0)" = list(zero = TRUE, make = function() character(0)),
@@ -291,7 +294,7 @@ odd_values <- list(
   "1e308" = list(make = function() 1e308),
   # texts
   "\"\"" = list(make = function() ""),
-  "1 MB text" = list(make = function() strrep("x", 2^20)),
+  "1 MB text" = list(make = function() big_values$text),
   "invalid UTF-8 text" = list(make = function() rawToChar(as.raw(c(0x61, 0xff, 0xfe, 0x62)))),
   "latin1 text" = list(make = latin1_text),
   "bytes text" = list(make = bytes_text),
@@ -318,7 +321,12 @@ odd_values <- list(
   "list(function)" = list(make = function() list(function() 1)),
   "list(list(0L))" = list(make = function() list(list(0L))),
   "list(as.raw(1))" = list(make = function() list(as.raw(1))),
-  "long list" = list(make = function() as.list(seq_len(1e5))),
+  "list(NA)" = list(make = function() list(NA)),
+  "list(NaN)" = list(make = function() list(NaN)),
+  "list(character(0))" = list(make = function() list(character(0))),
+  "list(environment)" = list(make = function() list(new.env())),
+  "list(0L, \"x\", NULL)" = list(make = function() list(0L, "x", NULL)),
+  "long list" = list(make = function() big_values$list),
   # NULL, functions
   "NULL" = list(make = function() NULL),
   "closure" = list(make = function() function(x) x),
