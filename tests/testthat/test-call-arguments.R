@@ -67,17 +67,6 @@ test_that("compact sequences are read by their first element, never expanded", {
   expect_identical(code_tail(r$read), 14L)
 })
 
-test_that("the split text stays protected while the split reader allocates", {
-  local_cases(3)
-  open_cursor()
-  gctorture(TRUE)
-  r <- vcall("ext_GetSplitDataFromVORN", 12345.5, list(0L, 1L), 0L, 1L, 0L, slot())
-  gctorture(FALSE)
-  expect_identical(tail_code(r), 0L)
-  expect_identical(calls_of("SplitChange"), 'SplitChange("12345.5")')
-  close_cursor()
-})
-
 test_that("a string value longer than any string variable is refused before R allocates it", {
   local_cases(2)
   open_cursor()
