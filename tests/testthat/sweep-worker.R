@@ -429,13 +429,19 @@ r_check_patterns <- c("wrong type for argument", "long vectors \\(argument",
                       "translating strings with \"bytes\" encoding",
                       "character variables must be duplicated")
 
+# Entry points that leave the engine holding what they opened.
+hands_out <- "ext_MakeCaseCursor"
+
 # .C entry points whose last argument is an output, not an error slot.
 no_error_slot <- "ext_IsUTF8mode"
 
-account_bad <- function() {
-  if (is.null(sweep_engine_symbol)) return(0L)
+# The engine's account: what it handed out and has not got back, and the
+# releases of things it did not hand out.
+account_now <- function() {
+  if (is.null(sweep_engine_symbol)) return(c(outstanding = 0L, bad = 0L))
   lines <- strsplit(sweep_engine("account"), "\n", fixed = TRUE)[[1]]
-  as.integer(sub(".* ", "", lines[startsWith(lines, "bad ")][1]))
+  num <- function(key) as.integer(sub(".* ", "", lines[startsWith(lines, key)][1]))
+  c(outstanding = num("outstanding "), bad = num("bad "))
 }
 
 # The code a .Call entry point reported: the tail of its result, else its
@@ -461,7 +467,7 @@ run_case <- function(case) {
   # A .C call that R refuses for the value's type needs no fixture.
   reaches <- case$style == ".Call" || case$position == 0 || identical(typeof(odd), case$type)
   if (reaches) sweep_prepare(case$state, case$utf8)
-  bad_before <- account_bad()
+  account_before <- account_now()
   if (case$style == ".C") {
     args <- c_representative(case$name, strsplit(case$types, ",")[[1]])
   } else {
@@ -495,7 +501,7 @@ run_case <- function(case) {
       invokeRestart("muffleWarning")
     })
   options(CBoundsCheck = TRUE)
-  bad <- account_bad() - bad_before
+  account_change <- account_now() - account_before
   # A code the caller put into the error slot may come back as it was
   # (a vectorised query asks nothing then): that is no refusal.
   slot_value <- if (case$position == length(args) && length(odd) == 1 &&
@@ -504,8 +510,11 @@ run_case <- function(case) {
       identical(as.double(outcome$code), as.double(slot_value))) {
     outcome$kind <- "code kept"
   }
-  if (outcome$kind == "returned" && bad > 0) {
+  if (outcome$kind == "returned" && account_change[["bad"]] > 0) {
     outcome$kind <- "bad release"
+  } else if (outcome$kind == "returned" && account_change[["outstanding"]] > 0 &&
+             !case$name %in% hands_out) {
+    outcome$kind <- "left behind"
   } else if (outcome$kind == "returned" && !is.na(warning_text)) {
     outcome$kind <- "warning"
     outcome$message <- warning_text

@@ -69,7 +69,8 @@ empty_c_number <- function(r) {
 }
 
 failed <- function(r) {
-  r$kind %in% c("crash", "hang", "R error", "over-run", "warning", "bad release") |
+  r$kind %in% c("crash", "hang", "R error", "over-run", "warning", "bad release",
+                "left behind") |
     (r$kind == "R check" & r$style == ".Call")
 }
 
