@@ -25,6 +25,15 @@ documented_codes <- function() {
   sort(unique(c(engine, as.integer(sub("^// +([0-9]+) .*", "\\1", own)))))
 }
 
+# Keeps every outcome as a table when VORN_SWEEP_REPORT names a file
+# (`name` tells the passes apart).
+keep_report <- function(results, name) {
+  report <- Sys.getenv("VORN_SWEEP_REPORT")
+  if (!nzchar(report)) return()
+  file <- file.path(dirname(report), sub("\\.tsv$", paste0(name, ".tsv"), basename(report)))
+  utils::write.table(results, file, sep = "\t", quote = FALSE, row.names = FALSE)
+}
+
 # Runs the sweep in a subprocess with the engine at `home` (or none).
 run_sweep <- function(home) {
   dir <- tempfile("sweep-")
@@ -50,10 +59,7 @@ sweep_results <- local({
     skip_if_not_installed("callr")
     if (is.null(results)) {
       results <<- run_sweep(Sys.getenv("VORN_HOME"))
-      report <- Sys.getenv("VORN_SWEEP_REPORT")
-      if (nzchar(report)) {
-        utils::write.table(results, report, sep = "\t", quote = FALSE, row.names = FALSE)
-      }
+      keep_report(results, "")
     }
     results
   }
@@ -139,6 +145,7 @@ test_that("without the engine every entry point reports 8011 or refuses its argu
   skip_on_os("windows")
   skip_if_not_installed("callr")
   r <- run_sweep(file.path(tempdir(), "no-engine", ""))
+  keep_report(r, "-no-engine")
   bad <- r[failed(r) & !empty_c_number(r), ]
   expect(nrow(bad) == 0,
          sprintf("%d of %d calls failed:\n%s", nrow(bad), nrow(r), describe_rows(bad)))
