@@ -47,7 +47,8 @@ run_sweep <- function(home) {
     args = list(normalizePath(test_path("sweep-worker.R")), dir),
     # A vector heap limit: an entry point that expands a huge ALTREP
     # argument then fails at once instead of filling memory.
-    env = c(callr::rcmd_safe_env(), VORN_HOME = home, R_MAX_VSIZE = "2Gb"),
+    # R's own messages in English: the worker tells R's checks by them.
+    env = c(callr::rcmd_safe_env(), VORN_HOME = home, R_MAX_VSIZE = "2Gb", LANGUAGE = "en"),
     libpath = .libPaths())
 }
 
