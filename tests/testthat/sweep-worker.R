@@ -341,10 +341,11 @@ odd_values <- list(
 # The cases.
 
 # The registered type of each .C argument, learnt from R's own check: with
-# every later argument of a type no entry point takes (raw with a list
-# after it never passes all), R names the first argument whose type does
-# not match.  The last argument's type is the one candidate left when all
-# others are refused.
+# the arguments before it of their known types and every later one raw (a
+# type no entry point takes), R names argument k when the candidate for it
+# is of the wrong type and argument k + 1 otherwise.  The last argument's
+# type is the one candidate left when all others are refused, so that the
+# entry point itself never runs.
 probe_c_types <- function(name, n) {
   candidates <- list(logical = TRUE, double = 1.5, character = "x", complex = 1i,
                      raw = as.raw(1), list = list(1), integer = 1L)
@@ -560,7 +561,6 @@ read_lines <- function(file) {
 run_all <- function(cases, dir, batch = 2000, patience = 60) {
   file <- file.path(dir, "outcomes.tsv")
   n <- nrow(cases)
-  dead <- list()
   children <- 0L
   from <- 1L
   while (from <= n) {
@@ -569,6 +569,7 @@ run_all <- function(cases, dir, batch = 2000, patience = 60) {
     job <- parallel::mcparallel(run_batch(cases, from, to, file), silent = TRUE)
     last_progress <- Sys.time()
     seen <- nrow(read_lines(file))
+    hung <- FALSE
     repeat {
       got <- suppressWarnings(parallel::mccollect(job, wait = FALSE, timeout = 1))
       if (!is.null(got)) break
@@ -580,7 +581,7 @@ run_all <- function(cases, dir, batch = 2000, patience = 60) {
       if (difftime(Sys.time(), last_progress, units = "secs") > patience) {
         tools::pskill(job$pid, tools::SIGKILL)
         suppressWarnings(parallel::mccollect(job, wait = TRUE))
-        dead[[length(dead) + 1]] <- "hang"
+        hung <- TRUE
         break
       }
     }
@@ -594,8 +595,8 @@ run_all <- function(cases, dir, batch = 2000, patience = 60) {
       from <- to + 1L
     } else {
       killer <- finished + 1L
-      kind <- if (length(dead) > 0 && identical(dead[[length(dead)]], "hang")) "hang" else "crash"
-      cat(paste(killer, kind, NA, "", "", sep = "\t"), "\n", file = file, append = TRUE, sep = "")
+      cat(paste(killer, if (hung) "hang" else "crash", NA, "", "", sep = "\t"), "\n",
+          file = file, append = TRUE, sep = "")
       from <- killer + 1L
     }
   }
