@@ -506,7 +506,7 @@ run_case <- function(case) {
   # A code the caller put into the error slot may come back as it was
   # (a vectorised query asks nothing then): that is no refusal.
   slot_value <- if (case$position == length(args) && length(odd) == 1 &&
-                    (is.integer(odd) || is.double(odd))) odd else NULL
+                    typeof(odd) %in% c("integer", "double")) unclass(odd) else NULL
   if (outcome$kind == "returned" && !is.null(slot_value) && !is.na(outcome$code) &&
       identical(as.double(outcome$code), as.double(slot_value))) {
     outcome$kind <- "code kept"
