@@ -249,3 +249,12 @@ bench-short: all
 
 bench-sqlite:
 	$(MAKE) -C bench sqlite
+
+# The bad-input sweep alone (it also runs in `make test`), with every
+# outcome kept in build/sweep/outcomes.tsv (outcomes-no-engine.tsv for the
+# pass without the engine) and a count by kind.
+.PHONY: sweep
+sweep: all
+	mkdir -p $(BUILD)/sweep
+	VORN_SWEEP_REPORT=$(BUILD)/sweep/outcomes.tsv $(RSCRIPT) -e 'options(CBoundsCheck = TRUE); testthat::test_file("tests/testthat/test-sweep.R", package = "vorn", load_package = "installed", stop_on_failure = TRUE)'
+	for f in outcomes outcomes-no-engine; do $(RSCRIPT) -e 'r <- read.delim("$(BUILD)/sweep/'$$f'.tsv", quote = ""); cat("'$$f':", nrow(r), "calls\n"); print(table(r$$kind, r$$style))'; done

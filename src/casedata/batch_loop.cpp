@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../host/args.h"
+
 namespace vorn::casedata {
 
 Scratch::~Scratch() {
@@ -116,7 +118,7 @@ int read_cells(const Scratch& s, R_xlen_t row, void* batch, const Cells& cells) 
 
 bool prepare(Scratch& s, SEXP variables, SEXP result, R_xlen_t capacity, int* err) {
   for (int i = 0; i < s.n; ++i) {
-    s.index[i] = Rf_asInteger(VECTOR_ELT(variables, i));
+    s.index[i] = host::index_at(variables, i);
     s.type[i] = GetVariableType(s.index[i], err);
     if (*err != 0) return false;
     GetVariableName(s.index[i], err);

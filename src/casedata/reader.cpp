@@ -3,6 +3,7 @@
 
 #include "../registry/entries.h"
 #include "batch_loop.h"
+#include "../host/args.h"
 
 using namespace vorn;
 using namespace vorn::casedata;
@@ -118,10 +119,13 @@ SEXP ext_GetDataFromVORN(SEXP variables, SEXP rowCount, SEXP keepUserMissing,
                          SEXP missingAsNA, SEXP errv) {
   int scratch = 0;
   int* err = host::error_slot(errv, &scratch);
-  const bool listed = TYPEOF(variables) == VECSXP;
-  const int n = listed ? LENGTH(variables) : 0;
-  const int rows = Rf_asInteger(rowCount);
-  if (!listed || rows < -1) {
+  const bool listed = host::index_list(variables);
+  const int n = listed ? static_cast<int>(XLENGTH(variables)) : 0;
+  int rows = NA_INTEGER;
+  int keep = 0;
+  int na = 0;
+  if (!listed || !host::integer_arg(rowCount, &rows) || rows < -1 ||
+      !host::integer_arg(keepUserMissing, &keep) || !host::integer_arg(missingAsNA, &na)) {
     *err = codes::kInvalidArgument;
     return refused(n, *err);
   }
@@ -132,9 +136,7 @@ SEXP ext_GetDataFromVORN(SEXP variables, SEXP rowCount, SEXP keepUserMissing,
                            IsUTF8mode)) {
     return refused(n, *err);
   }
-  Request q{variables, n, rows,
-            Cells{Rf_asInteger(keepUserMissing) != 0,
-                  Rf_asInteger(missingAsNA) != 0 ? NA_REAL : R_NaN}};
+  Request q{variables, n, rows, Cells{keep != 0, na != 0 ? NA_REAL : R_NaN}};
   // The guards go in reverse order: the cursor, then the batch, then the
   // scratch, as on the normal path.
   return host::with_unwind([&](host::Unwind& unwind) {

@@ -4,6 +4,7 @@
 
 #include "../registry/entries.h"
 #include "batch_loop.h"
+#include "../host/args.h"
 
 using namespace vorn;
 using namespace vorn::casedata;
@@ -93,9 +94,14 @@ SEXP ext_GetSplitDataFromVORN(SEXP splitText, SEXP variables, SEXP keepUserMissi
                               SEXP missingAsNA, SEXP startAtCurrentCase, SEXP errv) {
   int scratch = 0;
   int* err = host::error_slot(errv, &scratch);
-  const bool listed = TYPEOF(variables) == VECSXP;
-  const int n = listed ? LENGTH(variables) : 0;
-  if (!listed) {
+  const bool listed = host::index_list(variables);
+  const int n = listed ? static_cast<int>(XLENGTH(variables)) : 0;
+  int keep = 0;
+  int na = 0;
+  int start = 0;
+  if (!host::renders_as_text(splitText) || !listed ||
+      !host::integer_arg(keepUserMissing, &keep) || !host::integer_arg(missingAsNA, &na) ||
+      !host::integer_arg(startAtCurrentCase, &start)) {
     *err = codes::kInvalidArgument;
     return refused(n, *err);
   }
@@ -105,15 +111,17 @@ SEXP ext_GetSplitDataFromVORN(SEXP splitText, SEXP variables, SEXP keepUserMissi
                            ClearBatchVornData, SplitChange, IsUTF8mode)) {
     return refused(n, *err);
   }
-  Request q{R_CHAR(Rf_asChar(splitText)), variables, n,
-            Rf_asInteger(startAtCurrentCase) != 0,
-            Cells{Rf_asInteger(keepUserMissing) != 0,
-                  Rf_asInteger(missingAsNA) != 0 ? NA_REAL : R_NaN}};
-  return host::with_unwind([&](host::Unwind& unwind) {
+  // The split text stays protected until SplitChange has read it.
+  SEXP split_text = Rf_protect(host::text_arg(splitText));
+  Request q{R_CHAR(split_text), variables, n, start != 0,
+            Cells{keep != 0, na != 0 ? NA_REAL : R_NaN}};
+  SEXP result = host::with_unwind([&](host::Unwind& unwind) {
     Scratch s;
     BatchGuard batch;
     return unwind.run([&]() -> SEXP { return read(q, s, batch, err); });
   });
+  Rf_unprotect(1);
+  return result;
 }
 
 }  // namespace vorn::entry

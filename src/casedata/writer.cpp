@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "../host/args.h"
 #include "../host/host.h"
 #include "../registry/entries.h"
 #include "batch_loop.h"
@@ -160,11 +161,11 @@ SEXP ext_SetDataToVORN(SEXP name, SEXP columns, SEXP errv) {
     return host::acknowledge(errv, *err);
   }
   int rows = 0;
-  if (!columns_fit(columns, &rows)) {
+  if (!host::renders_as_text(name) || !columns_fit(columns, &rows)) {
     *err = codes::kInvalidArgument;
     return host::acknowledge(errv, *err);
   }
-  SEXP text = Rf_protect(Rf_asChar(name));
+  SEXP text = Rf_protect(host::text_arg(name));
   const char* dataset = R_CHAR(text);
   host::with_unwind([&](host::Unwind& unwind) {
     int* types = static_cast<int*>(std::calloc(XLENGTH(columns), sizeof(int)));

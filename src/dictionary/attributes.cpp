@@ -9,15 +9,16 @@
 #include <climits>
 
 #include "../host/host.h"
+#include "../host/args.h"
 #include "../registry/entries.h"
-#include "args.h"
 
 using namespace vorn;
 
 namespace {
 
-using dictionary::integer_arg;
-using dictionary::is_text;
+using host::integer_arg;
+using host::is_text;
+using host::text_arg;
 
 // A text list from a backend text array, handed back with `release`
 // (FreeAttributeNames or FreeAttributes) with the count as delivered.
@@ -35,11 +36,11 @@ SEXP attribute_reader(int* err, Query query, Release release) {
 SEXP refused_list(int* err) { return host::code_only(*err = codes::kInvalidArgument); }
 
 // Texts to hand to a writer: the first `count` elements of a checked list,
-// rendered as Rf_asChar does, into a protected character vector.
+// rendered as text_arg does, into a protected character vector.
 SEXP render_texts(SEXP values, int count) {
   SEXP texts = Rf_protect(Rf_allocVector(STRSXP, count));
   for (int i = 0; i < count; ++i) {
-    SET_STRING_ELT(texts, i, Rf_asChar(VECTOR_ELT(values, i)));
+    SET_STRING_ELT(texts, i, text_arg(VECTOR_ELT(values, i)));
   }
   Rf_unprotect(1);
   return texts;
@@ -69,7 +70,7 @@ void send_texts(SEXP values, int count, int* err, Send send) {
 }
 
 bool text_list_arg(SEXP values, R_xlen_t count) {
-  return dictionary::list_of(values, count, is_text);
+  return host::list_of(values, count, is_text);
 }
 
 // The number of values to pass: 0 up to the length of the values list.
@@ -103,7 +104,7 @@ SEXP ext_GetVarAttributes(SEXP index, SEXP name, SEXP errv) {
   }
   int i;
   if (!integer_arg(index, &i) || !is_text(name)) return refused_list(err);
-  SEXP text = Rf_protect(Rf_asChar(name));
+  SEXP text = Rf_protect(text_arg(name));
   const char* attribute = R_CHAR(text);
   SEXP result = attribute_reader(
       err,
@@ -134,7 +135,7 @@ SEXP ext_GetDataFileAttributes(SEXP name, SEXP errv) {
     return host::code_only(*err);
   }
   if (!is_text(name)) return refused_list(err);
-  SEXP text = Rf_protect(Rf_asChar(name));
+  SEXP text = Rf_protect(text_arg(name));
   const char* attribute = R_CHAR(text);
   SEXP result = attribute_reader(
       err,
@@ -189,7 +190,7 @@ SEXP ext_GetMultiResponseSet(SEXP name, SEXP errv) {
     *err = codes::kInvalidArgument;
     return failed();
   }
-  SEXP set_name = Rf_protect(Rf_asChar(name));
+  SEXP set_name = Rf_protect(text_arg(name));
   SEXP result = host::with_unwind([&](host::Unwind& unwind) {
     char* label = nullptr;
     char* counted_value = nullptr;
@@ -242,8 +243,8 @@ SEXP ext_SetVarAttributesInDS(SEXP ds, SEXP index, SEXP name, SEXP values,
     *err = codes::kInvalidArgument;
     return host::acknowledge(errv, *err);
   }
-  SEXP ds_name = Rf_protect(Rf_asChar(ds));
-  SEXP attribute = Rf_protect(Rf_asChar(name));
+  SEXP ds_name = Rf_protect(text_arg(ds));
+  SEXP attribute = Rf_protect(text_arg(name));
   send_texts(values, n, err, [&](char** array) {
     return SetVarAttributesInDS(R_CHAR(ds_name), i, R_CHAR(attribute), array, n);
   });
@@ -264,8 +265,8 @@ SEXP ext_SetDataFileAttributesInDS(SEXP ds, SEXP name, SEXP values, SEXP count,
     *err = codes::kInvalidArgument;
     return host::acknowledge(errv, *err);
   }
-  SEXP ds_name = Rf_protect(Rf_asChar(ds));
-  SEXP attribute = Rf_protect(Rf_asChar(name));
+  SEXP ds_name = Rf_protect(text_arg(ds));
+  SEXP attribute = Rf_protect(text_arg(name));
   send_texts(values, n, err, [&](char** array) {
     return SetDataFileAttributesInDS(R_CHAR(ds_name), R_CHAR(attribute), array, n);
   });
@@ -288,10 +289,10 @@ SEXP ext_SetMultiResponseSetInDS(SEXP ds, SEXP name, SEXP label, SEXP kind,
     return host::acknowledge(errv, *err);
   }
   const int n = static_cast<int>(XLENGTH(values));
-  SEXP ds_name = Rf_protect(Rf_asChar(ds));
-  SEXP set_name = Rf_protect(Rf_asChar(name));
-  SEXP set_label = Rf_protect(Rf_asChar(label));
-  SEXP set_counted = Rf_protect(Rf_asChar(counted_value));
+  SEXP ds_name = Rf_protect(text_arg(ds));
+  SEXP set_name = Rf_protect(text_arg(name));
+  SEXP set_label = Rf_protect(text_arg(label));
+  SEXP set_counted = Rf_protect(text_arg(counted_value));
   send_texts(values, n, err, [&](char** array) {
     SetMultiResponseSetInDS(R_CHAR(ds_name), R_CHAR(set_name), R_CHAR(set_label),
                             set_kind, R_CHAR(set_counted), array, n, err);

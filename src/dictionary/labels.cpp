@@ -41,7 +41,7 @@ SEXP label_list(SEXPTYPE values_type, int count, int code, bool filled,
 // The index of a value-label query is element 0 of an integer vector.
 bool label_index(SEXP index, int* value) {
   if (TYPEOF(index) != INTSXP || XLENGTH(index) < 1) return false;
-  *value = INTEGER(index)[0];
+  *value = INTEGER_ELT(index, 0);
   return true;
 }
 

@@ -6,14 +6,14 @@
 #include <cstdlib>
 
 #include "../host/host.h"
+#include "../host/args.h"
 #include "../registry/entries.h"
-#include "args.h"
 
 using namespace vorn;
 
 namespace {
 
-using dictionary::integer_arg;
+using host::integer_arg;
 
 // An integer array for the backend, released with the guard.
 struct IntArray {
@@ -48,15 +48,14 @@ SEXP ext_SetVarNameAndType(SEXP names, SEXP types, SEXP errv) {
   }
   const R_xlen_t length = names == R_NilValue ? 0 : XLENGTH(names);
   const bool names_ok = names == R_NilValue ||
-                        (length <= INT_MAX && dictionary::list_of(names, length,
-                                                                  dictionary::is_text));
-  if (!names_ok || !dictionary::list_of(types, length, is_integer)) {
+                        (length <= INT_MAX && host::list_of(names, length, host::is_text));
+  if (!names_ok || !host::list_of(types, length, is_integer)) {
     *err = codes::kInvalidArgument;
     return host::acknowledge(errv, *err);
   }
   const int n = static_cast<int>(length);
   SEXP texts = Rf_protect(Rf_allocVector(STRSXP, n));
-  for (int i = 0; i < n; ++i) SET_STRING_ELT(texts, i, Rf_asChar(VECTOR_ELT(names, i)));
+  for (int i = 0; i < n; ++i) SET_STRING_ELT(texts, i, host::text_arg(VECTOR_ELT(names, i)));
   {
     // Declared first, released last: the name copies go before the types.
     IntArray type_codes;

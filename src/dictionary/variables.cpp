@@ -7,29 +7,15 @@
 // need no unwind guard.
 
 #include "../host/host.h"
+#include "../host/args.h"
 #include "../registry/entries.h"
-#include "args.h"
 
 using namespace vorn;
 
 namespace {
 
-using dictionary::integer_arg;
-
-// Every element of the index list must be a number.
-bool index_list(SEXP indices) {
-  return dictionary::list_of(indices, TYPEOF(indices) == VECSXP ? XLENGTH(indices) : 0,
-                             [](SEXP x) {
-                               int unused;
-                               return integer_arg(x, &unused);
-                             });
-}
-
-int index_at(SEXP indices, R_xlen_t i) {
-  int value = NA_INTEGER;
-  integer_arg(VECTOR_ELT(indices, i), &value);
-  return value;
-}
+using host::index_at;
+using host::index_list;
 
 const char* level_word(int code) {
   switch (code) {

@@ -13,8 +13,17 @@ namespace {
 char kEmptyText[] = "";
 }  // namespace
 
+namespace {
+// Whether the error-slot vector can take the code in place.  An ALTREP
+// vector (a compact sequence) cannot: its data exist only once expanded,
+// which for 1:2e9 means gigabytes.
+bool takes_code(SEXP errv) {
+  return TYPEOF(errv) == INTSXP && XLENGTH(errv) > 0 && !ALTREP(errv);
+}
+}  // namespace
+
 int* error_slot(SEXP errv, int* scratch) {
-  if (TYPEOF(errv) == INTSXP && XLENGTH(errv) > 0) return INTEGER(errv);
+  if (takes_code(errv)) return INTEGER(errv);
   *scratch = 0;
   return scratch;
 }
@@ -62,7 +71,7 @@ void set_code_tail(SEXP result, int code) {
 }
 
 SEXP acknowledge(SEXP errv, int code) {
-  if (TYPEOF(errv) == INTSXP && XLENGTH(errv) > 0) return errv;
+  if (takes_code(errv)) return errv;
   return Rf_ScalarInteger(code);
 }
 

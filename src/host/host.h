@@ -32,7 +32,8 @@ bool ensure_loaded(int* err, Entry&... entries) {
 
 // Element 0 of a .Call error-slot vector: the entry point's error slot,
 // written in place.  Anything but a non-empty integer vector cannot take a
-// code; the slot is then `scratch` and acknowledge() returns a new vector.
+// code, nor can an ALTREP vector; the slot is then `scratch` and
+// acknowledge() returns a new vector.
 int* error_slot(SEXP errv, int* scratch);
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // read inside with_unwind so that the backend's list is removed even when
 // R runs out of memory while copying.
 
+#include "../host/args.h"
 #include "../host/host.h"
 #include "../registry/entries.h"
 
@@ -17,12 +18,16 @@ SEXP ext_EvaluateXPath(SEXP handle, SEXP context, SEXP expression, SEXP errv) {
                            GetStringFromList, RemoveStringList, IsUTF8mode)) {
     return host::code_only(*err);
   }
-  // Rf_asChar makes a new string for a number: each is protected until the
+  if (!host::renders_as_text(handle) || !host::renders_as_text(context) ||
+      !host::renders_as_text(expression)) {
+    return host::code_only(*err = codes::kInvalidArgument);
+  }
+  // A number is rendered into a new string: each is protected until the
   // backend has read it.  This happens before the list exists.
   int nprotect = 0;
-  SEXP handle_text = Rf_protect(Rf_asChar(handle)); ++nprotect;
-  SEXP context_text = Rf_protect(Rf_asChar(context)); ++nprotect;
-  SEXP expression_text = Rf_protect(Rf_asChar(expression)); ++nprotect;
+  SEXP handle_text = Rf_protect(host::text_arg(handle)); ++nprotect;
+  SEXP context_text = Rf_protect(host::text_arg(context)); ++nprotect;
+  SEXP expression_text = Rf_protect(host::text_arg(expression)); ++nprotect;
   SEXP result = host::with_unwind([&](host::Unwind& unwind) {
     host::StringList list(EvaluateXPath(R_CHAR(handle_text), R_CHAR(context_text),
                                         R_CHAR(expression_text), err));
