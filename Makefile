@@ -100,9 +100,12 @@ $(BUILD)/unit/loader_test: tests/unit/loader_test.cpp src/backend/loader.cpp src
 CHECK_ENV := VORN_HOME= R_LIBS= _R_CHECK_FORCE_SUGGESTS_=false \
   _R_CHECK_CRAN_INCOMING_=false _R_CHECK_CRAN_INCOMING_REMOTE_=false \
   _R_CHECK_SYSTEM_CLOCK_=false
+# R CMD build copies its source folder following links, so it is given a
+# copy of the sources without build/ (whose Wine prefix links to /).
 check: tools deps-check
-	mkdir -p $(BUILD)/check
-	cd $(BUILD)/check && rm -rf vorn.Rcheck vorn_*.tar.gz && $(R) CMD build $(CURDIR) && \
+	rm -rf $(BUILD)/check && mkdir -p $(BUILD)/check/vorn
+	tar -c --exclude=./build --exclude=./.git --exclude='*.o' --exclude='*.so' . | tar -x -C $(BUILD)/check/vorn
+	cd $(BUILD)/check && $(R) CMD build vorn && \
 	  MAKEFLAGS=-j$(JOBS) $(CHECK_ENV) $(R) CMD check --as-cran --no-manual vorn_*.tar.gz
 	@grep -q '^Status: OK' $(BUILD)/check/vorn.Rcheck/00check.log || \
 	  { echo "R CMD check: not clean (see $(BUILD)/check/vorn.Rcheck/00check.log)" >&2; exit 1; }

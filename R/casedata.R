@@ -18,41 +18,48 @@ vorn_read_cases <- function(variables = NULL, n = Inf, keep_user_missing = FALSE
                             missing_as_na = TRUE, factors = TRUE, logicals = TRUE,
                             dates = TRUE, variable_labels = TRUE) {
   n <- check_case_limit(n, "n")
-  check_flag(keep_user_missing, "keep_user_missing")
-  check_flag(missing_as_na, "missing_as_na")
-  index <- check_variables(variables, "variables", vorn_variable_names())
-  conversion <- read_conversion(index, check_flag(factors, "factors"),
-                                check_flag(logicals, "logicals"), check_flag(dates, "dates"),
-                                check_flag(variable_labels, "variable_labels"))
+  q <- read_request(variables, keep_user_missing, missing_as_na, factors, logicals,
+                    dates, variable_labels)
   cases_frame(read_converted(function() {
-    .Call(ext_GetDataFromVORN, as.list(index), n, as.integer(keep_user_missing),
+    .Call(ext_GetDataFromVORN, as.list(q$index), n, as.integer(keep_user_missing),
           as.integer(missing_as_na), integer(1))
-  }, conversion), names(index))
+  }, q$conversion), names(q$index))
 }
 
 vorn_read_split_groups <- function(variables = NULL, keep_user_missing = FALSE,
                                    missing_as_na = TRUE, factors = TRUE, logicals = TRUE,
                                    dates = TRUE, variable_labels = TRUE) {
+  q <- read_request(variables, keep_user_missing, missing_as_na, factors, logicals,
+                    dates, variable_labels)
+  read_split_groups(q$index, keep_user_missing, missing_as_na, identity, q$conversion)
+}
+
+# The readers' options checked, and the variables with the conversion of
+# their columns that the dictionary asks for (R/convert.R).
+read_request <- function(variables, keep_user_missing, missing_as_na, factors,
+                         logicals, dates, variable_labels) {
   check_flag(keep_user_missing, "keep_user_missing")
   check_flag(missing_as_na, "missing_as_na")
   index <- check_variables(variables, "variables", vorn_variable_names())
-  conversion <- read_conversion(index, check_flag(factors, "factors"),
-                                check_flag(logicals, "logicals"), check_flag(dates, "dates"),
-                                check_flag(variable_labels, "variable_labels"))
-  read_split_groups(index, keep_user_missing, missing_as_na, identity, conversion)
+  list(index = index,
+       conversion = read_conversion(index, check_flag(factors, "factors"),
+                                    check_flag(logicals, "logicals"),
+                                    check_flag(dates, "dates"),
+                                    check_flag(variable_labels, "variable_labels")))
 }
 
 # Each split group read and handed to FUN at once, so that only one group
 # is held in R at a time.
 vorn_for_each_split_group <- function(FUN, variables = NULL, ...,
                                       keep_user_missing = FALSE,
-                                      missing_as_na = TRUE) {
+                                      missing_as_na = TRUE, factors = TRUE,
+                                      logicals = TRUE, dates = TRUE,
+                                      variable_labels = TRUE) {
   check_function(FUN, "FUN")
-  check_flag(keep_user_missing, "keep_user_missing")
-  check_flag(missing_as_na, "missing_as_na")
-  index <- check_variables(variables, "variables", vorn_variable_names())
-  read_split_groups(index, keep_user_missing, missing_as_na, function(group) FUN(group, ...),
-                    read_conversion(index))
+  q <- read_request(variables, keep_user_missing, missing_as_na, factors, logicals,
+                    dates, variable_labels)
+  read_split_groups(q$index, keep_user_missing, missing_as_na,
+                    function(group) FUN(group, ...), q$conversion)
 }
 
 # Opens the cursor, reads one split group after the other until the data

@@ -8,7 +8,9 @@ not be held in R as a whole.
 }
 \usage{
 vorn_for_each_split_group(FUN, variables = NULL, ...,
-                          keep_user_missing = FALSE, missing_as_na = TRUE)
+                          keep_user_missing = FALSE, missing_as_na = TRUE,
+                          factors = TRUE, logicals = TRUE, dates = TRUE,
+                          variable_labels = TRUE)
 }
 \arguments{
 \item{FUN}{a function called once per split group with the group's data
@@ -17,6 +19,9 @@ vorn_for_each_split_group(FUN, variables = NULL, ...,
   \code{NULL} for all, as for \code{\link{vorn_read_cases}}.}
 \item{...}{further arguments passed to \code{FUN}.}
 \item{keep_user_missing, missing_as_na}{\code{TRUE} or \code{FALSE}, as for
+  \code{\link{vorn_read_cases}}.}
+\item{factors, logicals, dates, variable_labels}{\code{TRUE} or
+  \code{FALSE}: which conversions of the columns to make, as for
   \code{\link{vorn_read_cases}}.}
 }
 \details{
