@@ -71,14 +71,24 @@ inline int& batch_cap() { return case_state.batch_cap; }
 // Value and flag of one cell: 2 system-missing, 1 user-missing, 0 valid.
 // Constant time: the value is read once, and the missing-value definition
 // only looked at when the variable has one.
+// The index is checked against the variables' size in bytes, which spares
+// a division by the size of a Variable on every cell.  The value a few
+// cache lines ahead is asked for early: a batch read takes each column's
+// values in order, one case at a time across all columns, a pattern the
+// processor's own prefetching follows poorly for many columns at once.
+inline constexpr int kPrefetchAhead = 64;  // values, 8 cache lines
 inline int read_number(const Dataset& ds, int index, int row, double* value, int* flag) {
   if (value == nullptr || flag == nullptr) return code::kInvalidArgument;
-  if (index < 0 || static_cast<std::size_t>(index) >= ds.variables.size()) {
+  const std::size_t bytes = reinterpret_cast<const char*>(ds.variables.data() + ds.variables.size()) -
+                            reinterpret_cast<const char*>(ds.variables.data());
+  if (index < 0 || static_cast<std::size_t>(index) * sizeof(Variable) >= bytes) {
     return code::kNoSuchVariable;
   }
   const Variable& v = ds.variables[index];
   if (v.type != 0) return code::kWrongValueType;
-  const double x = ds.columns[index].numbers[row];
+  const double* const cells = ds.columns[index].numbers.data();
+  __builtin_prefetch(cells + row + kPrefetchAhead);
+  const double x = cells[row];
   *value = x;
   *flag = x == system_missing() ? 2
           : v.missing.format != 0 && is_user_missing(v, x) ? 1 : 0;

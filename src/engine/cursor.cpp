@@ -137,7 +137,7 @@ int read_text(const Dataset& ds, int index, int row, char** value, int width,
   const std::size_t n = strnlen(cell, std::min(v.type, width));
   std::memcpy(*value, cell, n);
   if (static_cast<int>(n) < width) (*value)[n] = '\0';
-  *flag = is_user_missing(v, cell, v.type) ? 1 : 0;
+  *flag = v.missing.format != 0 && is_user_missing(v, cell, v.type) ? 1 : 0;
   return code::kOk;
 }
 
