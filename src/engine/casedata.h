@@ -77,7 +77,8 @@ inline bool has_variable(const Dataset& ds, int index) {
   const std::size_t bytes =
       reinterpret_cast<const char*>(ds.variables.data() + ds.variables.size()) -
       reinterpret_cast<const char*>(ds.variables.data());
-  return index >= 0 && static_cast<std::size_t>(index) * sizeof(Variable) < bytes;
+  // A negative index, taken as unsigned, lies far beyond any dataset.
+  return static_cast<std::size_t>(static_cast<unsigned>(index)) * sizeof(Variable) < bytes;
 }
 
 // Value and flag of one cell: 2 system-missing, 1 user-missing, 0 valid.
