@@ -197,6 +197,9 @@ int read_numbers(const Scratch& s, R_xlen_t row, void* batch, const Cells& cells
   const int* const index = s.index;
   double* const* const numbers = s.numbers;
   const auto number = GetNumericValueBatch;
+  if ((row & 7) == 0) {
+    for (int i = 0; i < n; ++i) __builtin_prefetch(numbers[i] + row + 128, 1);
+  }
   for (int i = 0; i < n; ++i) {
     double value = 0;
     int flag = 0;

@@ -35,9 +35,10 @@ bool types_match(const Dataset& ds, const int* types, int count) {
   return true;
 }
 
-// The batch's current row, or -1.
+// The batch's current row, or -1.  `first` and `count` are never
+// negative, so one unsigned comparison checks `current` both ways.
 int batch_row(const Batch* b) {
-  if (b->current < 0 || b->current >= b->count) return -1;
+  if (static_cast<unsigned>(b->current) >= static_cast<unsigned>(b->count)) return -1;
   const int row = b->first + b->current;
   return row < b->ds->cases ? row : -1;
 }
@@ -114,16 +115,16 @@ void* FetchManyCases(int batch_size, int* types, int count, int* err) {
 // Moves the batch, and the cursor with it, to its next case.  When the
 // batch is used up: 1900 if the group goes on, 35 at a split boundary,
 // 33 at the end of the data.
-int NextCaseBatch(void* handle) {
+VORNREF_PER_CELL int NextCaseBatch(void* handle) {
   VORNREF_CELL_CALL(NextCaseBatch, (Ptr{handle}), next_in_batch(handle));
 }
 
-int GetNumericValueBatch(int index, double* value, int* missing, void* handle) {
+VORNREF_PER_CELL int GetNumericValueBatch(int index, double* value, int* missing, void* handle) {
   VORNREF_CELL_CALL(GetNumericValueBatch, (index, Out{value}, Out{missing}, Ptr{handle}),
                     number_in_batch(index, value, missing, handle));
 }
 
-int GetStringValueBatch(int index, char** value, int width, int* missing,
+VORNREF_PER_CELL int GetStringValueBatch(int index, char** value, int width, int* missing,
                         void* handle) {
   VORNREF_CELL_CALL(GetStringValueBatch,
                     (index, Out{value}, width, Out{missing}, Ptr{handle}),

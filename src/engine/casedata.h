@@ -3,6 +3,8 @@
 #ifndef VORNREF_CASEDATA_H
 #define VORNREF_CASEDATA_H
 
+#include <algorithm>
+
 #include "engine.h"
 
 namespace vornref {
@@ -68,24 +70,71 @@ int group_end_from(const Dataset& ds, int from);
 // The largest batch FetchManyCases delivers (0: no limit); a test knob.
 inline int& batch_cap() { return case_state.batch_cap; }
 
+// Whether the dataset has variable `index`.  The index is checked against
+// the variables' size in bytes, which spares a division by the size of a
+// Variable on every cell.
+inline bool has_variable(const Dataset& ds, int index) {
+  const std::size_t bytes =
+      reinterpret_cast<const char*>(ds.variables.data() + ds.variables.size()) -
+      reinterpret_cast<const char*>(ds.variables.data());
+  // A negative index, taken as unsigned, lies far beyond any dataset.
+  return static_cast<std::size_t>(static_cast<unsigned>(index)) * sizeof(Variable) < bytes;
+}
+
 // Value and flag of one cell: 2 system-missing, 1 user-missing, 0 valid.
 // Constant time: the value is read once, and the missing-value definition
-// only looked at when the variable has one.
+// only looked at when the variable has one.  The value a few cache lines
+// ahead is asked for early: a batch read takes each column's values in
+// order, one case at a time across all columns, a pattern the processor's
+// own prefetching follows poorly for many columns at once.
+inline constexpr int kPrefetchAhead = 64;  // values, 8 cache lines
 inline int read_number(const Dataset& ds, int index, int row, double* value, int* flag) {
   if (value == nullptr || flag == nullptr) return code::kInvalidArgument;
-  if (index < 0 || static_cast<std::size_t>(index) >= ds.variables.size()) {
-    return code::kNoSuchVariable;
-  }
+  if (!has_variable(ds, index)) return code::kNoSuchVariable;
   const Variable& v = ds.variables[index];
   if (v.type != 0) return code::kWrongValueType;
-  const double x = ds.columns[index].numbers[row];
+  const double* const cells = ds.columns[index].numbers.data();
+  __builtin_prefetch(cells + row + kPrefetchAhead);
+  const double x = cells[row];
   *value = x;
   *flag = x == system_missing() ? 2
           : v.missing.format != 0 && is_user_missing(v, x) ? 1 : 0;
   return code::kOk;
 }
-int read_text(const Dataset& ds, int index, int row, char** value, int width,
-              int* flag);
+
+// Copies n bytes; the widths strings usually have (8 to 32 bytes) take two
+// fixed-size moves each instead of a call.
+inline void copy_bytes(char* to, const char* from, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n > 16 && n <= 32) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else {
+    std::memcpy(to, from, n);
+  }
+}
+
+// Copies at most `width` bytes of the value into the caller's buffer,
+// ending it with a zero when the value is shorter.  The cell is copied
+// whole (up to `width`): its zero padding ends a shorter value, so no
+// search for the value's end is needed.
+inline int read_text(const Dataset& ds, int index, int row, char** value, int width,
+                     int* flag) {
+  if (value == nullptr || *value == nullptr || flag == nullptr || width < 0) {
+    return code::kInvalidArgument;
+  }
+  if (!has_variable(ds, index)) return code::kNoSuchVariable;
+  const Variable& v = ds.variables[index];
+  if (v.type == 0) return code::kWrongValueType;
+  const char* cell = ds.columns[index].bytes.data() + static_cast<std::size_t>(row) * v.type;
+  const int n = std::min(v.type, width);
+  copy_bytes(*value, cell, static_cast<std::size_t>(n));
+  if (n < width) (*value)[n] = '\0';
+  *flag = v.missing.format != 0 && is_user_missing(v, cell, v.type) ? 1 : 0;
+  return code::kOk;
+}
 
 }  // namespace vornref
 

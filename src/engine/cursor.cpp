@@ -121,26 +121,6 @@ int group_end_from(const Dataset& ds, int from) {
   return end;
 }
 
-// Copies at most `width` bytes of the value into the caller's buffer,
-// ending it with a zero when the value is shorter.
-int read_text(const Dataset& ds, int index, int row, char** value, int width,
-              int* flag) {
-  if (value == nullptr || *value == nullptr || flag == nullptr || width < 0) {
-    return code::kInvalidArgument;
-  }
-  if (index < 0 || index >= static_cast<int>(ds.variables.size())) {
-    return code::kNoSuchVariable;
-  }
-  const Variable& v = ds.variables[index];
-  if (v.type == 0) return code::kWrongValueType;
-  const char* cell = &ds.columns[index].bytes[static_cast<std::size_t>(row) * v.type];
-  const std::size_t n = strnlen(cell, std::min(v.type, width));
-  std::memcpy(*value, cell, n);
-  if (static_cast<int>(n) < width) (*value)[n] = '\0';
-  *flag = is_user_missing(v, cell, v.type) ? 1 : 0;
-  return code::kOk;
-}
-
 }  // namespace vornref
 
 using namespace vornref;

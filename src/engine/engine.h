@@ -222,6 +222,18 @@ struct Opening {
   }()
 
 inline bool quiet() { return !(hooks.journal || hooks.any_fault); }
+
+// Marks the definition of a function that runs once per cell: it keeps no
+// array and takes no address on its usual path, so it needs no stack guard,
+// and without one it needs no stack frame either.
+#if defined(__has_attribute)
+#if __has_attribute(no_stack_protector)
+#define VORNREF_PER_CELL __attribute__((no_stack_protector))
+#endif
+#endif
+#ifndef VORNREF_PER_CELL
+#define VORNREF_PER_CELL
+#endif
 template <class... A>
 bool any_refused(const A&... args) {
   return (refused_arg(args) || ... || false);

@@ -42,14 +42,6 @@ void text_out_copy(Unwind& unwind, char** out, const char* text) {
   });
 }
 
-SEXP make_string(const char* text) {
-  if (text == nullptr) text = "";
-  if (IsUTF8mode != nullptr && IsUTF8mode() != 0) {
-    return Rf_mkCharCE(text, CE_UTF8);
-  }
-  return Rf_mkChar(text);
-}
-
 SEXP code_string(int code) {
   if (code == NA_INTEGER) return Rf_mkChar("NA");
   char digits[16];

@@ -44,8 +44,13 @@ int* error_slot(SEXP errv, int* scratch);
 void text_out(char** out, const char* text, int err);
 
 // An R string from backend text: marked UTF-8 while the engine is in
-// Unicode mode (asked anew for every string), native otherwise.
-SEXP make_string(const char* text);
+// Unicode mode (asked anew for every string), native otherwise.  Inline:
+// the case readers make one per string cell.
+inline SEXP make_string(const char* text) {
+  if (text == nullptr) text = "";
+  if (IsUTF8mode != nullptr && IsUTF8mode() != 0) return Rf_mkCharCE(text, CE_UTF8);
+  return Rf_mkChar(text);
+}
 
 // The error tail of a text list: the code as decimal text, as R's
 // Rf_asChar renders an integer.
