@@ -101,10 +101,6 @@ exception_calls <- function() {
 test_that("no exception crosses an entry point: bad_alloc is 8013, anything else 8015", {
   skip_if_no_engine()
   skip_if_not(file.exists(tools_path("failing_new.so")), "make native-tools")
-  # A sanitizer's runtime, preloaded first, brings an operator new of its
-  # own that wins over the failing one: nothing could be thrown.
-  skip_if(grepl("libasan", Sys.getenv("LD_PRELOAD"), fixed = TRUE),
-          "operator new belongs to AddressSanitizer")
   # After whatever is preloaded already (a sanitizer's runtime must stay first).
   preload <- c(LD_PRELOAD = trimws(paste(Sys.getenv("LD_PRELOAD"), tools_path("failing_new.so"))))
   for (case in list(list(mode = 1L, code = 8013L), list(mode = 2L, code = 8015L))) {
