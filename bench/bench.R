@@ -34,7 +34,7 @@ batch_budget <- 10485760  # bytes of whole cases the readers fetch per batch
 
 # ---------------------------------------------------------------------------
 # The engine, the package's library and the bounds.
-engine_path <- file.path(Sys.getenv("VORN_HOME"), "vornxd_p32.dll")
+engine_path <- vorn:::engine_library_path()
 control <- getNativeSymbolInfo("vornref_control", dyn.load(engine_path))
 engine <- function(command) {
   r <- .C(control, command, reply = "", code = 0L)
@@ -84,7 +84,7 @@ if ("--peak" %in% commandArgs(TRUE)) {
 numbers <- lapply(seq_len(size$vars) - 1L, function(j) (seq_len(size$cases) - 1) * (j + 1))
 names(numbers) <- sprintf("v%d", seq_len(size$vars) - 1L)
 frame <- structure(numbers, class = "data.frame", row.names = .set_row_names(size$cases))
-.Call(bound("bench_prepare_numbers"), as.double(size$cases), size$vars)
+invisible(.Call(bound("bench_prepare_numbers"), as.double(size$cases), size$vars))
 
 # Writes `columns` into a fresh dataset `name` whose variables have `types`.
 fresh_dataset <- function(name, types) {
@@ -104,7 +104,7 @@ texts <- lapply(1:2, function(j) {
 })
 fresh_dataset("strings", c(string_width, string_width))
 write_columns("strings", texts)
-.Call(bound("bench_prepare_texts"), texts)
+invisible(.Call(bound("bench_prepare_texts"), texts))
 rm(texts)
 
 groups_column <- rep(seq_len(size$groups), each = ceiling(size$cases / size$groups))
