@@ -124,13 +124,14 @@ SAN_REPORTS := $(BUILD)/asan/reports
 SAN_ENV = LD_PRELOAD="$(SAN_PRELOAD)" \
   ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0:detect_odr_violation=0:halt_on_error=1:log_path=$(SAN_REPORTS)/asan \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-asan: deps-test $(BUILD)/asan/rlib/vorn/DESCRIPTION $(BUILD)/asan/engine/vornxd_p32.dll $(BUILD)/asan/canary.so tools
+asan: deps-test $(BUILD)/asan/rlib/vorn/DESCRIPTION $(BUILD)/asan/engine/vornxd_p32.dll $(BUILD)/asan/canary.so tools $(BUILD)/unit/engine_batch_test
 	rm -rf $(SAN_REPORTS) && mkdir -p $(SAN_REPORTS)
 	if $(SAN_ENV) $(RSCRIPT) -e "dyn.load('$(BUILD)/asan/canary.so'); invisible(.C('canary_heap', 8L))" 2>/dev/null || \
 	  ! ls $(SAN_REPORTS)/asan.* >/dev/null 2>&1; then echo "asan: a heap over-run went unreported" >&2; exit 1; fi
 	rm -f $(SAN_REPORTS)/*
 	if $(SAN_ENV) $(RSCRIPT) -e "dyn.load('$(BUILD)/asan/canary.so'); invisible(.C('canary_overflow', 8L))" 2>$(BUILD)/asan/canary.txt || \
 	  ! grep -q "runtime error" $(BUILD)/asan/canary.txt; then echo "asan: a signed overflow went unreported" >&2; exit 1; fi
+	VORN_HOME=$(BUILD)/asan/engine/ $(SAN_ENV) $(BUILD)/unit/engine_batch_test
 	R_LIBS=$(BUILD)/asan/rlib VORN_HOME=$(BUILD)/asan/engine/ $(SAN_ENV) $(RSCRIPT) tools/run-tests.R
 	@if ls $(SAN_REPORTS)/* >/dev/null 2>&1; then cat $(SAN_REPORTS)/*; \
 	  echo "asan: sanitizer reports above" >&2; exit 1; fi
@@ -186,15 +187,22 @@ $(BUILD)/unit/boundary_test: tests/unit/boundary_test.cpp src/backend/loader.cpp
 	  $(shell $(R) CMD config --ldflags) -Wl,-rpath,$(shell $(R) RHOME)/lib -lgtest -lgtest_main -pthread
 
 # The reference engine's exports called with null texts and null output
-# pointers (GoogleTest); part of `make unit`.
+# pointers, and its batch reads under a closed dataset (GoogleTest); part
+# of `make unit`.
 .PHONY: engine-unit
 unit: engine-unit
-engine-unit: $(BUILD)/unit/engine_null_test $(ENGINE)
+engine-unit: $(BUILD)/unit/engine_null_test $(BUILD)/unit/engine_batch_test $(ENGINE)
 	$(BUILD)/unit/engine_null_test
+	$(BUILD)/unit/engine_batch_test
 
 $(BUILD)/unit/engine_null_test: tests/unit/engine_null_test.cpp src/backend/functions.def | deps
 	mkdir -p $(BUILD)/unit
 	$(CXX) -std=c++17 -g -Wall -Wextra -Isrc -o $@ tests/unit/engine_null_test.cpp -lgtest -pthread -ldl
+
+# Batch reads while the dataset under them is closed or replaced.
+$(BUILD)/unit/engine_batch_test: tests/unit/engine_batch_test.cpp | deps
+	mkdir -p $(BUILD)/unit
+	$(CXX) -std=c++17 -g -Wall -Wextra -o $@ tests/unit/engine_batch_test.cpp -lgtest -lgtest_main -pthread -ldl
 
 # ---- Reliability: the loader under Wine, sanitizers, memcheck ----
 

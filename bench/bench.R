@@ -175,6 +175,13 @@ read_known <- bulk_read(size$vars, size$cases)
 read_all <- bulk_read(size$vars, -1L)
 add_row("1", "bulk numeric read (known row count)", "memcpy into fresh R columns",
         measure(read_known, function() .Call(bound("bench_copy_out"))), 1.6)
+# The floor under the one-call-per-cell contract, measured here too: a C
+# stand-in that reads the same columns through one indirect call per cell.
+add_row("1s", "stand-in: one indirect call per cell", "memcpy into fresh R columns",
+        measure(function() .Call(bound("bench_call_per_cell")),
+                function() .Call(bound("bench_copy_out"))))
+add_row("1r", "bulk numeric read (known row count)", "stand-in: one call per cell",
+        measure(read_known, function() .Call(bound("bench_call_per_cell"))))
 if (have_sqlite) {
   db <- DBI::dbConnect(RSQLite::SQLite(), ":memory:")
   DBI::dbWriteTable(db, "bench", frame)

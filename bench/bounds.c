@@ -78,6 +78,57 @@ SEXP bench_copy_in(SEXP columns) {
   return R_NilValue;
 }
 
+/* A stand-in for an engine read through one call per case and one
+ * indirect call per cell, as the bulk reader reads: each cell call checks
+ * its arguments and the batch, then reads the C columns.  Both are called
+ * through pointers the compiler cannot see through.  What this costs over
+ * bench_copy_out is the floor of any reader built on that contract. */
+static R_xlen_t standin_row = -1;
+
+static int standin_next(void* batch) {
+  if (batch != numbers) return 39;
+  return ++standin_row < numbers_n ? 0 : 33;
+}
+
+static int standin_cell(int index, double* value, int* flag, void* batch) {
+  if (value == NULL || flag == NULL) return 2;
+  if (batch != numbers || standin_row < 0 || standin_row >= numbers_n) return 39;
+  if ((unsigned)index >= (unsigned)numbers_k) return 12;
+  const double x = numbers[(R_xlen_t)index * numbers_n + standin_row];
+  *value = x;
+  *flag = x == -1.7976931348623157e308 ? 2 : 0;
+  return 0;
+}
+
+int (*volatile standin_next_call)(void*) = standin_next;
+int (*volatile standin_cell_call)(int, double*, int*, void*) = standin_cell;
+
+SEXP bench_call_per_cell(void) {
+  SEXP result = PROTECT(Rf_allocVector(VECSXP, numbers_k + 1));
+  double** out = (double**)R_alloc((size_t)numbers_k + 1, sizeof(double*));
+  for (int j = 0; j < numbers_k; ++j) {
+    SEXP column = Rf_allocVector(REALSXP, numbers_n);
+    SET_VECTOR_ELT(result, j, column);
+    out[j] = REAL(column);
+  }
+  int (*next)(void*) = standin_next_call;
+  int (*cell)(int, double*, int*, void*) = standin_cell_call;
+  int code = 0;
+  standin_row = -1;
+  for (R_xlen_t row = 0; code == 0 && (code = next(numbers)) == 0; ++row) {
+    for (int j = 0; j < numbers_k; ++j) {
+      double value = 0;
+      int flag = 0;
+      code = cell(j, &value, &flag, numbers);
+      if (code != 0) break;
+      out[j][row] = flag != 0 ? NA_REAL : value;
+    }
+  }
+  SET_VECTOR_ELT(result, numbers_k, Rf_ScalarInteger(code == 33 ? 0 : code));
+  UNPROTECT(1);
+  return result;
+}
+
 /* ------------------------------------------------------------------------
  * Strings: the texts of a list of character columns, prepared as C texts. */
 static char** texts = NULL;

@@ -35,35 +35,37 @@ bool types_match(const Dataset& ds, const int* types, int count) {
   return true;
 }
 
-// The batch's current row, or -1.  `first` and `count` are never
-// negative, so one unsigned comparison checks `current` both ways.
-int batch_row(const Batch* b) {
-  if (static_cast<unsigned>(b->current) >= static_cast<unsigned>(b->count)) return -1;
-  const int row = b->first + b->current;
-  return row < b->ds->cases ? row : -1;
-}
-
 // The work of the per-case and per-cell batch functions, each giving the
-// call's code.
+// call's code.  None of them calls anything on its usual path.
 
 [[gnu::always_inline]] inline int next_in_batch(void* handle) {
   Batch* b = batch();
   if (handle == nullptr || handle != b) return code::kNoSuchBatch;
   Cursor* c = cursor();
-  if (c == nullptr || c->ds != b->ds || !dataset_alive(c->ds)) return code::kNoCursor;
-  if (b->current + 1 < b->count && b->first + b->current + 1 < b->ds->cases) {
-    ++b->current;
-    c->position = b->first + b->current;
+  if (c == nullptr || c->ds == nullptr || c->ds != b->ds) return code::kNoCursor;
+  const int next = b->current + 1;
+  if (next < b->count && b->first + next < b->ds->cases) {
+    b->current = next;
+    b->row = c->position = b->first + next;
     return code::kOk;
   }
   b->current = b->count;
-  const int next = c->position + 1;
-  if (next >= c->ds->cases) return code::kEndOfData;
-  if (next >= c->group_end) return code::kSplitBoundary;
+  b->row = -1;
+  const int after = c->position + 1;
+  if (after >= c->ds->cases) return code::kEndOfData;
+  if (after >= c->group_end) return code::kSplitBoundary;
   return code::kBatchUsedUp;
 }
 
-[[gnu::always_inline]] inline int number_in_batch(int index, double* value, int* missing, void* handle) {
+// The batch's current row, or -1: none is current, or the dataset lost
+// cases since (a replaced dataset starts empty).
+[[gnu::always_inline]] inline int batch_row(const Batch* b) {
+  const int row = b->row;
+  return row >= 0 && row < b->ds->cases ? row : -1;
+}
+
+[[gnu::always_inline]] inline int number_in_batch(int index, double* value, int* missing,
+                                                  void* handle) {
   const Batch* b = batch();
   if (handle == nullptr || handle != b) return code::kNoSuchBatch;
   const int row = batch_row(b);
@@ -71,12 +73,32 @@ int batch_row(const Batch* b) {
   return read_number(*b->ds, index, row, value, missing);
 }
 
-[[gnu::always_inline]] inline int text_in_batch(int index, char** value, int width, int* missing, void* handle) {
+[[gnu::always_inline]] inline int text_in_batch(int index, char** value, int width,
+                                                int* missing, void* handle) {
   const Batch* b = batch();
   if (handle == nullptr || handle != b) return code::kNoSuchBatch;
   const int row = batch_row(b);
   if (row < 0) return code::kNoCurrentBatchCase;
   return read_text(*b->ds, index, row, value, width, missing);
+}
+
+// The same calls with the journal on or a fault set: the whole prologue,
+// out of the per-cell path (the quiet path reaches them by a jump).
+[[gnu::noinline, gnu::cold]] int noted_next(void* handle) {
+  VORNREF_CODE_CALL(NextCaseBatch, (Ptr{handle}));
+  return call.code(next_in_batch(handle));
+}
+
+[[gnu::noinline, gnu::cold]] int noted_number(int index, double* value, int* missing,
+                                              void* handle) {
+  VORNREF_CODE_CALL(GetNumericValueBatch, (index, Out{value}, Out{missing}, Ptr{handle}));
+  return call.code(number_in_batch(index, value, missing, handle));
+}
+
+[[gnu::noinline, gnu::cold]] int noted_text(int index, char** value, int width, int* missing,
+                                            void* handle) {
+  VORNREF_CODE_CALL(GetStringValueBatch, (index, Out{value}, width, Out{missing}, Ptr{handle}));
+  return call.code(text_in_batch(index, value, width, missing, handle));
 }
 
 }  // namespace
@@ -91,7 +113,7 @@ void* FetchManyCases(int batch_size, int* types, int count, int* err) {
                    (batch_size, TypeTable{types, count}, count, Out{err}));
   Cursor* c = cursor();
   int code = code::kOk;
-  if (c == nullptr || !dataset_alive(c->ds)) code = code::kNoCursor;
+  if (c == nullptr || c->ds == nullptr) code = code::kNoCursor;
   else if (batch_size < 1) code = code::kBadBatchSize;
   else if (!types_match(*c->ds, types, count)) code = code::kTypeTableMismatch;
   else if (batch() != nullptr) code = code::kBatchOutstanding;
@@ -106,6 +128,7 @@ void* FetchManyCases(int batch_size, int* types, int count, int* err) {
   if (n > batch_size) n = batch_size;
   if (batch_cap() > 0 && n > batch_cap()) n = batch_cap();
   b->count = n;
+  b->row = -1;
   set_batch(b);
   hand_out(b, "batch");
   *err = call.code(n == batch_size ? code::kOk : code::kShortBatch);
@@ -115,20 +138,28 @@ void* FetchManyCases(int batch_size, int* types, int count, int* err) {
 // Moves the batch, and the cursor with it, to its next case.  When the
 // batch is used up: 1900 if the group goes on, 35 at a split boundary,
 // 33 at the end of the data.
+//
+// These three run once per case or cell.  While the journal is off and no
+// fault is set, a call is counted and its outputs checked, nothing more.
 VORNREF_PER_CELL int NextCaseBatch(void* handle) {
-  VORNREF_CELL_CALL(NextCaseBatch, (Ptr{handle}), next_in_batch(handle));
+  if (!quiet()) return noted_next(handle);
+  count_call(Fn::NextCaseBatch);
+  return next_in_batch(handle);
 }
 
 VORNREF_PER_CELL int GetNumericValueBatch(int index, double* value, int* missing, void* handle) {
-  VORNREF_CELL_CALL(GetNumericValueBatch, (index, Out{value}, Out{missing}, Ptr{handle}),
-                    number_in_batch(index, value, missing, handle));
+  if (!quiet()) return noted_number(index, value, missing, handle);
+  count_call(Fn::GetNumericValueBatch);
+  if (value == nullptr || missing == nullptr) return code::kInvalidArgument;
+  return number_in_batch(index, value, missing, handle);
 }
 
 VORNREF_PER_CELL int GetStringValueBatch(int index, char** value, int width, int* missing,
-                        void* handle) {
-  VORNREF_CELL_CALL(GetStringValueBatch,
-                    (index, Out{value}, width, Out{missing}, Ptr{handle}),
-                    text_in_batch(index, value, width, missing, handle));
+                                         void* handle) {
+  if (!quiet()) return noted_text(index, value, width, missing, handle);
+  count_call(Fn::GetStringValueBatch);
+  if (value == nullptr || missing == nullptr) return code::kInvalidArgument;
+  return text_in_batch(index, value, width, missing, handle);
 }
 
 // A null handle is nothing to clear.

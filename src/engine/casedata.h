@@ -33,20 +33,23 @@ inline constexpr int kBatchUsedUp = 1900;     // fetch the next batch
 // cursor made in mode "r" sees the whole data as one group; mode "rs"
 // follows the dataset's split groups.
 struct Cursor {
-  Dataset* ds = nullptr;
+  Dataset* ds = nullptr;  // null once the dataset is closed
   bool by_split = false;
   int position = -1;
   int group_end = 0;
 };
 
 // A batch: `count` whole cases from case `first`, read at `current`
-// (-1 before NextCaseBatch makes its first case current).  Values are read
-// straight from the dataset's columns.
+// (-1 before NextCaseBatch makes its first case current).  `row` is the
+// current case's index in the dataset, -1 while there is none; the cell
+// functions read it and nothing else of the batch's position.  Values are
+// read straight from the dataset's columns.
 struct Batch {
-  Dataset* ds = nullptr;
+  Dataset* ds = nullptr;  // null once the dataset is closed
   int first = 0;
   int count = 0;
   int current = -1;
+  int row = -1;
 };
 
 // The cursor, the outstanding batch and the batch-size knob.  A plain
@@ -62,8 +65,10 @@ inline Cursor* cursor() { return case_state.cursor; }  // null while no cursor e
 inline Batch* batch() { return case_state.batch; }     // the outstanding batch, or null
 inline void set_batch(Batch* b) { case_state.batch = b; }
 
-// Whether the dataset still exists (a cursor outlives nothing it reads).
-bool dataset_alive(const Dataset* ds);
+// Detaches the cursor and the batch from a dataset that is being closed:
+// afterwards they refuse every call as if the dataset had never been there
+// (a cursor or batch outlives nothing it reads).
+void forget_dataset(const Dataset* ds);
 // The index after the last case of the group that starts at `from`.
 int group_end_from(const Dataset& ds, int from);
 
@@ -82,14 +87,17 @@ inline bool has_variable(const Dataset& ds, int index) {
 }
 
 // Value and flag of one cell: 2 system-missing, 1 user-missing, 0 valid.
-// Constant time: the value is read once, and the missing-value definition
-// only looked at when the variable has one.  The value a few cache lines
-// ahead is asked for early: a batch read takes each column's values in
-// order, one case at a time across all columns, a pattern the processor's
-// own prefetching follows poorly for many columns at once.
+// `value` and `flag` are not null: the callers' prologues refuse null
+// outputs.  Constant time and no call on the usual path, so a cell call
+// needs no stack frame: the value is read once, and the missing-value
+// definition looked at (out of line) only when the variable has one.  The
+// value a few cache lines ahead is asked for early: a batch read takes each
+// column's values in order, one case at a time across all columns, a
+// pattern the processor's own prefetching follows poorly for many columns
+// at once.
 inline constexpr int kPrefetchAhead = 64;  // values, 8 cache lines
+int flag_user_missing(const Variable& v, double x, int* flag);
 inline int read_number(const Dataset& ds, int index, int row, double* value, int* flag) {
-  if (value == nullptr || flag == nullptr) return code::kInvalidArgument;
   if (!has_variable(ds, index)) return code::kNoSuchVariable;
   const Variable& v = ds.variables[index];
   if (v.type != 0) return code::kWrongValueType;
@@ -97,8 +105,12 @@ inline int read_number(const Dataset& ds, int index, int row, double* value, int
   __builtin_prefetch(cells + row + kPrefetchAhead);
   const double x = cells[row];
   *value = x;
-  *flag = x == system_missing() ? 2
-          : v.missing.format != 0 && is_user_missing(v, x) ? 1 : 0;
+  if (x == system_missing()) {
+    *flag = 2;
+    return code::kOk;
+  }
+  if (v.missing.format != 0) return flag_user_missing(v, x, flag);
+  *flag = 0;
   return code::kOk;
 }
 

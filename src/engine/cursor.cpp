@@ -36,7 +36,7 @@ bool same_split_values(const Dataset& ds, int a, int b) {
 // dataset went away.
 Cursor* live_cursor(int* err) {
   Cursor* c = state().cursor;
-  if (c == nullptr || !dataset_alive(c->ds)) {
+  if (c == nullptr || c->ds == nullptr) {
     *err = code::kNoCursor;
     return nullptr;
   }
@@ -106,11 +106,19 @@ const bool kRegistered =
 
 CaseState case_state;
 
-bool dataset_alive(const Dataset* ds) {
-  for (const auto& candidate : data().datasets) {
-    if (candidate.get() == ds) return true;
+void forget_dataset(const Dataset* ds) {
+  Cursor* c = state().cursor;
+  if (c != nullptr && c->ds == ds) c->ds = nullptr;
+  Batch* b = state().batch;
+  if (b != nullptr && b->ds == ds) {
+    b->ds = nullptr;
+    b->row = -1;
   }
-  return false;
+}
+
+int flag_user_missing(const Variable& v, double x, int* flag) {
+  *flag = is_user_missing(v, x) ? 1 : 0;
+  return code::kOk;
 }
 
 int group_end_from(const Dataset& ds, int from) {

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "casedata.h"
 #include "engine.h"
 
 namespace vornref {
@@ -340,6 +341,7 @@ int CloseDataset(const char* dataset) {
   Dataset* ds = edited(dataset, &result);
   if (ds == nullptr) return call.code(result);
   if (data().active == ds) data().active = nullptr;
+  forget_dataset(ds);
   auto& names = opened();
   for (auto it = names.begin(); it != names.end(); ++it) {
     if (*it == ds->name) {

@@ -204,15 +204,20 @@ struct Opening {
     return failed;                                \
   }
 
-// VORNREF_CELL_CALL: the prologue and the whole of a function that runs
-// once per cell or case and whose result is its code; `work` is the
-// expression that does the work and gives the code.  While the journal is
-// off and no fault is set, the call is counted and its arguments checked,
-// nothing more, so that the work is all a cell costs.  Otherwise it runs
-// as VORNREF_CODE_CALL, out of line.
+// Functions that run once per cell or case take a short path while the
+// journal is off and no fault is set (quiet()): the call is counted and its
+// arguments checked, nothing more, so that the work is all a cell costs.
+// Otherwise they take the whole prologue, out of line.
+inline bool quiet() { return !(hooks.journal || hooks.any_fault); }
+inline void count_call(Fn fn) { ++hooks.calls[static_cast<int>(fn)]; }
+
+// VORNREF_CELL_CALL: that path as the whole of a function whose result is
+// its code; `work` is the expression that does the work and gives the code.
+// (The batch reads, which run once per cell, spell theirs out so that the
+// short path needs no stack frame.)
 #define VORNREF_CELL_CALL(name, args, work)                                  \
   if (__builtin_expect(::vornref::quiet(), 1)) {                            \
-    ++::vornref::hooks.calls[static_cast<int>(::vornref::Fn::name)];        \
+    ::vornref::count_call(::vornref::Fn::name);                             \
     return ::vornref::any_refused args ? ::vornref::code::kInvalidArgument \
                                        : (work);                            \
   }                                                                         \
@@ -220,8 +225,6 @@ struct Opening {
     VORNREF_CODE_CALL(name, args);                                          \
     return call.code(work);                                                 \
   }()
-
-inline bool quiet() { return !(hooks.journal || hooks.any_fault); }
 
 // Marks the definition of a function that runs once per cell: it keeps no
 // array and takes no address on its usual path, so it needs no stack guard,
