@@ -173,19 +173,16 @@ void* fetch(const Scratch& s, int* code) {
   return handle;
 }
 
-Step advance(const Scratch& s, BatchGuard& batch, int* err) {
-  *err = NextCaseBatch(batch.handle);
-  if (*err == kBatchUsedUp) {
-    ClearBatchVornData(batch.handle);
-    batch.handle = nullptr;
-    int code = 0;
-    batch.handle = fetch(s, &code);
-    if (!usable(code)) {
-      *err = code;
-      return Step::kFailed;
-    }
-    *err = NextCaseBatch(batch.handle);
+Step refill(const Scratch& s, BatchGuard& batch, int* err) {
+  ClearBatchVornData(batch.handle);
+  batch.handle = nullptr;
+  int code = 0;
+  batch.handle = fetch(s, &code);
+  if (!usable(code)) {
+    *err = code;
+    return Step::kFailed;
   }
+  *err = NextCaseBatch(batch.handle);
   if (*err == 0) return Step::kCase;
   return *err == kNoFurtherCase || *err == kNextGroup ? Step::kEnd : Step::kFailed;
 }

@@ -102,8 +102,16 @@ enum class Step { kCase, kEnd, kFailed };
 // Moves to the next case: kCase when one is current, kEnd when the data or
 // the group ends (the engine's code in *err), kFailed when the engine
 // reports any other code or the batch that should follow a used-up one
-// could not be fetched (the code in *err).
-Step advance(const Scratch& s, BatchGuard& batch, int* err);
+// could not be fetched (the code in *err).  Inline, once per case; a
+// used-up batch is replaced out of line.
+Step refill(const Scratch& s, BatchGuard& batch, int* err);
+inline Step advance(const Scratch& s, BatchGuard& batch, int* err) {
+  const int code = NextCaseBatch(batch.handle);
+  *err = code;
+  if (code == 0) return Step::kCase;
+  if (code == kBatchUsedUp) return refill(s, batch, err);
+  return code == kNoFurtherCase || code == kNextGroup ? Step::kEnd : Step::kFailed;
+}
 
 struct Cells {
   bool keep_user_missing;

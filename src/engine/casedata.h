@@ -114,37 +114,39 @@ inline int read_number(const Dataset& ds, int index, int row, double* value, int
   return code::kOk;
 }
 
-// Copies n bytes; the widths strings usually have (8 to 32 bytes) take two
-// fixed-size moves each instead of a call.
-inline void copy_bytes(char* to, const char* from, std::size_t n) {
-  if (n >= 8 && n <= 16) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n > 16 && n <= 32) {
-    std::memcpy(to, from, 16);
-    std::memcpy(to + n - 16, from + n - 16, 16);
-  } else {
-    std::memcpy(to, from, n);
-  }
-}
-
 // Copies at most `width` bytes of the value into the caller's buffer,
 // ending it with a zero when the value is shorter.  The cell is copied
 // whole (up to `width`): its zero padding ends a shorter value, so no
-// search for the value's end is needed.
-inline int read_text(const Dataset& ds, int index, int row, char** value, int width,
-                     int* flag) {
-  if (value == nullptr || *value == nullptr || flag == nullptr || width < 0) {
-    return code::kInvalidArgument;
-  }
+// search for the value's end is needed.  `value` and `flag` are not null
+// (the callers' prologues refuse null outputs); `*value` is the caller's
+// buffer and is checked here.
+//
+// The widths strings usually have (8 to 32 bytes) are copied inline with
+// two fixed-size moves, and the missing-value definition is looked at only
+// when there is one; other widths and user-missing values go out of line
+// (by a jump), so that the usual path needs no stack frame.
+int copy_text(const Variable& v, const char* cell, char* to, int n, int width, int* flag);
+int flag_user_missing(const Variable& v, const char* cell, int* flag);
+[[gnu::always_inline]] inline int read_text(const Dataset& ds, int index, int row,
+                                            char** value, int width, int* flag) {
+  if (*value == nullptr || width < 0) return code::kInvalidArgument;
   if (!has_variable(ds, index)) return code::kNoSuchVariable;
   const Variable& v = ds.variables[index];
   if (v.type == 0) return code::kWrongValueType;
   const char* cell = ds.columns[index].bytes.data() + static_cast<std::size_t>(row) * v.type;
   const int n = std::min(v.type, width);
-  copy_bytes(*value, cell, static_cast<std::size_t>(n));
-  if (n < width) (*value)[n] = '\0';
-  *flag = v.missing.format != 0 && is_user_missing(v, cell, v.type) ? 1 : 0;
+  char* to = *value;
+  if (n < 8 || n > 32) return copy_text(v, cell, to, n, width, flag);
+  if (n <= 16) {
+    std::memcpy(to, cell, 8);
+    std::memcpy(to + n - 8, cell + n - 8, 8);
+  } else {
+    std::memcpy(to, cell, 16);
+    std::memcpy(to + n - 16, cell + n - 16, 16);
+  }
+  if (n < width) to[n] = '\0';
+  if (v.missing.format != 0) return flag_user_missing(v, cell, flag);
+  *flag = 0;
   return code::kOk;
 }
 

@@ -242,10 +242,7 @@ StringList* string_list(void* handle) {
 // ---------------------------------------------------------------------------
 // Settings and data.
 
-Settings& settings() {
-  static Settings s;
-  return s;
-}
+Settings the_settings;
 
 Data the_data;
 

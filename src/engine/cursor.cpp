@@ -121,6 +121,17 @@ int flag_user_missing(const Variable& v, double x, int* flag) {
   return code::kOk;
 }
 
+int copy_text(const Variable& v, const char* cell, char* to, int n, int width, int* flag) {
+  std::memcpy(to, cell, static_cast<std::size_t>(n));
+  if (n < width) to[n] = '\0';
+  return flag_user_missing(v, cell, flag);
+}
+
+int flag_user_missing(const Variable& v, const char* cell, int* flag) {
+  *flag = is_user_missing(v, cell, v.type) ? 1 : 0;
+  return code::kOk;
+}
+
 int group_end_from(const Dataset& ds, int from) {
   if (from >= ds.cases) return ds.cases;
   if (ds.split.empty()) return ds.cases;

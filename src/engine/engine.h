@@ -292,7 +292,10 @@ struct Settings {
   std::string record_browser_text;
   int record_browser_flag = 0;
 };
-Settings& settings();
+// The session's settings: a plain global, read by IsUTF8mode, which the
+// readers ask once per string.
+extern Settings the_settings;
+inline Settings& settings() { return the_settings; }
 
 // ---------------------------------------------------------------------------
 // Datasets.  A variable's type is 0 for a number and its width in bytes for
