@@ -215,6 +215,9 @@ activate("strings")
 add_row("3", "string read, 2 variables of width 16", "Rf_mkCharCE of prepared texts",
         measure(bulk_read(2L, size$string_cases), function() .Call(bound("bench_make_strings"))),
         1.2)
+add_row("3s", "stand-in: one call per string cell", "Rf_mkCharCE of prepared texts",
+        measure(function() .Call(bound("bench_text_call_per_cell"), string_width),
+                function() .Call(bound("bench_make_strings"))))
 
 # 4. Split groups against one bulk read of the same cases.
 activate("groups")

@@ -178,6 +178,58 @@ SEXP bench_make_strings(void) {
   return result;
 }
 
+/* The same stand-in for strings: one call per case, and per cell one
+ * indirect call that copies the prepared text into the reader's buffer
+ * and one that asks the text's encoding, as the string rule asks it for
+ * every string; then Rf_mkCharCE. */
+static R_xlen_t standin_text_row = -1;
+
+static int standin_text_next(void* batch) {
+  if (batch != texts) return 39;
+  return ++standin_text_row < texts_n ? 0 : 33;
+}
+
+static int standin_text_cell(int index, char** value, int width, int* flag, void* batch) {
+  if (value == NULL || *value == NULL || flag == NULL || width < 0) return 2;
+  if (batch != texts || standin_text_row < 0 || standin_text_row >= texts_n) return 39;
+  if ((unsigned)index >= (unsigned)texts_k) return 12;
+  strncpy(*value, texts[(R_xlen_t)index * texts_n + standin_text_row], (size_t)width);
+  *flag = 0;
+  return 0;
+}
+
+static int standin_utf8(void) { return 1; }
+
+int (*volatile standin_text_next_call)(void*) = standin_text_next;
+int (*volatile standin_text_cell_call)(int, char**, int, int*, void*) = standin_text_cell;
+int (*volatile standin_utf8_call)(void) = standin_utf8;
+
+SEXP bench_text_call_per_cell(SEXP width_) {
+  const int width = Rf_asInteger(width_);
+  SEXP result = PROTECT(Rf_allocVector(VECSXP, texts_k + 1));
+  char* buffer = R_alloc((size_t)width + 1, 1);
+  for (int j = 0; j < texts_k; ++j) SET_VECTOR_ELT(result, j, Rf_allocVector(STRSXP, texts_n));
+  int (*next)(void*) = standin_text_next_call;
+  int (*cell)(int, char**, int, int*, void*) = standin_text_cell_call;
+  int (*utf8)(void) = standin_utf8_call;
+  int code = 0;
+  standin_text_row = -1;
+  for (R_xlen_t row = 0; code == 0 && (code = next(texts)) == 0; ++row) {
+    for (int j = 0; j < texts_k; ++j) {
+      memset(buffer, 0, (size_t)width + 1);
+      char* text = buffer;
+      int flag = 0;
+      code = cell(j, &text, width, &flag, texts);
+      if (code != 0) break;
+      SET_STRING_ELT(VECTOR_ELT(result, j), row,
+                     utf8() ? Rf_mkCharCE(text, CE_UTF8) : Rf_mkChar(text));
+    }
+  }
+  SET_VECTOR_ELT(result, texts_k, Rf_ScalarInteger(code == 33 ? 0 : code));
+  UNPROTECT(1);
+  return result;
+}
+
 /* ------------------------------------------------------------------------
  * Per call. */
 

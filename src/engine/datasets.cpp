@@ -161,6 +161,24 @@ bool fits(const char* text, const Variable& v) {
   return code::kOk;
 }
 
+// The same calls with the journal on or a fault set.
+[[gnu::noinline, gnu::cold]] int noted_new_case(const char* dataset, int case_index) {
+  VORNREF_CODE_CALL(InsertCase, (dataset, case_index));
+  return call.code(new_case(dataset, case_index));
+}
+
+[[gnu::noinline, gnu::cold]] int noted_set_number(const char* dataset, int case_index,
+                                                  int variable_index, double value) {
+  VORNREF_CODE_CALL(SetNCellValue, (dataset, case_index, variable_index, value));
+  return call.code(set_number(dataset, case_index, variable_index, value));
+}
+
+[[gnu::noinline, gnu::cold]] int noted_set_text(const char* dataset, int case_index,
+                                                int variable_index, const char* value) {
+  VORNREF_CODE_CALL(SetCCellValue, (dataset, case_index, variable_index, value));
+  return call.code(set_text(dataset, case_index, variable_index, value));
+}
+
 // Format types by kind of variable.
 bool numeric_format(int type) {
   switch (type) {
@@ -559,20 +577,31 @@ int SetVarCValueLabelInDS(const char* dataset, int index, const char* value,
   return call.code(code::kOk);
 }
 
-int InsertCase(const char* dataset, int case_index) {
-  VORNREF_CELL_CALL(InsertCase, (dataset, case_index), new_case(dataset, case_index));
+// These three run once per case or cell of a write.  While the journal is
+// off and no fault is set, a call is counted and its arguments checked,
+// nothing more, before its work; otherwise it takes the whole prologue,
+// out of line.
+VORNREF_PER_CELL int InsertCase(const char* dataset, int case_index) {
+  if (!quiet()) return noted_new_case(dataset, case_index);
+  count_call(Fn::InsertCase);
+  if (dataset == nullptr) return code::kInvalidArgument;
+  return new_case(dataset, case_index);
 }
 
-int SetNCellValue(const char* dataset, int case_index, int variable_index,
-                  double value) {
-  VORNREF_CELL_CALL(SetNCellValue, (dataset, case_index, variable_index, value),
-                    set_number(dataset, case_index, variable_index, value));
+VORNREF_PER_CELL int SetNCellValue(const char* dataset, int case_index, int variable_index,
+                                   double value) {
+  if (!quiet()) return noted_set_number(dataset, case_index, variable_index, value);
+  count_call(Fn::SetNCellValue);
+  if (dataset == nullptr) return code::kInvalidArgument;
+  return set_number(dataset, case_index, variable_index, value);
 }
 
-int SetCCellValue(const char* dataset, int case_index, int variable_index,
-                  const char* value) {
-  VORNREF_CELL_CALL(SetCCellValue, (dataset, case_index, variable_index, value),
-                    set_text(dataset, case_index, variable_index, value));
+VORNREF_PER_CELL int SetCCellValue(const char* dataset, int case_index, int variable_index,
+                                   const char* value) {
+  if (!quiet()) return noted_set_text(dataset, case_index, variable_index, value);
+  count_call(Fn::SetCCellValue);
+  if (dataset == nullptr || value == nullptr) return code::kInvalidArgument;
+  return set_text(dataset, case_index, variable_index, value);
 }
 
 }  // extern "C"

@@ -211,21 +211,6 @@ struct Opening {
 inline bool quiet() { return !(hooks.journal || hooks.any_fault); }
 inline void count_call(Fn fn) { ++hooks.calls[static_cast<int>(fn)]; }
 
-// VORNREF_CELL_CALL: that path as the whole of a function whose result is
-// its code; `work` is the expression that does the work and gives the code.
-// (The batch reads, which run once per cell, spell theirs out so that the
-// short path needs no stack frame.)
-#define VORNREF_CELL_CALL(name, args, work)                                  \
-  if (__builtin_expect(::vornref::quiet(), 1)) {                            \
-    ::vornref::count_call(::vornref::Fn::name);                             \
-    return ::vornref::any_refused args ? ::vornref::code::kInvalidArgument \
-                                       : (work);                            \
-  }                                                                         \
-  return [=]() __attribute__((noinline, cold)) {                            \
-    VORNREF_CODE_CALL(name, args);                                          \
-    return call.code(work);                                                 \
-  }()
-
 // Marks the definition of a function that runs once per cell: it keeps no
 // array and takes no address on its usual path, so it needs no stack guard,
 // and without one it needs no stack frame either.
@@ -237,10 +222,6 @@ inline void count_call(Fn fn) { ++hooks.calls[static_cast<int>(fn)]; }
 #ifndef VORNREF_PER_CELL
 #define VORNREF_PER_CELL
 #endif
-template <class... A>
-bool any_refused(const A&... args) {
-  return (refused_arg(args) || ... || false);
-}
 
 // ---------------------------------------------------------------------------
 // The account of everything handed out: memory, lists, batches, cursors.

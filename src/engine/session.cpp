@@ -122,8 +122,18 @@ using namespace vornref;
 
 extern "C" {
 
-// Asked once for every text made from the engine's: a cell call.
-int IsUTF8mode() { VORNREF_CELL_CALL(IsUTF8mode, (), settings().utf8 ? 1 : 0); }
+// Asked once for every text made from the engine's: while the journal is
+// off and no fault is set, the call is only counted.
+[[gnu::noinline, gnu::cold]] static int noted_utf8_mode() {
+  VORNREF_CODE_CALL(IsUTF8mode, ());
+  return call.code(settings().utf8 ? 1 : 0);
+}
+
+VORNREF_PER_CELL int IsUTF8mode() {
+  if (!quiet()) return noted_utf8_mode();
+  count_call(Fn::IsUTF8mode);
+  return settings().utf8 ? 1 : 0;
+}
 
 const char* TransCode(const char* text, int* err) {
   VORNREF_ERR_CALL(TransCode, err, "", (text, Out{err}));
