@@ -4,6 +4,10 @@
 # the median of the pairs' ratios: these machines drift by tens of percent
 # within a minute, so only ratios of neighbouring runs mean anything.
 #
+# Rows without a target (1s, 1r, 3s) measure the floor of the readers'
+# contract, one engine call per cell: a C stand-in that reads the same
+# values through one indirect call per cell and nothing else.
+#
 #   Rscript bench.R            full sizes, targets checked (exit 1 if missed)
 #   Rscript bench.R --short    small sizes, no targets (keeps the script alive)
 #
