@@ -195,12 +195,12 @@ engine-unit: $(BUILD)/unit/engine_null_test $(BUILD)/unit/engine_batch_test $(EN
 	$(BUILD)/unit/engine_null_test
 	$(BUILD)/unit/engine_batch_test
 
-$(BUILD)/unit/engine_null_test: tests/unit/engine_null_test.cpp src/backend/functions.def | deps
+$(BUILD)/unit/engine_null_test: tests/unit/engine_null_test.cpp tests/unit/engine_module.h src/backend/functions.def | deps
 	mkdir -p $(BUILD)/unit
 	$(CXX) -std=c++17 -g -Wall -Wextra -Isrc -o $@ tests/unit/engine_null_test.cpp -lgtest -pthread -ldl
 
 # Batch reads while the dataset under them is closed or replaced.
-$(BUILD)/unit/engine_batch_test: tests/unit/engine_batch_test.cpp | deps
+$(BUILD)/unit/engine_batch_test: tests/unit/engine_batch_test.cpp tests/unit/engine_module.h | deps
 	mkdir -p $(BUILD)/unit
 	$(CXX) -std=c++17 -g -Wall -Wextra -o $@ tests/unit/engine_batch_test.cpp -lgtest -lgtest_main -pthread -ldl
 

@@ -8,6 +8,8 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "engine_module.h"
+
 #include <cstdlib>
 #include <string>
 
@@ -16,15 +18,6 @@ namespace {
 constexpr int kNoCursor = 32;
 constexpr int kNoSuchBatch = 39;
 constexpr int kNoCurrentBatchCase = 40;
-
-void* engine() {
-  static void* module = [] {
-    const char* home = std::getenv("VORN_HOME");
-    const std::string path = std::string(home != nullptr ? home : "") + "vornxd_p32.dll";
-    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  }();
-  return module;
-}
 
 template <class F>
 F* export_of(const char* name) {

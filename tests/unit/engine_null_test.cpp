@@ -11,6 +11,8 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include "engine_module.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,15 +29,6 @@ namespace {
 
 constexpr int kInvalidArgument = 2;
 constexpr int kUnset = -12345;  // what an error slot holds before a call
-
-void* engine() {
-  static void* module = [] {
-    const char* home = std::getenv("VORN_HOME");
-    const std::string path = std::string(home != nullptr ? home : "") + "vornxd_p32.dll";
-    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  }();
-  return module;
-}
 
 void control(const char* command) {
   using Control = void (*)(char**, char**, int*);
