@@ -306,10 +306,23 @@ int set_format(Format f) {
   return 0;
 }
 
-Format fixed_format(const char* name, int decimals) {
+// How a format shows its numbers beyond their decimals.
+enum Shown : unsigned {
+  kPlain = 0,
+  kNoLeadingZero = 1,  // .5 for 0.5
+  kPercent = 2,        // a percent sign after the number
+  kSign = 4,           // + before numbers above zero
+  kSignificance = 8,   // from 0 up to .001: <.001
+};
+
+Format fixed_format(const char* name, int decimals, unsigned shown = kPlain) {
   Format f;
   f.name = name;
   f.decimals = decimals;
+  f.no_leading_zero = (shown & kNoLeadingZero) != 0;
+  f.percent = (shown & kPercent) != 0;
+  f.sign = (shown & kSign) != 0;
+  f.significance = (shown & kSignificance) != 0;
   return f;
 }
 
@@ -598,68 +611,44 @@ int SetVarValueDoubleCell(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, int variable, 
 // ---------------------------------------------------------------------------
 // Cell formats.
 
-#define FIXED_FORMAT(name, decimals)                            \
-  int SetFormatSpec##name() {                                   \
-    VORNREF_CODE_CALL(SetFormatSpec##name, ());                 \
-    return call.code(set_format(fixed_format(#name, decimals))); \
+// The cell formats: a row each, with the format's decimals (for those
+// that take extra decimals, the decimals before them) and how it shows its
+// numbers.
+#define FIXED_FORMAT(name, decimals, shown)                                \
+  int SetFormatSpec##name() {                                              \
+    VORNREF_CODE_CALL(SetFormatSpec##name, ());                            \
+    return call.code(set_format(fixed_format(#name, decimals, shown)));    \
   }
 
-FIXED_FORMAT(Coefficient, 3)
-FIXED_FORMAT(CoefficientSE, 3)
-FIXED_FORMAT(CoefficientVar, 3)
-FIXED_FORMAT(Count, 0)
-FIXED_FORMAT(PercentNoSign, 1)
-FIXED_FORMAT(Proportion, 3)
+#define EXTRA_FORMAT(name, base, shown)                                    \
+  int SetFormatSpec##name(int extra_decimals) {                            \
+    VORNREF_CODE_CALL(SetFormatSpec##name, (extra_decimals));              \
+    if (!valid_extra(extra_decimals)) {                                    \
+      return call.code(output::code::kBadFormatParameter);                 \
+    }                                                                      \
+    return call.code(set_format(fixed_format(#name, (base) + extra_decimals, shown))); \
+  }
 
+FIXED_FORMAT(Coefficient, 3, kPlain)
+FIXED_FORMAT(CoefficientSE, 3, kPlain)
+FIXED_FORMAT(CoefficientVar, 3, kPlain)
+FIXED_FORMAT(Correlation, 3, kNoLeadingZero)
+FIXED_FORMAT(Count, 0, kPlain)
+FIXED_FORMAT(Percent, 1, kPercent)
+FIXED_FORMAT(PercentNoSign, 1, kPlain)
+FIXED_FORMAT(Proportion, 3, kPlain)
+FIXED_FORMAT(Significance, 3, kNoLeadingZero | kSignificance)
+FIXED_FORMAT(Residual, 2, kSign)
+EXTRA_FORMAT(Mean, 2, kPlain)
+EXTRA_FORMAT(StdDev, 2, kPlain)
+EXTRA_FORMAT(Difference, 2, kSign)
+EXTRA_FORMAT(Sum, 0, kPlain)
+
+// Up to six significant digits.
 int SetFormatSpecGeneralStat() {
   VORNREF_CODE_CALL(SetFormatSpecGeneralStat, ());
   return call.code(set_format(Format{}));
 }
-
-int SetFormatSpecCorrelation() {
-  VORNREF_CODE_CALL(SetFormatSpecCorrelation, ());
-  Format f = fixed_format("Correlation", 3);
-  f.no_leading_zero = true;
-  return call.code(set_format(f));
-}
-
-int SetFormatSpecPercent() {
-  VORNREF_CODE_CALL(SetFormatSpecPercent, ());
-  Format f = fixed_format("Percent", 1);
-  f.percent = true;
-  return call.code(set_format(f));
-}
-
-int SetFormatSpecSignificance() {
-  VORNREF_CODE_CALL(SetFormatSpecSignificance, ());
-  Format f = fixed_format("Significance", 3);
-  f.no_leading_zero = true;
-  f.significance = true;
-  return call.code(set_format(f));
-}
-
-int SetFormatSpecResidual() {
-  VORNREF_CODE_CALL(SetFormatSpecResidual, ());
-  Format f = fixed_format("Residual", 2);
-  f.sign = true;
-  return call.code(set_format(f));
-}
-
-#define EXTRA_FORMAT(name, base, signed_)                                \
-  int SetFormatSpec##name(int extra_decimals) {                          \
-    VORNREF_CODE_CALL(SetFormatSpec##name, (extra_decimals));            \
-    if (!valid_extra(extra_decimals)) {                                  \
-      return call.code(output::code::kBadFormatParameter);               \
-    }                                                                    \
-    Format f = fixed_format(#name, (base) + extra_decimals);             \
-    f.sign = signed_;                                                    \
-    return call.code(set_format(f));                                     \
-  }
-
-EXTRA_FORMAT(Mean, 2, false)
-EXTRA_FORMAT(StdDev, 2, false)
-EXTRA_FORMAT(Difference, 2, true)
-EXTRA_FORMAT(Sum, 0, false)
 
 // Numbers take the decimals of the active dataset's variable `index`.
 int SetFormatSpecVariable(int index) {
