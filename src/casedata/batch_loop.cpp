@@ -1,5 +1,6 @@
 #include "batch_loop.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -132,6 +133,7 @@ bool prepare(Scratch& s, SEXP variables, SEXP result, R_xlen_t capacity, int* er
       SET_VECTOR_ELT(result, i, Rf_allocVector(s.type[i] == 0 ? REALSXP : STRSXP, capacity));
     }
   }
+  s.held_room = capacity;
   refresh(s, result);
   s.all_numbers = true;
   for (int i = 0; i < s.n; ++i) s.all_numbers = s.all_numbers && s.type[i] == 0;
@@ -221,9 +223,11 @@ bool grow(Scratch& s, SEXP result, R_xlen_t* capacity, R_xlen_t floor, R_xlen_t 
   R_xlen_t next = *capacity * 2;
   if (next < floor) next = floor;
   if (next > limit) next = limit;
+  const bool roomy = next <= s.held_room;
+  const R_xlen_t room = std::max<R_xlen_t>(next, s.batch_size);
   for (int i = 0; i < s.n; ++i) {
     if (s.held[i] != nullptr) {
-      if (!hold(s, i, next)) {
+      if (!roomy && !hold(s, i, room)) {
         *err = codes::kOutOfMemory;
         refresh(s, result);
         return false;
@@ -232,6 +236,7 @@ bool grow(Scratch& s, SEXP result, R_xlen_t* capacity, R_xlen_t floor, R_xlen_t 
       SET_VECTOR_ELT(result, i, Rf_xlengthgets(VECTOR_ELT(result, i), next));
     }
   }
+  if (!roomy) s.held_room = room;
   *capacity = next;
   refresh(s, result);
   return true;

@@ -65,6 +65,11 @@ class Scratch {
   bool buffered = false;
   bool all_numbers = false;    // every requested variable numeric
   double** held = nullptr;     // the C buffers (buffered numeric columns)
+  // Cells each C buffer has room for: the columns' capacity at first, then
+  // at least a batch's cases, so that a group read from one batch grows
+  // its buffers once (a batch of whole cases fits the batch budget, and so
+  // do the buffers).
+  R_xlen_t held_room = 0;
   int count = 0;             // variables of the active dataset
   int* table = nullptr;      // their type codes
   int batch_size = 1;
