@@ -38,16 +38,30 @@ SEXP bench_prepare_numbers(SEXP n_, SEXP k_) {
   return R_NilValue;
 }
 
+/* The readers' result form: k fresh columns of n cells of `type`, then
+ * the code (0 until the caller sets it), protected once; the caller
+ * unprotects it. */
+static SEXP reader_result(int k, SEXPTYPE type, R_xlen_t n) {
+  SEXP result = PROTECT(Rf_allocVector(VECSXP, k + 1));
+  for (int j = 0; j < k; ++j) SET_VECTOR_ELT(result, j, Rf_allocVector(type, n));
+  SET_VECTOR_ELT(result, k, Rf_ScalarInteger(0));
+  return result;
+}
+
+/* The stand-ins' code in the result: 33 (no further case) ends a read
+ * well. */
+static void set_code(SEXP result, int k, int code) {
+  SET_VECTOR_ELT(result, k, Rf_ScalarInteger(code == 33 ? 0 : code));
+}
+
 /* The read's copy bound: the reader's result form (k fresh columns and a
  * code), each column filled with one memcpy. */
 SEXP bench_copy_out(void) {
-  SEXP result = PROTECT(Rf_allocVector(VECSXP, numbers_k + 1));
+  SEXP result = reader_result(numbers_k, REALSXP, numbers_n);
   for (int j = 0; j < numbers_k; ++j) {
-    SEXP column = Rf_allocVector(REALSXP, numbers_n);
-    SET_VECTOR_ELT(result, j, column);
-    memcpy(REAL(column), numbers + j * numbers_n, (size_t)numbers_n * sizeof(double));
+    memcpy(REAL(VECTOR_ELT(result, j)), numbers + j * numbers_n,
+           (size_t)numbers_n * sizeof(double));
   }
-  SET_VECTOR_ELT(result, numbers_k, Rf_ScalarInteger(0));
   UNPROTECT(1);
   return result;
 }
@@ -104,13 +118,9 @@ int (*volatile standin_next_call)(void*) = standin_next;
 int (*volatile standin_cell_call)(int, double*, int*, void*) = standin_cell;
 
 SEXP bench_call_per_cell(void) {
-  SEXP result = PROTECT(Rf_allocVector(VECSXP, numbers_k + 1));
+  SEXP result = reader_result(numbers_k, REALSXP, numbers_n);
   double** out = (double**)R_alloc((size_t)numbers_k + 1, sizeof(double*));
-  for (int j = 0; j < numbers_k; ++j) {
-    SEXP column = Rf_allocVector(REALSXP, numbers_n);
-    SET_VECTOR_ELT(result, j, column);
-    out[j] = REAL(column);
-  }
+  for (int j = 0; j < numbers_k; ++j) out[j] = REAL(VECTOR_ELT(result, j));
   int (*next)(void*) = standin_next_call;
   int (*cell)(int, double*, int*, void*) = standin_cell_call;
   int code = 0;
@@ -124,7 +134,7 @@ SEXP bench_call_per_cell(void) {
       out[j][row] = flag != 0 ? NA_REAL : value;
     }
   }
-  SET_VECTOR_ELT(result, numbers_k, Rf_ScalarInteger(code == 33 ? 0 : code));
+  set_code(result, numbers_k, code);
   UNPROTECT(1);
   return result;
 }
@@ -165,15 +175,13 @@ SEXP bench_prepare_texts(SEXP columns) {
 /* The strings' bound: the reader's result form, each cell made with
  * Rf_mkCharCE from a text prepared beforehand. */
 SEXP bench_make_strings(void) {
-  SEXP result = PROTECT(Rf_allocVector(VECSXP, texts_k + 1));
+  SEXP result = reader_result(texts_k, STRSXP, texts_n);
   for (int j = 0; j < texts_k; ++j) {
-    SEXP column = Rf_allocVector(STRSXP, texts_n);
-    SET_VECTOR_ELT(result, j, column);
+    SEXP column = VECTOR_ELT(result, j);
     for (R_xlen_t i = 0; i < texts_n; ++i) {
       SET_STRING_ELT(column, i, Rf_mkCharCE(texts[j * texts_n + i], CE_UTF8));
     }
   }
-  SET_VECTOR_ELT(result, texts_k, Rf_ScalarInteger(0));
   UNPROTECT(1);
   return result;
 }
@@ -206,9 +214,8 @@ int (*volatile standin_utf8_call)(void) = standin_utf8;
 
 SEXP bench_text_call_per_cell(SEXP width_) {
   const int width = Rf_asInteger(width_);
-  SEXP result = PROTECT(Rf_allocVector(VECSXP, texts_k + 1));
+  SEXP result = reader_result(texts_k, STRSXP, texts_n);
   char* buffer = R_alloc((size_t)width + 1, 1);
-  for (int j = 0; j < texts_k; ++j) SET_VECTOR_ELT(result, j, Rf_allocVector(STRSXP, texts_n));
   int (*next)(void*) = standin_text_next_call;
   int (*cell)(int, char**, int, int*, void*) = standin_text_cell_call;
   int (*utf8)(void) = standin_utf8_call;
@@ -225,7 +232,7 @@ SEXP bench_text_call_per_cell(SEXP width_) {
                      utf8() ? Rf_mkCharCE(text, CE_UTF8) : Rf_mkChar(text));
     }
   }
-  SET_VECTOR_ELT(result, texts_k, Rf_ScalarInteger(code == 33 ? 0 : code));
+  set_code(result, texts_k, code);
   UNPROTECT(1);
   return result;
 }

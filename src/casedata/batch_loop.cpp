@@ -185,8 +185,7 @@ Step refill(const Scratch& s, BatchGuard& batch, int* err) {
     return Step::kFailed;
   }
   *err = NextCaseBatch(batch.handle);
-  if (*err == 0) return Step::kCase;
-  return *err == kNoFurtherCase || *err == kNextGroup ? Step::kEnd : Step::kFailed;
+  return step_for(*err);
 }
 
 // The same for a read of numbers only from a batch, the usual bulk read:

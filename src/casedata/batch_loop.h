@@ -110,12 +110,16 @@ enum class Step { kCase, kEnd, kFailed };
 // could not be fetched (the code in *err).  Inline, once per case; a
 // used-up batch is replaced out of line.
 Step refill(const Scratch& s, BatchGuard& batch, int* err);
+// What a code of NextCaseBatch other than 1900 means for reading.
+inline Step step_for(int code) {
+  if (code == 0) return Step::kCase;
+  return code == kNoFurtherCase || code == kNextGroup ? Step::kEnd : Step::kFailed;
+}
 inline Step advance(const Scratch& s, BatchGuard& batch, int* err) {
   const int code = NextCaseBatch(batch.handle);
   *err = code;
-  if (code == 0) return Step::kCase;
   if (code == kBatchUsedUp) return refill(s, batch, err);
-  return code == kNoFurtherCase || code == kNextGroup ? Step::kEnd : Step::kFailed;
+  return step_for(code);
 }
 
 struct Cells {
