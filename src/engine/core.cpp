@@ -451,6 +451,19 @@ bool name_taken(const Dataset& ds, const std::string& name) {
   return false;
 }
 
+Variable new_variable(const std::string& name, int type) {
+  Variable v;
+  v.name = name;
+  v.type = type;
+  if (type > 0) {
+    v.format_type = 1;
+    v.format_width = type;
+    v.format_decimals = 0;
+    v.measure = 2;
+  }
+  return v;
+}
+
 void insert_variable(Dataset& ds, int index, Variable variable) {
   Column column;
   if (variable.type == 0) {

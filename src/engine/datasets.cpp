@@ -453,16 +453,7 @@ int InsertVariable(const char* dataset, int index, const char* name, int type) {
   if (!valid_variable_name(name)) return call.code(dscode::kBadVariableName);
   if (name_taken(*ds, name)) return call.code(dscode::kVariableExists);
   if (type < 0 || type > kMaxWidth) return call.code(dscode::kBadVariableType);
-  Variable v;
-  v.name = name;
-  v.type = type;
-  if (type > 0) {
-    v.format_type = 1;
-    v.format_width = type;
-    v.format_decimals = 0;
-    v.measure = 2;
-  }
-  insert_variable(*ds, index, std::move(v));
+  insert_variable(*ds, index, new_variable(name, type));
   return call.code(code::kOk);
 }
 

@@ -637,9 +637,7 @@ int SetVarNameAndType(char** names, int* types, int count) {
     code = dcode::kCountMismatch;
   }
   for (int i = 0; code == 0 && i < count; ++i) {
-    Variable v;
-    v.name = names[i];
-    v.type = types[i];
+    Variable v = new_variable(names[i], types[i]);
     if (v.name.empty()) {
       code = dcode::kInvalidName;
     } else if (v.type < 0 || v.type > kMaxStringWidth) {
@@ -651,12 +649,6 @@ int SetVarNameAndType(char** names, int* types, int count) {
       if (data().active != nullptr && name_taken(*data().active, v.name)) {
         code = dcode::kDuplicateName;
       }
-    }
-    if (v.type > 0) {
-      v.format_type = 1;
-      v.format_width = v.type;
-      v.format_decimals = 0;
-      v.measure = 2;
     }
     defined.push_back(std::move(v));
   }

@@ -375,6 +375,9 @@ bool same_name(const std::string& a, const std::string& b);
 bool name_taken(const Dataset& ds, const std::string& name);
 // Adds a variable at position `index` (the end when index is the count),
 // with an empty cell for each case.
+// A new variable's dictionary: a number in F8.2, scale; a string of width
+// `type` in A`type`, nominal.
+Variable new_variable(const std::string& name, int type);
 void insert_variable(Dataset& ds, int index, Variable variable);
 // Adds an empty case at position `index`.
 void insert_case(Dataset& ds, int index);

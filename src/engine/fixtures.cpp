@@ -39,16 +39,9 @@ int fixture_dataset(const std::string& name) {
 
 // fixture variable DS NAME TYPE
 int fixture_variable(Dataset& ds, const std::string& name, const std::string& type) {
-  Variable v;
-  v.name = name;
-  if (!parse_int(type, &v.type) || v.type < 0) return code::kInvalidArgument;
-  if (v.type > 0) {
-    v.format_type = 1;
-    v.format_width = v.type;
-    v.format_decimals = 0;
-    v.measure = 2;
-  }
-  insert_variable(ds, static_cast<int>(ds.variables.size()), std::move(v));
+  int width = 0;
+  if (!parse_int(type, &width) || width < 0) return code::kInvalidArgument;
+  insert_variable(ds, static_cast<int>(ds.variables.size()), new_variable(name, width));
   return 0;
 }
 
