@@ -59,13 +59,6 @@ bool Scratch::reserve_table(int variables) {
   return table != nullptr;
 }
 
-SEXP refused(int n, int code) {
-  SEXP result = Rf_protect(host::structured_result(n));
-  host::set_code_tail(result, code);
-  Rf_unprotect(1);
-  return result;
-}
-
 namespace {
 
 void refresh(Scratch& s, SEXP result) {

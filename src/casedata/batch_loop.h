@@ -86,9 +86,6 @@ class BatchGuard {
   void* handle = nullptr;
 };
 
-// A refused call: n NULL columns and the code.
-SEXP refused(int n, int code);
-
 // Reads the indices of `variables` and gives each requested variable its
 // type, checks its name and allocates its column of `capacity` cells.
 // False with the code in *err at the first failure.

@@ -127,14 +127,14 @@ SEXP ext_GetDataFromVORN(SEXP variables, SEXP rowCount, SEXP keepUserMissing,
   if (!listed || !host::integer_arg(rowCount, &rows) || rows < -1 ||
       !host::integer_arg(keepUserMissing, &keep) || !host::integer_arg(missingAsNA, &na)) {
     *err = codes::kInvalidArgument;
-    return refused(n, *err);
+    return host::structured_code(n, *err);
   }
   if (!host::ensure_loaded(err, GetRowCount, GetVariableType, GetVariableName,
                            MakeCaseCursor, GetVariableCount, FetchManyCases,
                            NextCaseBatch, GetNumericValueBatch, GetStringValueBatch,
                            ClearBatchVornData, HasCursor, RemoveCaseCursor,
                            IsUTF8mode)) {
-    return refused(n, *err);
+    return host::structured_code(n, *err);
   }
   Request q{variables, n, rows, Cells{keep != 0, na != 0 ? NA_REAL : R_NaN}};
   // The guards go in reverse order: the cursor, then the batch, then the

@@ -103,13 +103,13 @@ SEXP ext_GetSplitDataFromVORN(SEXP splitText, SEXP variables, SEXP keepUserMissi
       !host::integer_arg(keepUserMissing, &keep) || !host::integer_arg(missingAsNA, &na) ||
       !host::integer_arg(startAtCurrentCase, &start)) {
     *err = codes::kInvalidArgument;
-    return refused(n, *err);
+    return host::structured_code(n, *err);
   }
   if (!host::ensure_loaded(err, GetVariableType, GetVariableName, GetVariableCount,
                            FetchManyCases, NextCaseBatch, GetNumericValueBatch,
                            GetStringValueBatch, GetNumericValue, GetStringValue,
                            ClearBatchVornData, SplitChange, IsUTF8mode)) {
-    return refused(n, *err);
+    return host::structured_code(n, *err);
   }
   // The split text stays protected until SplitChange has read it.
   SEXP split_text = Rf_protect(host::text_arg(splitText));

@@ -62,6 +62,13 @@ void set_code_tail(SEXP result, int code) {
   SET_VECTOR_ELT(result, XLENGTH(result) - 1, Rf_ScalarInteger(code));
 }
 
+SEXP structured_code(R_xlen_t n, int code) {
+  SEXP result = Rf_protect(structured_result(n));
+  set_code_tail(result, code);
+  Rf_unprotect(1);
+  return result;
+}
+
 SEXP acknowledge(SEXP errv, int code) {
   if (takes_code(errv)) return errv;
   return Rf_ScalarInteger(code);
@@ -77,18 +84,10 @@ SEXP failure(SEXP errv, Form form, int code) {
       return Rf_ScalarInteger(code);
     case Form::kAcknowledgement:
       return acknowledge(errv, code);
-    case Form::kStructured: {
-      SEXP result = Rf_protect(structured_result(0));
-      set_code_tail(result, code);
-      Rf_unprotect(1);
-      return result;
-    }
-    case Form::kValueLabels: {
-      SEXP result = Rf_protect(structured_result(2));
-      set_code_tail(result, code);
-      Rf_unprotect(1);
-      return result;
-    }
+    case Form::kStructured:
+      return structured_code(0, code);
+    case Form::kValueLabels:
+      return structured_code(2, code);
   }
   return R_NilValue;
 }

@@ -82,6 +82,9 @@ SEXP number_list(R_xlen_t n, const int* err, Fill fill) {
 // place.  The caller protects it; set_code_tail() fills the code.
 SEXP structured_result(R_xlen_t n);
 void set_code_tail(SEXP result, int code);
+// A structured result of n NULL elements and the code: a call that ended
+// before it had anything to deliver.  Unprotected.
+SEXP structured_code(R_xlen_t n, int code);
 
 // The error-slot vector, or a fresh one holding the code when the caller's
 // could not take it.
