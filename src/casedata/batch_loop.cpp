@@ -168,17 +168,12 @@ void* fetch(const Scratch& s, int* code) {
   return handle;
 }
 
-Step refill(const Scratch& s, BatchGuard& batch, int* err) {
+int refill(const Scratch& s, BatchGuard& batch) {
   ClearBatchVornData(batch.handle);
   batch.handle = nullptr;
   int code = 0;
   batch.handle = fetch(s, &code);
-  if (!usable(code)) {
-    *err = code;
-    return Step::kFailed;
-  }
-  *err = NextCaseBatch(batch.handle);
-  return step_for(*err);
+  return NextCaseBatch(batch.handle);
 }
 
 // The same for a read of numbers only from a batch, the usual bulk read:

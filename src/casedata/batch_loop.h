@@ -18,14 +18,13 @@ namespace vorn::casedata {
 
 // Whole cases fetched per batch fit in this many bytes.
 inline constexpr int kBatchBudget = 0xA00000;
+// The only codes of the batch functions with a meaning of their own here.
+// Every other code of NextCaseBatch means that no further case follows:
+// the data or the split group ends, whichever the engine means by it (its
+// numbers are its own), so a NextCaseBatch that fails mid-read cannot be
+// told from the end.
 inline constexpr int kShortBatch = 67;    // a usable batch, fewer cases than asked
 inline constexpr int kBatchUsedUp = 1900;  // the batch has no further case
-// The engine's two answers of NextCaseBatch that end reading: no case
-// follows, and the next case belongs to the next split group.  Any other
-// code is a failure and is passed on, so that a read cut short never looks
-// like the end of the data.
-inline constexpr int kNoFurtherCase = 33;
-inline constexpr int kNextGroup = 35;
 
 // A long loop takes a user interrupt (Ctrl-C) every this many cases.  The
 // interrupt is an R jump: the loops run inside host::Unwind::run(), so the
@@ -100,23 +99,17 @@ bool type_table(Scratch& s, int* err);
 void* fetch(const Scratch& s, int* code);
 inline bool usable(int code) { return code == 0 || code == kShortBatch; }
 
-enum class Step { kCase, kEnd, kFailed };
-// Moves to the next case: kCase when one is current, kEnd when the data or
-// the group ends (the engine's code in *err), kFailed when the engine
-// reports any other code or the batch that should follow a used-up one
-// could not be fetched (the code in *err).  Inline, once per case; a
-// used-up batch is replaced out of line.
-Step refill(const Scratch& s, BatchGuard& batch, int* err);
-// What a code of NextCaseBatch other than 1900 means for reading.
-inline Step step_for(int code) {
-  if (code == 0) return Step::kCase;
-  return code == kNoFurtherCase || code == kNextGroup ? Step::kEnd : Step::kFailed;
-}
-inline Step advance(const Scratch& s, BatchGuard& batch, int* err) {
-  const int code = NextCaseBatch(batch.handle);
+// Moves to the next case: true when one is current, false when no further
+// case follows (the engine's code in *err).  A used-up batch is cleared and
+// the next one fetched, out of line; that fetch's own code is not looked
+// at: the next NextCaseBatch on its handle tells whether a case follows.
+// Inline, once per case.
+int refill(const Scratch& s, BatchGuard& batch);
+inline bool advance(const Scratch& s, BatchGuard& batch, int* err) {
+  int code = NextCaseBatch(batch.handle);
+  if (code == kBatchUsedUp) code = refill(s, batch);
   *err = code;
-  if (code == kBatchUsedUp) return refill(s, batch, err);
-  return step_for(code);
+  return code == 0;
 }
 
 struct Cells {

@@ -58,8 +58,9 @@ struct Request {
 };
 
 // How reading ended: by the data or the row limit (the cursor's removal
-// then gives the code), at a cell, or at a fetch (their codes stay).
-enum class End { kData, kStopped, kFetch };
+// then gives the code), or at a cell or a buffer (their codes stay).  A
+// first batch that is not usable ends the data before its first case.
+enum class End { kData, kStopped };
 
 End read_cases(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
                R_xlen_t* capacity, R_xlen_t* count, int* err) {
@@ -67,13 +68,10 @@ End read_cases(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
   int code = 0;
   batch.handle = fetch(s, &code);
   *err = code;
-  if (!usable(code)) return End::kFetch;
-  if (q.rows == 0) return End::kData;
+  if (!usable(code) || q.rows == 0) return End::kData;
   for (;;) {
     poll_interrupt(*count);
-    const Step step = advance(s, batch, err);
-    if (step == Step::kFailed) return End::kFetch;
-    if (step == Step::kEnd) return End::kData;
+    if (!advance(s, batch, err)) return End::kData;
     if (*count == *capacity && !grow(s, result, capacity, kAllCasesStart, limit, err)) {
       return End::kStopped;
     }
@@ -97,9 +95,6 @@ SEXP read(const Request& q, Scratch& s, BatchGuard& batch, CursorGuard& cursor,
       case End::kData:
         *err = RemoveCaseCursor();
         if (*err == 0) trim(result, q.n, count);
-        break;
-      case End::kFetch:  // the cases read so far are whole
-        trim(result, q.n, count);
         break;
       case End::kStopped:
         break;

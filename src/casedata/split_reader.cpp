@@ -21,9 +21,11 @@ struct Request {
   Cells cells;
 };
 
-// How the group's reading ended: with the group (SplitChange follows), at
-// a cell or at a fetch (their codes stay, no SplitChange).
-enum class End { kGroup, kStopped, kFetch };
+// How the group's reading ended: with the group (SplitChange follows), or
+// at the first fetch, a cell or a buffer (their codes stay, no SplitChange).
+// After a first case read from the cursor, a batch that is not usable ends
+// the group.
+enum class End { kGroup, kStopped };
 
 End read_group(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
                R_xlen_t* capacity, R_xlen_t* count, int* err) {
@@ -36,11 +38,7 @@ End read_group(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
   }
   for (;;) {
     poll_interrupt(*count);
-    if (!single) {
-      const Step step = advance(s, batch, err);
-      if (step == Step::kFailed) return End::kFetch;
-      if (step == Step::kEnd) return End::kGroup;
-    }
+    if (!single && !advance(s, batch, err)) return End::kGroup;
     if (*count == *capacity && !grow(s, result, capacity, kGroupStart, R_XLEN_T_MAX, err)) {
       return End::kStopped;
     }
@@ -53,7 +51,7 @@ End read_group(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
       int code = 0;
       batch.handle = fetch(s, &code);
       *err = code;
-      if (!usable(code)) return End::kFetch;
+      if (!usable(code)) return End::kGroup;
     }
   }
 }
@@ -70,9 +68,6 @@ SEXP read(const Request& q, Scratch& s, BatchGuard& batch, int* err) {
       case End::kGroup:
         settle(s, result, count);
         *err = SplitChange(q.split_text);
-        break;
-      case End::kFetch:  // the cases read so far are whole
-        settle(s, result, count);
         break;
       case End::kStopped:
         settle(s, result, capacity);

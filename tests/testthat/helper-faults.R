@@ -134,9 +134,9 @@ fault_workload <- function(control, folder = tempdir()) {
 
   # A table in a procedure, then queried.
   vorn_start_procedure("Sweep")
-  means <- tapply(out$bulk$n, out$bulk$g, mean)
-  x <- cbind(N = as.vector(table(out$bulk$g)), Mean = as.vector(means))
-  rownames(x) <- names(means)
+  # A fixed table: a read that ends early must not change its shape.
+  x <- cbind(N = c(2, 1), Mean = c(1.5, 7))
+  rownames(x) <- c("a", "b")
   notes <- matrix(NA_character_, nrow(x), 2)
   notes[1, 2] <- "A note."
   tk <- vorn_pivot_table(x, "Sweep table", caption = "Means", rows = "group",

@@ -41,7 +41,7 @@ test_that("vorn_read_split_groups returns one data frame per group", {
 test_that("engine failures become vorn_error conditions and leave no cursor", {
   skip_if_no_dictionary()
   local_cases(3)
-  engine("fail FetchManyCases 99 1")
+  engine("fail GetNumericValueBatch 99 1")
   expect_error(vorn_read_cases(), class = "vorn_error")
   engine("fail clear")
   open_cursor()

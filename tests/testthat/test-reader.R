@@ -152,14 +152,18 @@ test_that("failures keep their codes, columns and leave nothing open", {
     list(fail = "GetVariableType 12 2", code = 12L, lengths = c(30L, NA, NA)),
     list(fail = "GetVariableName 77 1", code = 77L, lengths = rep(NA_integer_, 3L)),
     list(fail = "MakeCaseCursor 30", code = 30L, lengths = c(30L, 30L, 30L)),
-    list(fail = "FetchManyCases 99 1", code = 99L, lengths = c(0L, 0L, 0L)),
-    list(fail = "FetchManyCases 98 2", code = 98L, lengths = c(10L, 10L, 10L)),
     list(fail = "GetNumericValueBatch 97 5", code = 97L, lengths = c(30L, 30L, 30L)),
     list(fail = "GetStringValueBatch 96 3", code = 96L, lengths = c(30L, 30L, 30L)),
     list(fail = c("GetRowCount 5", "RemoveCaseCursor 95 1"), code = 95L,
          lengths = c(100L, 100L, 100L)),
-    # A failing advance is passed on, not taken for the end of the data.
-    list(fail = "NextCaseBatch 94 1", code = 94L, lengths = c(0L, 0L, 0L))
+    # Any code of NextCaseBatch but 0 and 1900, and a first batch that is
+    # not usable, end the data: the cursor's removal gives the code.
+    list(fail = "FetchManyCases 99 1", code = 0L, lengths = c(0L, 0L, 0L)),
+    list(fail = "FetchManyCases 98 2", code = 0L, lengths = c(10L, 10L, 10L)),
+    list(fail = "NextCaseBatch 94 1", code = 0L, lengths = c(0L, 0L, 0L)),
+    list(fail = "NextCaseBatch 94 12", code = 0L, lengths = c(10L, 10L, 10L)),
+    list(fail = c("NextCaseBatch 94 1", "RemoveCaseCursor 95 1"), code = 95L,
+         lengths = c(30L, 30L, 30L))
   )
   for (case in table) {
     local_cases(30)

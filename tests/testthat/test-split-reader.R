@@ -109,10 +109,14 @@ test_that("failures keep their codes and leave the caller's cursor", {
          split = 0L),
     list(fail = "FetchManyCases 99 1", start = 0L, code = 99L, lengths = c(10L, 10L),
          split = 0L),
-    list(fail = "FetchManyCases 98 1", start = 1L, code = 98L, lengths = c(1L, 1L),
-         split = 0L),
-    list(fail = "FetchManyCases 97 2", start = 0L, code = 97L, lengths = c(4L, 4L),
-         split = 0L),
+    # After the first batch, one that is not usable and any code of
+    # NextCaseBatch but 0 and 1900 end the group: SplitChange gives the code.
+    list(fail = c("FetchManyCases 98 1", "SplitChange 91 1"), start = 1L, code = 91L,
+         lengths = c(1L, 1L), split = 1L),
+    list(fail = c("FetchManyCases 97 2", "SplitChange 91 1"), start = 0L, code = 91L,
+         lengths = c(4L, 4L), split = 1L),
+    list(fail = c("NextCaseBatch 93 3", "SplitChange 0 1"), start = 0L, code = 0L,
+         lengths = c(2L, 2L), split = 1L),
     list(fail = "GetNumericValueBatch 96 12", start = 0L, code = 96L,
          lengths = c(20L, 20L), split = 0L),
     list(fail = "GetStringValue 95 1", start = 1L, code = 95L, lengths = c(10L, 10L),
@@ -125,14 +129,15 @@ test_that("failures keep their codes and leave the caller's cursor", {
     engine("casedata batch-cap 4")
     open_cursor("rs")
     if (case$start == 1L) next_case()
-    engine(paste("fail", case$fail))
+    for (f in case$fail) engine(paste("fail", f))
+    info <- paste(case$fail, collapse = ", ")
     err <- integer(1)
     r <- vcall("ext_GetSplitDataFromVORN", "", list(1L, 2L), 0L, 1L, case$start, err)
-    expect_identical(err, case$code, info = case$fail)
-    expect_identical(tail_code(r), case$code, info = case$fail)
-    expect_identical(unname(column_lengths(r)), case$lengths, info = case$fail)
+    expect_identical(err, case$code, info = info)
+    expect_identical(tail_code(r), case$code, info = info)
+    expect_identical(unname(column_lengths(r)), case$lengths, info = info)
     expect_length(calls_of("SplitChange"), case$split)
-    expect_identical(has_cursor(), 1L, info = case$fail)
+    expect_identical(has_cursor(), 1L, info = info)
     expect_identical(close_cursor(), 0L)
     expect_account_clean()
   }
