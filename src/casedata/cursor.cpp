@@ -6,20 +6,15 @@
 #include "../host/host.h"
 #include "../registry/entries.h"
 
-namespace {
-// The widest string variable the engine holds.
-constexpr int kWidestString = 32767;
-}  // namespace
-
 namespace vorn::entry {
 
 // The value goes into a zero-filled buffer that R reclaims after the call;
 // its last byte ends a value that fills the length.  A negative length
-// (R's NA included) has no buffer and is refused, and so is a length
-// beyond the widest string variable, whose buffer R might not be able to
-// allocate (R_alloc would raise an R error).
+// (R's NA included) has no buffer and is refused.  How wide a string may be
+// is the engine's matter; a buffer R cannot allocate ends in R's own memory
+// error, raised before the engine is called, while nothing is held.
 void ext_GetStringValue(int* index, char** value, int* length, int* missing, int* err) {
-  if (*length < 0 || *length > kWidestString) {
+  if (*length < 0) {
     *err = codes::kInvalidArgument;
     return;
   }

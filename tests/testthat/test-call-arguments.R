@@ -67,14 +67,17 @@ test_that("compact sequences are read by their first element, never expanded", {
   expect_identical(code_tail(r$read), 14L)
 })
 
-test_that("a string value longer than any string variable is refused before R allocates it", {
+test_that("a string value's length is the engine's to judge; a negative one is refused", {
   local_cases(2)
   open_cursor()
   next_case()
-  r <- vc("ext_GetStringValue", 1L, "", .Machine$integer.max, flag = 0L, err = 0L)
+  r <- vc("ext_GetStringValue", 1L, "", -1L, flag = 0L, err = 0L)
   expect_identical(r$err, 8012L)
   expect_identical(calls_of("GetStringValue"), character())
-  expect_identical(vc("ext_GetStringValue", 1L, value = "", 32767L, flag = 0L, err = 0L)$value,
+  # Wider than any string variable of the reference engine: the buffer is
+  # made and the engine answers.
+  expect_identical(vc("ext_GetStringValue", 1L, value = "", 100000L, flag = 0L, err = 0L)$value,
                    "s0")
+  expect_length(calls_of("GetStringValue"), 1L)
   close_cursor()
 })

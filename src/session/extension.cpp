@@ -1,0 +1,34 @@
+// The loaded engine's own extension, if it has one: a control function
+// exported beside the 128 functions of the entry table.  The package asks
+// it which engine is loaded (to pick the conventions it knows for that
+// engine) and, for the reference engine, where its output page is.  An
+// engine without it simply has none: found is then 0 and nothing is called.
+
+#include "../backend/backend.h"
+#include "../backend/platform.h"
+#include "../host/host.h"
+#include "../registry/entries.h"
+
+namespace {
+using Control = void (*)(char** command, char** reply, int* code);
+constexpr char kControl[] = "vornref_control";
+}  // namespace
+
+namespace vorn::entry {
+
+void vorn_engine_extension(char** command, char** reply, int* found, int* err) {
+  *found = 0;
+  if (!host::ensure_loaded(err)) return;
+  auto control = reinterpret_cast<Control>(platform::resolve(pLib, kControl));
+  if (control == nullptr) return;
+  *found = 1;
+  // The reply stays the engine's until its next call: R gets a copy.
+  host::with_unwind([&](host::Unwind& unwind) {
+    char* text = nullptr;
+    control(command, &text, err);
+    if (text != nullptr) host::text_out_copy(unwind, reply, text);
+    return R_NilValue;
+  });
+}
+
+}  // namespace vorn::entry
