@@ -45,7 +45,8 @@ read_request <- function(variables, keep_user_missing, missing_as_na, factors,
        conversion = read_conversion(index, check_flag(factors, "factors"),
                                     check_flag(logicals, "logicals"),
                                     check_flag(dates, "dates"),
-                                    check_flag(variable_labels, "variable_labels")))
+                                    check_flag(variable_labels, "variable_labels"),
+                                    vorn_get_engine_profile()))
 }
 
 # Each split group read and handed to FUN at once, so that only one group

@@ -133,8 +133,9 @@ check_function <- function(x, arg) {
 
 # Variables by names or 1-based positions among `names` (the dataset's
 # variable names in order): their 0-based indices, named by the variables'
-# names.  NULL stands for every variable.
-check_variables <- function(x, arg, names) {
+# names.  NULL stands for every variable.  Each variable may be named once
+# only, unless `unique` is FALSE.
+check_variables <- function(x, arg, names, unique = TRUE) {
   character <- is.character(x) && !is.object(x)
   if (!is.null(x) && !character &&
       (!(is.numeric(x) && !is.object(x)) || (length(x) > 0L && !is_whole(x)))) {
@@ -147,18 +148,31 @@ check_variables <- function(x, arg, names) {
   if (is.null(x)) return(all)
   if (character) {
     i <- match(x, names)
+    # A name that is not there as written may be there in another case,
+    # for an engine that ignores case in names.
+    if (anyNA(i)) {
+      profile <- profile_or_contract()
+      if (isTRUE(profile$names_ignore_case)) {
+        i[is.na(i)] <- match(name_key(x[is.na(i)], profile), name_key(names, profile))
+      }
+    }
     if (anyNA(i)) {
       stop_invalid(arg, sprintf("names no variable of the dataset: %s",
                                 paste(vapply(x[is.na(i)], shown_text, ""), collapse = ", ")))
     }
-    return(all[i])
+  } else {
+    out <- x < 1 | x > length(names)
+    if (any(out)) {
+      stop_invalid(arg, sprintf("must be positions from 1 to %d (the number of variables), not %s",
+                                length(names), format(x[which(out)[1L]])))
+    }
+    i <- as.integer(x)
   }
-  out <- x < 1 | x > length(names)
-  if (any(out)) {
-    stop_invalid(arg, sprintf("must be positions from 1 to %d (the number of variables), not %s",
-                              length(names), format(x[which(out)[1L]])))
+  if (unique && anyDuplicated(i) > 0L) {
+    twice <- names[i[duplicated(i)][1L]]
+    stop_invalid(arg, sprintf("names the variable %s more than once", shown_text(twice)))
   }
-  all[as.integer(x)]
+  all[i]
 }
 
 # One variable by name or 1-based position: its 0-based index, named.

@@ -1,19 +1,29 @@
 # Conditions of the package.  Every failure is one condition made by
 # make_condition(): class "vorn_not_loaded", "vorn_invalid_argument" or
 # "vorn_engine_error", then "vorn_error", "error", "condition"; it carries
-# the code, the code's meaning from the table of codes (R/codes.R) and, as
-# its call, the call of the package function the user called.
+# the code, the code's meaning (R/codes.R and the engine profile in use,
+# R/profile.R; NA for an engine code whose meaning is not known) and, as
+# its call, the call of the package function the user called, which R
+# shows before the message.
 
 make_condition <- function(code, detail = NULL, class = condition_class(code),
                            argument = NULL, frame = user_frame()) {
   force(frame)
   code <- as.integer(code)
-  meaning <- code_meaning(code)
-  fn <- frame_function_name(frame)
-  message <- sprintf("%s(): %s (code %d)", fn, meaning, code)
+  profile <- if (code %in% library_codes$code) NULL else profile_or_contract()
+  meaning <- code_meaning(code, profile)
+  message <- if (is.na(meaning)) {
+    sprintf(paste("the engine reported code %d, whose meaning is the engine's own",
+                  "(the engine profile in use, \"%s\", does not give it)"), code, profile$name)
+  } else {
+    sprintf("%s (code %d)", meaning, code)
+  }
   if (length(detail) > 0L) message <- paste0(message, ": ", paste(detail, collapse = " "))
+  call <- frame_call(frame)
+  # Without a call of the user's, the message says who speaks.
+  if (is.null(call)) message <- paste0("vorn: ", message)
   structure(class = c(class, "vorn_error", "error", "condition"),
-            list(message = message, call = frame_call(frame, fn), code = code,
+            list(message = message, call = call, code = code,
                  meaning = meaning, argument = argument))
 }
 
@@ -114,25 +124,25 @@ exported_name <- function(fun, ns, exported = getNamespaceExports(ns)) {
   NULL
 }
 
-frame_function_name <- function(frame) {
-  if (frame < 1L) return("vorn")
-  ns <- topenv(environment(user_frame))
-  name <- exported_name(sys.function(frame), ns)
-  if (is.null(name)) "vorn" else name
-}
-
 # The user's call, headed by the function's name whatever way it was
 # called (do.call passes the function itself); when an argument was given
 # as a large value (do.call again, or a long text) the arguments are left
-# out, so that a data frame or a long text is not printed.
-frame_call <- function(frame, fn) {
+# out, so that a data frame or a long text is not printed.  Whatever the
+# call holds, this gives a call or NULL.
+frame_call <- function(frame) {
   if (frame < 1L) return(NULL)
-  call <- sys.call(frame)
-  args <- as.list(call)[-1L]
-  plain <- vapply(args, function(a) {
-    is.symbol(a) || (is.call(a) && length(a) < 20L) ||
-      (is.atomic(a) && length(a) == 1L && (!is.character(a) || nchar(a, "bytes") <= 60L))
-  }, logical(1))
+  ns <- topenv(environment(user_frame))
+  fn <- exported_name(sys.function(frame), ns)
+  if (is.null(fn)) return(NULL)
+  args <- as.list(sys.call(frame))[-1L]
+  plain <- vapply(args, small_argument, logical(1))
   if (!all(plain)) args <- list(quote(...))
   as.call(c(as.name(fn), args))
+}
+
+small_argument <- function(a) {
+  if (is.symbol(a)) return(TRUE)
+  if (is.call(a)) return(length(a) < 20L)
+  is.atomic(a) && length(a) == 1L &&
+    (!is.character(a) || is.na(a) || isTRUE(nchar(a, "bytes", allowNA = TRUE) <= 60L))
 }

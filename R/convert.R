@@ -8,15 +8,25 @@
 # Plain double and character columns pass unchanged (no copy); only the
 # columns that change type are made anew, once.
 
-# The engine's format types used here; 20 and 23 make a numeric variable a
-# date, its values seconds from 1970-01-01 00:00:00 (the engine's epoch).
-format_f <- 5L
-format_date <- 20L
-format_datetime <- 23L
+# Which format types mark dates, where the engine's dates start and in
+# what unit, the formats and levels a new variable gets, its naming rules
+# and the widest string are the engine's own: they come from the engine
+# profile in use (R/profile.R), and what it does not give is not done.
 seconds_per_day <- 86400
 
-# A string variable is 1 to this many bytes wide.
-max_string_width <- 32767L
+# Seconds from 1970-01-01 00:00:00 UTC as the engine's date values, and
+# back; the identity (no arithmetic, so no rounding) for an engine that
+# counts seconds from 1970.
+engine_time <- function(seconds, profile) {
+  origin <- as.double(profile$date_origin)
+  unit <- profile$seconds_per_unit
+  if (origin == 0 && unit == 1) seconds else (seconds - origin) / unit
+}
+r_time <- function(values, profile) {
+  origin <- as.double(profile$date_origin)
+  unit <- profile$seconds_per_unit
+  if (origin == 0 && unit == 1) values else values * unit + origin
+}
 
 # The value labels that mark a logical column: 0 "FALSE" and 1 "TRUE".  A
 # factor's codes start at 1, so no factor makes these.
@@ -61,36 +71,57 @@ text_facts <- function(x) {
 # a text as R holds them, so in the engine's Unicode mode (`utf8`) texts in
 # another encoding are made UTF-8 first (enc2utf8 returns a column that
 # needs nothing as it is).
-engine_values <- function(x, kind, type = 0L, utf8 = TRUE) {
+engine_values <- function(x, kind, type = 0L, utf8 = TRUE, profile = NULL) {
   text <- function(x) if (utf8) enc2utf8(x) else x
   switch(kind,
          factor = , ordered = if (type == 0L) unclass(x) else text(as.character(x)),
-         Date = unclass(x) * seconds_per_day,
+         Date = engine_time(unclass(x) * seconds_per_day, profile),
+         POSIXct = engine_time(unclass(x), profile),
          character = text(x),
          x)
 }
 
+# Date and POSIXct columns need the engine's date origin, and for a new
+# variable its date formats too.
+check_dates_known <- function(kinds, profile, new) {
+  dates <- kinds %in% c("Date", "POSIXct")
+  if (!any(dates)) return(invisible())
+  known <- !is.null(profile$date_origin) &&
+    (!new || (!is.null(profile$date_format) && !is.null(profile$datetime_format)))
+  if (!known) {
+    stop_unknown_convention("data", sprintf(
+      "the engine's date origin%s for its %s column%s", if (new) " and date formats" else "",
+      paste(unique(kinds[dates]), collapse = " and "), if (sum(dates) > 1L) "s" else ""))
+  }
+}
+
 # The variable made for a column: its engine type and dictionary.
-# NULL entries keep the engine's default (F8.2 and scale for a number,
-# A<width> and nominal for a string).
-column_variable <- function(x, kind, width = NULL) {
+# NULL entries keep the engine's default (for the reference engine F8.2
+# and scale for a number, A<width> and nominal for a string); so do the
+# formats and levels the profile does not give.  Value labels are the
+# contract's and always written.
+column_variable <- function(x, kind, width = NULL, profile = NULL) {
   variable <- function(type = 0L, format = NULL, level = NULL, value_labels = NULL) {
     list(type = type, format = format, level = level, value_labels = value_labels)
   }
+  number <- function(width) {
+    if (!is.null(profile$number_format)) c(profile$number_format, width, 0L)
+  }
+  level <- function(name) profile$measurement_levels[[name]]
   switch(kind,
          double = variable(),
-         integer = variable(format = c(format_f, 11L, 0L)),
-         logical = variable(format = c(format_f, 1L, 0L), level = "nominal",
+         integer = variable(format = number(11L)),
+         logical = variable(format = number(1L), level = level("nominal"),
                             value_labels = list(values = logical_values,
                                                 labels = logical_labels)),
          factor = , ordered = {
            k <- nlevels(x)
-           variable(format = c(format_f, max(1L, nchar(k)), 0L),
-                    level = if (kind == "ordered") "ordinal" else "nominal",
+           variable(format = number(max(1L, nchar(k))),
+                    level = level(if (kind == "ordered") "ordinal" else "nominal"),
                     value_labels = list(values = as.double(seq_len(k)), labels = levels(x)))
          },
-         Date = variable(format = c(format_date, 10L, 0L)),
-         POSIXct = variable(format = c(format_datetime, 19L, 0L)),
+         Date = variable(format = c(profile$date_format, 0L)),
+         POSIXct = variable(format = c(profile$datetime_format, 0L)),
          character = variable(type = width))
 }
 
@@ -119,50 +150,72 @@ refuse_width <- function(name, width, limit) {
     name, width, limit))
 }
 
-# The names of new variables as the engine takes them: 1 to 64 bytes, no
-# blanks or control characters, all different when ASCII case is ignored.
-check_new_variable_names <- function(names) {
+# The names of new variables, checked by the engine's naming rules as far
+# as the profile gives them (its name lengths in bytes, the characters it
+# refuses, whether case is ignored); names that are the same also when
+# case is kept are refused whatever the engine.
+check_new_variable_names <- function(names, profile = NULL) {
   if (is.null(names) || anyNA(names) || !all(validEnc(names))) {
     stop_invalid("data", "needs a valid name for every column")
   }
   names <- enc2native(names)
   bytes <- nchar(names, type = "bytes")
-  bad <- bytes < 1L | bytes > 64L | grepl("[\001-\040\177]", names, useBytes = TRUE)
-  if (any(bad)) {
-    stop_invalid("data", sprintf(paste(
-      "has the column name \"%s\", which is not a variable name (1 to 64 bytes,",
-      "no blanks or control characters)"), names[bad][1L]))
+  limits <- profile$name_bytes
+  bad <- if (is.null(limits)) rep(FALSE, length(names)) else bytes < limits[1L] | bytes > limits[2L]
+  if (!is.null(profile$name_forbidden)) {
+    bad <- bad | grepl(profile$name_forbidden, names, useBytes = TRUE)
   }
-  folded <- chartr("ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz", names)
+  if (any(bad)) {
+    rule <- c(if (!is.null(limits)) sprintf("%d to %d bytes", limits[1L], limits[2L]),
+              if (!is.null(profile$name_forbidden)) "no blanks or control characters")
+    stop_invalid("data", sprintf(
+      "has the column name \"%s\", which is not a variable name for this engine (%s)",
+      names[bad][1L], paste(rule, collapse = ", ")))
+  }
+  folded <- name_key(names, profile)
   twice <- duplicated(folded)
   if (any(twice)) {
     same <- names[folded == folded[twice][1L]]
     stop_invalid("data", sprintf(
-      "has the column names %s, which the engine takes for one name (case is ignored)",
-      paste0("\"", same, "\"", collapse = " and ")))
+      "has the column names %s, which the engine takes for one name%s",
+      paste0("\"", same, "\"", collapse = " and "),
+      if (isTRUE(profile$names_ignore_case)) " (case is ignored)" else ""))
   }
   names
+}
+
+# Names as the engine compares them: ASCII case folded where the profile
+# says the engine ignores it, else as they are.
+name_key <- function(names, profile) {
+  if (isTRUE(profile$names_ignore_case)) {
+    chartr("ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz", names)
+  } else {
+    names
+  }
 }
 
 # Every column of `data` prepared for a new dataset: name, values to write,
 # variable (type and dictionary) and label.  Refuses what the engine would.
 # `utf8`: whether the engine is in Unicode mode.
-new_dataset_columns <- function(data, utf8) {
+new_dataset_columns <- function(data, utf8, profile) {
   if (length(data) == 0L) stop_invalid("data", "has no columns")
-  names <- check_new_variable_names(names(data))
+  names <- check_new_variable_names(names(data), profile)
+  kinds <- vapply(data, column_kind, "")
+  for (j in which(is.na(kinds))) refuse_column(data[[j]], names[j])
+  check_dates_known(kinds, profile, new = TRUE)
+  widest <- profile$widest_string
   columns <- vector("list", length(data))
   for (j in seq_along(data)) {
     x <- data[[j]]
-    kind <- column_kind(x)
-    if (is.na(kind)) refuse_column(x, names[j])
-    values <- engine_values(x, kind, utf8 = utf8)
+    kind <- kinds[[j]]
+    values <- engine_values(x, kind, utf8 = utf8, profile = profile)
     texts <- if (kind == "character") text_facts(values)
-    if (!is.null(texts) && texts$width > max_string_width) {
-      refuse_width(names[j], texts$width, max_string_width)
+    if (!is.null(texts) && !is.na(widest) && texts$width > widest) {
+      refuse_width(names[j], texts$width, widest)
     }
     columns[[j]] <- c(list(name = names[j], values = values, na_text = texts$na_text,
                            label = column_label(x, names[j])),
-                      column_variable(x, kind, texts$width))
+                      column_variable(x, kind, texts$width, profile))
   }
   columns
 }
@@ -170,7 +223,7 @@ new_dataset_columns <- function(data, utf8) {
 # The columns of `data` for the variables of an existing dataset
 # (`variables`: its names and engine types), matched by name and put in the
 # dataset's order; each must fit its variable.
-existing_dataset_columns <- function(data, variables, dataset, utf8) {
+existing_dataset_columns <- function(data, variables, dataset, utf8, profile) {
   if (nrow(variables) == 0L) {
     stop_invalid("dataset", sprintf("names dataset \"%s\", which has no variables", dataset))
   }
@@ -183,13 +236,15 @@ existing_dataset_columns <- function(data, variables, dataset, utf8) {
       "(%s), not %s"), dataset, paste0("\"", variables$name, "\"", collapse = ", "),
       if (length(names) == 0L) "no columns" else paste0("\"", names, "\"", collapse = ", ")))
   }
+  kinds <- vapply(data, column_kind, "")[at]
+  for (j in which(is.na(kinds))) refuse_column(data[[at[j]]], variables$name[j])
+  check_dates_known(kinds, profile, new = FALSE)
   columns <- vector("list", length(at))
   for (j in seq_along(at)) {
     x <- data[[at[j]]]
     name <- variables$name[j]
     type <- variables$type[j]
-    kind <- column_kind(x)
-    if (is.na(kind)) refuse_column(x, name)
+    kind <- kinds[[j]]
     fits <- if (type == 0L) kind != "character" else kind %in% c("character", "factor", "ordered")
     if (!fits) {
       stop_invalid("data", sprintf(
@@ -197,7 +252,7 @@ existing_dataset_columns <- function(data, variables, dataset, utf8) {
         if (kind == "ordered") "an ordered factor" else paste("a", kind, "column"),
         if (type == 0L) "numeric" else "string", name))
     }
-    values <- engine_values(x, kind, type, utf8)
+    values <- engine_values(x, kind, type, utf8, profile)
     texts <- if (type > 0L) text_facts(values)
     if (!is.null(texts) && texts$width > type) refuse_width(name, texts$width, type)
     columns[[j]] <- list(name = name, values = values, na_text = texts$na_text)
@@ -242,24 +297,6 @@ define_variable <- function(dataset, j, column) {
   }
 }
 
-# Whether the dataset holds a case.  There is no case count for a dataset
-# other than the active one, so this asks to set cell (0, j) with a value
-# of the other type than variable j's: the engine checks the case index
-# before the type (docs/datasets.md), so it answers 13 when there is no
-# case 0 and 20 when there is, and changes nothing either way.
-dataset_has_cases <- function(dataset, types) {
-  j <- which(types == 0L)[1L]
-  code <- if (!is.na(j)) {
-    .C(ext_SetCCellValue, dataset, 0L, j - 1L, "", err = 0L)$err
-  } else {
-    .C(ext_SetNCellValue, dataset, 0L, 0L, 0, err = 0L)$err
-  }
-  if (code == 13L) return(FALSE)
-  if (code == 20L) return(TRUE)
-  check_code(code)
-  TRUE
-}
-
 # ---------------------------------------------------------------------------
 # Reading: what each variable read becomes, decided once from the active
 # dataset's dictionary, then applied to the columns of every read.
@@ -267,16 +304,18 @@ dataset_has_cases <- function(dataset, types) {
 # `index`: the 0-based indices of the variables read.  NULL when nothing
 # is converted.
 read_conversion <- function(index, factors = TRUE, logicals = TRUE, dates = TRUE,
-                            variable_labels = TRUE) {
+                            variable_labels = TRUE, profile = NULL) {
   if (length(index) == 0L || !(factors || logicals || dates || variable_labels)) return(NULL)
   indices <- as.list(unname(index))
   numeric <- text_list_result(.Call(ext_GetVarTypes, indices, integer(1))) == 0L
   how <- rep("none", length(index))
   value_labels <- vector("list", length(index))
-  if (dates) {
-    letters <- sub("[0-9.]*$", "", text_list_result(.Call(ext_GetVarFormats, indices, integer(1))))
-    how[numeric & letters == "DATE"] <- "Date"
-    how[numeric & letters == "DATETIME"] <- "POSIXct"
+  # Which format types are dates is the engine's: without a profile that
+  # says, and its date origin, a date stays the number the engine holds.
+  if (dates && !is.null(profile$date_origin)) {
+    types <- text_list_result(.Call(ext_GetVarFormatTypes, indices, integer(1)))
+    how[numeric & types %in% profile$date_types] <- "Date"
+    how[numeric & types %in% profile$datetime_types] <- "POSIXct"
   }
   if (factors || logicals) {
     level <- text_list_result(.Call(ext_GetVarMeasurementLevels, indices, integer(1)))
@@ -290,7 +329,7 @@ read_conversion <- function(index, factors = TRUE, logicals = TRUE, dates = TRUE
   }
   label <- if (variable_labels) text_list_result(.Call(ext_GetVarLabels, indices, integer(1)))
            else character(length(index))
-  list(how = how, value_labels = value_labels, label = label)
+  list(how = how, value_labels = value_labels, label = label, profile = profile)
 }
 
 # The value labels of numeric variable `index`, ordered by value.
@@ -325,10 +364,12 @@ read_converted <- function(read, conversion) {
   n <- length(r)
   if (is.null(conversion) || !identical(r[[n]], 0L)) return(r)
   how <- conversion$how
+  profile <- conversion$profile
   for (j in which(how != "none" & how != "POSIXct")) {
-    r[[j]] <- convert_column(r[[j]], how[j], conversion$value_labels[[j]])
+    r[[j]] <- convert_column(r[[j]], how[j], conversion$value_labels[[j]], profile)
   }
   for (j in which(how == "POSIXct")) {
+    r[[j]] <- r_time(r[[j]], profile)
     class(r[[j]]) <- c("POSIXct", "POSIXt")
     attr(r[[j]], "tzone") <- "UTC"
   }
@@ -336,9 +377,9 @@ read_converted <- function(read, conversion) {
   r
 }
 
-convert_column <- function(x, how, labels) {
+convert_column <- function(x, how, labels, profile = NULL) {
   switch(how,
-         Date = structure(x / seconds_per_day, class = "Date"),
+         Date = structure(r_time(x, profile) / seconds_per_day, class = "Date"),
          logical = if (any(x != 0 & x != 1, na.rm = TRUE)) {
            category_column(x, labels, "factor")
          } else {

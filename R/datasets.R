@@ -96,7 +96,7 @@ dataset_variable <- function(dataset, variable, type = FALSE) {
 vorn_insert_variable <- function(dataset, name, type = 0L, index = NULL) {
   dataset <- check_string(dataset, "dataset")
   name <- check_string(name, "name")
-  type <- check_whole(type, "type", min = 0, max = 32767)
+  type <- check_variable_type(type, "type")
   count <- variable_count(dataset)
   index <- if (is.null(index)) count else check_whole(index, "index", 1, count + 1) - 1L
   r <- .C(ext_InsertVariable, dataset, index, name, type, err = 0L)
@@ -138,8 +138,10 @@ vorn_set_missing_values <- function(dataset, variable, values = NULL, range = NU
     if (!is.null(range)) stop_invalid("range", "is for numeric variables only")
     values <- if (is.null(values)) character() else check_strings(values, "values")
     if (length(values) > 3L) stop_invalid("values", "must hold at most 3 values")
+    formats <- missing_formats_known("values")
     t <- c(values, "", "", "")[1:3]
-    r <- .C(ext_SetVarCMissingValuesInDS, v$dataset, v$index, length(values),
+    format <- formats[[c("none", "one", "two", "three")[length(values) + 1L]]]
+    r <- .C(ext_SetVarCMissingValuesInDS, v$dataset, v$index, format,
             t[1], t[2], t[3], err = 0L)
     return(invisible(check_code(r$err)))
   }
@@ -153,7 +155,9 @@ vorn_set_missing_values <- function(dataset, variable, values = NULL, range = NU
   } else if (length(values) > 3L) {
     stop_invalid("values", "must hold at most 3 values")
   }
-  format <- if (is.null(range)) length(values) else -(2L + length(values))
+  formats <- missing_formats_known("values")
+  format <- if (is.null(range)) formats[[c("none", "one", "two", "three")[length(values) + 1L]]]
+            else formats[[if (length(values) == 0L) "range" else "range_one"]]
   x <- c(range, values, 0, 0, 0)[1:3]
   r <- .C(ext_SetVarNMissingValuesInDS, v$dataset, v$index, as.integer(format),
           x[1], x[2], x[3], err = 0L)
@@ -214,7 +218,7 @@ vorn_set_cell <- function(dataset, case, variable, value) {
   if (!(is.character(variable) || is.numeric(variable)) || is.object(variable)) {
     refuse(variable, "variable", "variable names or 1-based positions")
   }
-  index <- unname(check_variables(variable, "variable", vars$name))
+  index <- unname(check_variables(variable, "variable", vars$name, unique = FALSE))
   if (!is.atomic(value) || is.object(value) || is.null(value)) {
     refuse(value, "value", "numbers or texts")
   }
@@ -241,19 +245,19 @@ vorn_set_cell <- function(dataset, case, variable, value) {
   invisible(TRUE)
 }
 
-# Writes the rows of `data` as the cases of a dataset that has none yet,
-# each column into the variable of its name.  Everything the engine would
-# refuse is refused before the first case is written (R/convert.R).
+# Writes the rows of `data` as cases 1 to n of a dataset (the engine's case
+# indices 0 to n - 1), each column into the variable of its name.  The
+# engine's contract has no case count for a dataset other than the active
+# one, so cases it holds already are not looked for: the new rows go
+# before them.  Everything the engine would refuse, as far as the package
+# knows its rules, is refused before the first case is written
+# (R/convert.R).
 vorn_write_cases <- function(dataset, data) {
-  dataset <- check_string(dataset, "dataset", empty = FALSE)
+  dataset <- check_dataset_name(dataset, "dataset")
   data <- check_data_frame(data, "data")
   variables <- vorn_dataset_variables(dataset)
-  columns <- existing_dataset_columns(data, variables, dataset, vorn_unicode())
-  if (dataset_has_cases(dataset, variables$type)) {
-    stop_invalid("dataset", sprintf(paste(
-      "names dataset \"%s\", which holds cases already; vorn_write_cases() writes",
-      "only into a dataset without cases"), dataset))
-  }
+  profile <- vorn_get_engine_profile()
+  columns <- existing_dataset_columns(data, variables, dataset, vorn_unicode(), profile)
   code <- write_columns(dataset, columns)
   if (code != 0L) {
     stop_code(code, sprintf(paste(
@@ -268,11 +272,11 @@ vorn_write_cases <- function(dataset, data) {
 # All or nothing: once the dataset exists, any failure closes it again, and
 # it becomes the active dataset only when it is complete.
 vorn_create_dataset_from <- function(dataset, data, replace = FALSE, activate = FALSE) {
-  dataset <- enc2native(check_string(dataset, "dataset", empty = FALSE))
+  dataset <- enc2native(check_dataset_name(dataset, "dataset"))
   data <- check_data_frame(data, "data")
   replace <- check_flag(replace, "replace")
   activate <- check_flag(activate, "activate")
-  columns <- new_dataset_columns(data, vorn_unicode())
+  columns <- new_dataset_columns(data, vorn_unicode(), vorn_get_engine_profile())
   check_code(.C(ext_CreateDataset, dataset, as.integer(replace), 0L, err = 0L)$err)
   complete <- FALSE
   on.exit(if (!complete) .C(ext_CloseDataset, dataset, err = 0L))
@@ -281,4 +285,36 @@ vorn_create_dataset_from <- function(dataset, data, replace = FALSE, activate = 
   if (activate) check_code(.C(ext_SetActive, dataset, err = 0L)$err)
   complete <- TRUE
   invisible(TRUE)
+}
+
+# A dataset name, as long as the engine takes one where the profile says.
+check_dataset_name <- function(x, arg) {
+  x <- check_string(x, arg)
+  limits <- profile_or_contract()$dataset_name_bytes
+  bytes <- nchar(x, type = "bytes")
+  if (!is.null(limits) && (bytes < limits[1L] || bytes > limits[2L])) {
+    if (bytes == 0L) stop_invalid(arg, "must not be empty")
+    stop_invalid(arg, sprintf("must be a name of %d to %d bytes", limits[1L], limits[2L]))
+  }
+  x
+}
+
+# A variable type: 0 for a number, else a string's width, at most the
+# widest string of the engine where the profile gives it.
+check_variable_type <- function(x, arg) {
+  widest <- vorn_get_engine_profile()$widest_string
+  check_whole(x, arg, min = 0, max = if (is.na(widest)) int_max else widest)
+}
+
+check_variable_types <- function(x, arg) {
+  widest <- vorn_get_engine_profile()$widest_string
+  check_wholes(x, arg, min = 0, max = if (is.na(widest)) int_max else widest)
+}
+
+# The engine's missing-value format codes, or a condition saying that the
+# profile in use does not give them.
+missing_formats_known <- function(arg) {
+  formats <- vorn_get_engine_profile()$missing_formats
+  if (is.null(formats)) stop_unknown_convention(arg, "the engine's missing-value format codes")
+  formats
 }

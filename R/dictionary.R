@@ -68,17 +68,25 @@ vorn_missing_values <- function(variable) {
     .C(ext_GetVarCMissingValues, unname(index), format = 0L, "", "", "", err = 0L)
   }
   check_code(r$err)
-  missing_values(names(index), r$format, unlist(r[3:5], use.names = FALSE))
+  missing_values(names(index), r$format, unlist(r[3:5], use.names = FALSE),
+                 vorn_get_engine_profile()$missing_formats)
 }
 
 # A missing-value definition from the engine's format code and its three
-# values: 0 none, 1 to 3 discrete values, -2 a range, -3 a range and one
-# discrete value.  `values` and `range` are those vorn_set_missing_values
-# takes; `format` keeps the engine's code.
-missing_values <- function(variable, format, v) {
-  values <- if (format >= 0L) v[seq_len(min(format, 3L))] else if (format == -3L) v[3] else v[0]
-  range <- if (format %in% c(-2L, -3L)) v[1:2] else NULL
-  structure(list(variable = variable, values = values, range = range, format = format),
+# values, read by the format codes of the profile (`formats`, NULL when it
+# gives none): none, one to three discrete values, a range (values 1 and
+# 2), or a range and one discrete value (value 3).  `values` and `range`
+# are those vorn_set_missing_values takes; `format` keeps the engine's
+# code, and `raw` the three values as the engine gave them.  A code the
+# profile does not give leaves `values` and `range` NULL.
+missing_values <- function(variable, format, v, formats = NULL) {
+  kind <- names(formats)[match(format, formats)]
+  if (length(kind) == 0L) kind <- NA_character_
+  values <- switch(kind, none = v[0], one = v[1], two = v[1:2], three = v[1:3],
+                   range = v[0], range_one = v[3], NULL)
+  range <- if (kind %in% c("range", "range_one")) v[1:2] else NULL
+  structure(list(variable = variable, values = values, range = range, format = format,
+                 raw = v),
             class = "vorn_missing_values")
 }
 
@@ -86,8 +94,11 @@ print.vorn_missing_values <- function(x, ...) {
   shown <- function(v) if (is.character(v)) paste0("\"", v, "\"") else format(v)
   parts <- c(if (!is.null(x$range)) sprintf("%s to %s", shown(x$range[1]), shown(x$range[2])),
              if (length(x$values)) paste(shown(x$values), collapse = ", "))
-  cat(sprintf("<missing values of %s> %s\n", x$variable,
-              if (length(parts)) paste(parts, collapse = "; ") else "none"))
+  shown_parts <- if (is.null(x$values) && is.null(x$range)) {
+    sprintf("format code %d, values %s (the code's meaning is the engine's)", x$format,
+            paste(shown(x$raw), collapse = ", "))
+  } else if (length(parts)) paste(parts, collapse = "; ") else "none"
+  cat(sprintf("<missing values of %s> %s\n", x$variable, shown_parts))
   invisible(x)
 }
 
@@ -126,10 +137,9 @@ vorn_mr_sets <- function() {
   structure(sets, names = names)
 }
 
-mr_set_kinds <- c("dichotomies", "categories")
-
 print.vorn_mr_set <- function(x, ...) {
-  kind <- if (x$kind %in% 1:2) mr_set_kinds[[x$kind]] else sprintf("kind %d", x$kind)
+  kinds <- profile_or_contract()$mr_set_kinds
+  kind <- if (x$kind %in% kinds) names(kinds)[match(x$kind, kinds)] else sprintf("kind %d", x$kind)
   cat(sprintf("<multiple-response set of %s> \"%s\", counted value \"%s\"\n", kind,
               x$label, x$counted_value))
   cat("variables:", paste(x$variables, collapse = ", "), "\n")
@@ -160,7 +170,7 @@ vorn_set_mr_set <- function(dataset, name, label, kind, counted_value, variables
   dataset <- check_string(dataset, "dataset")
   name <- check_string(name, "name")
   label <- check_string(label, "label")
-  kind <- check_whole(kind, "kind", min = 1, max = 2)
+  kind <- mr_set_kind(kind, "kind")
   counted_value <- check_string(counted_value, "counted_value")
   if (!(is.character(variables) || is.numeric(variables)) || is.object(variables)) {
     refuse(variables, "variables", "variable names or 1-based positions")
@@ -175,7 +185,7 @@ vorn_set_mr_set <- function(dataset, name, label, kind, counted_value, variables
 # width in bytes for a string; `types` is recycled when of length 1.
 vorn_define_variables <- function(names, types) {
   names <- check_strings(names, "names")
-  types <- check_wholes(types, "types", min = 0, max = 32767)
+  types <- check_variable_types(types, "types")
   if (!length(types) %in% c(1L, length(names))) {
     stop_invalid("types", sprintf("must have length 1 or %d (the number of names)", length(names)))
   }
@@ -185,4 +195,12 @@ vorn_define_variables <- function(names, types) {
   check_code(.Call(ext_SetVarNameAndType, as.list(names), as.list(types), integer(1)))
   r <- .C(ext_CommitHeader, err = 0L)
   invisible(check_code(r$err))
+}
+
+# A multiple-response set's kind: the engine's number, one of those the
+# profile gives (for the reference engine 1 dichotomies, 2 categories).
+mr_set_kind <- function(x, arg) {
+  kinds <- vorn_get_engine_profile()$mr_set_kinds
+  if (is.null(kinds)) return(check_whole(x, arg))
+  check_whole(x, arg, min = min(kinds), max = max(kinds))
 }

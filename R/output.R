@@ -30,8 +30,20 @@ vorn_text_block <- function(name, text, outline = "", skip = 0L) {
   invisible(check_code(r$err))
 }
 
-# The places of a dimension.
-dimension_places <- c(row = 0L, column = 1L, layer = 2L)
+# The places of a dimension: the words, and the engine's numbers for them
+# from the profile in use.  Without them a place is the engine's number.
+place_words <- c("row", "column", "layer")
+
+dimension_place <- function(x, arg) {
+  places <- vorn_get_engine_profile()$dimension_places
+  if (is.null(places)) {
+    if (is.character(x)) {
+      stop_unknown_convention(arg, sprintf("the engine's number for the place \"%s\"", x[1L]))
+    }
+    return(check_whole(x, arg))
+  }
+  places[[check_choice(x, arg, place_words)]]
+}
 
 # A table key names a table within the open procedure by all four members.
 vorn_table_key <- function(title, outline = title, subtype = "Table",
@@ -47,7 +59,8 @@ vorn_table_key <- function(title, outline = title, subtype = "Table",
 vorn_dimension_key <- function(name, place = "row", position = 1L,
                                hide_name = FALSE, hide_labels = FALSE) {
   structure(list(name = check_string(name, "name"),
-                 place = check_choice(place, "place", names(dimension_places)),
+                 place = if (is.character(place)) place else check_whole(place, "place"),
+                 place_number = dimension_place(place, "place"),
                  position = check_whole(position, "position"),
                  hide_name = check_flag(hide_name, "hide_name"),
                  hide_labels = check_flag(hide_labels, "hide_labels")),
@@ -62,7 +75,9 @@ print.vorn_table_key <- function(x, ...) {
 
 print.vorn_dimension_key <- function(x, ...) {
   hidden <- c(if (x$hide_name) "name", if (x$hide_labels) "labels")
-  cat(sprintf("<dimension key> \"%s\", %s %d%s\n", x$name, x$place, x$position,
+  cat(sprintf("<dimension key> \"%s\", %s %d%s\n", x$name,
+              if (is.character(x$place)) x$place else sprintf("place %d, position", x$place),
+              x$position,
               if (length(hidden)) paste0(", hidden ", paste(hidden, collapse = " and ")) else ""))
   invisible(x)
 }
@@ -73,7 +88,7 @@ table_key_args <- function(key) {
 }
 
 dimension_key_args <- function(key) {
-  list(key$name, dimension_places[[key$place]], key$position,
+  list(key$name, key$place_number, key$position,
        as.integer(key$hide_name), as.integer(key$hide_labels))
 }
 
@@ -208,23 +223,27 @@ vorn_xpath <- function(handle, expression, context = "") {
   text_list_result(.Call(ext_EvaluateXPath, handle, context, expression, 0L))
 }
 
-# The reference engine writes the output as an HTML page; its control
-# command writes the page now and gives its path.  Another engine has no
-# such page: code 9000.
+# The reference engine writes the output as an HTML page; its extension
+# writes the page now and gives its path.  Other engines have no such page.
 vorn_output_html <- function() {
-  path <- engine_library_path()
-  dlls <- getLoadedDLLs()
-  same <- vapply(dlls, function(d) identical(normalizePath(d[["path"]], mustWork = FALSE),
-                                             normalizePath(path, mustWork = FALSE)),
-                 logical(1))
-  if (!any(same) && !file.exists(path)) stop_code(8011L)
-  dll <- if (any(same)) dlls[[which(same)[1]]] else dyn.load(path)
-  if (!is.loaded("vornref_control", PACKAGE = dll[["name"]])) stop_code(9000L)
-  # A symbol of the engine's own library, not one of the package's.
-  control <- getNativeSymbolInfo("vornref_control", dll)
-  r <- do.call(.C, list(control, "output html", reply = "", code = 0L))
-  check_code(r$code)
+  if (!isTRUE(vorn_get_engine_profile()$output_page)) {
+    vorn_unicode()  # a missing engine is said first
+    stop_no_output_page()
+  }
+  r <- .C(vorn_engine_extension, "output html", reply = "", found = 0L, err = 0L)
+  if (r$found == 0L) {
+    check_code(r$err)
+    stop_no_output_page()
+  }
+  check_code(r$err)
   r$reply
+}
+
+stop_no_output_page <- function() {
+  stop(make_condition(8012L, paste(
+    "the output page is the reference engine's; the engine in use (engine profile",
+    sprintf("\"%s\") writes none", profile_or_contract()$name)),
+    class = "vorn_invalid_argument"))
 }
 
 # Opens the output page with `open`: by default R's viewer (the IDE's pane)
