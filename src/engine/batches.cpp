@@ -127,6 +127,7 @@ void* FetchManyCases(int batch_size, int* types, int count, int* err) {
   int n = std::max(0, c->group_end - b->first);
   if (n > batch_size) n = batch_size;
   if (batch_cap() > 0 && n > batch_cap()) n = batch_cap();
+  if (dialect().batch_limit > 0 && n > dialect().batch_limit) n = dialect().batch_limit;
   b->count = n;
   b->row = -1;
   set_batch(b);
@@ -144,22 +145,22 @@ void* FetchManyCases(int batch_size, int* types, int count, int* err) {
 VORNREF_PER_CELL int NextCaseBatch(void* handle) {
   if (!quiet()) return noted_next(handle);
   count_call(Fn::NextCaseBatch);
-  return next_in_batch(handle);
+  return reported(next_in_batch(handle));
 }
 
 VORNREF_PER_CELL int GetNumericValueBatch(int index, double* value, int* missing, void* handle) {
   if (!quiet()) return noted_number(index, value, missing, handle);
   count_call(Fn::GetNumericValueBatch);
-  if (value == nullptr || missing == nullptr) return code::kInvalidArgument;
-  return number_in_batch(index, value, missing, handle);
+  if (value == nullptr || missing == nullptr) return reported(code::kInvalidArgument);
+  return reported(number_in_batch(index, value, missing, handle));
 }
 
 VORNREF_PER_CELL int GetStringValueBatch(int index, char** value, int width, int* missing,
                                          void* handle) {
   if (!quiet()) return noted_text(index, value, width, missing, handle);
   count_call(Fn::GetStringValueBatch);
-  if (value == nullptr || missing == nullptr) return code::kInvalidArgument;
-  return text_in_batch(index, value, width, missing, handle);
+  if (value == nullptr || missing == nullptr) return reported(code::kInvalidArgument);
+  return reported(text_in_batch(index, value, width, missing, handle));
 }
 
 // A null handle is nothing to clear.

@@ -433,7 +433,7 @@ int variable_index(const Dataset& ds, const std::string& name) {
   return -1;
 }
 
-bool same_name(const std::string& a, const std::string& b) {
+bool same_ignoring_case(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const unsigned char x = a[i], y = b[i];
@@ -444,9 +444,13 @@ bool same_name(const std::string& a, const std::string& b) {
   return true;
 }
 
+bool same_variable_name(const std::string& a, const std::string& b) {
+  return dialect().names_keep_case ? a == b : same_ignoring_case(a, b);
+}
+
 bool name_taken(const Dataset& ds, const std::string& name) {
   for (const Variable& v : ds.variables) {
-    if (same_name(v.name, name)) return true;
+    if (same_variable_name(v.name, name)) return true;
   }
   return false;
 }
@@ -526,11 +530,8 @@ bool is_user_missing(const Variable& v, const char* bytes, int width) {
 }
 
 std::string format_text(int type, int width, int decimals) {
-  static const std::map<int, std::string> kLetters = {
-      {1, "A"},    {5, "F"},      {3, "COMMA"}, {17, "E"},  {20, "DATE"},
-      {22, "TIME"}, {23, "DATETIME"}, {4, "DOLLAR"}, {2, "AHEX"}, {6, "N"}};
-  auto it = kLetters.find(type);
-  const std::string letters = it != kLetters.end() ? it->second : "F";
+  const char* known = format_letters(type);
+  const std::string letters = known != nullptr ? known : "F";
   std::string text = letters + std::to_string(width);
   if (type != 1 && type != 2 && type != 20 && decimals > 0) {
     text += "." + std::to_string(decimals);

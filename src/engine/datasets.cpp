@@ -30,7 +30,7 @@ namespace {
 namespace dscode {
 inline constexpr int kDatasetExists = 15;      // CreateDataset without replace
 inline constexpr int kDataStepOpen = 16;       // StartDataStep twice
-inline constexpr int kBadVariableType = 17;    // not 0 and not a width 1..32767
+inline constexpr int kBadVariableType = 17;    // not 0 and not a string width
 inline constexpr int kVariableExists = 18;     // the name is taken (any case)
 inline constexpr int kBadVariableName = 19;    // empty, too long, blanks
 inline constexpr int kTypeMismatch = 20;       // numeric call on a string or back
@@ -41,9 +41,6 @@ inline constexpr int kBadMissingValues = 24;   // format code or range
 inline constexpr int kBadDatasetName = 25;     // CreateDataset: empty name
 }  // namespace dscode
 
-constexpr int kMaxWidth = 32767;
-constexpr std::size_t kMaxNameBytes = 64;
-
 // Names of the datasets the current data step created, in order.
 std::vector<std::string>& opened() {
   static std::vector<std::string> names;
@@ -52,8 +49,10 @@ std::vector<std::string>& opened() {
 
 const bool kReset = add_reset([] { opened().clear(); });
 
+// 1 to 64 bytes (128 in the alternate dialect), no blank or control
+// character.
 bool valid_variable_name(const char* name) {
-  if (name == nullptr || *name == '\0' || std::strlen(name) > kMaxNameBytes) {
+  if (name == nullptr || *name == '\0' || std::strlen(name) > dialect().max_name_bytes) {
     return false;
   }
   for (const char* p = name; *p != '\0'; ++p) {
@@ -204,7 +203,7 @@ int measurement_level(const char* text) {
   static const char* const kLevels[] = {"unknown", "nominal", "ordinal", "scale"};
   if (text == nullptr) return 0;
   for (int i = 0; i < 4; ++i) {
-    if (same_name(text, kLevels[i])) return i + 1;
+    if (same_ignoring_case(text, kLevels[i])) return i + 1;
   }
   return 0;
 }
@@ -258,7 +257,7 @@ void describe(const Variable& v, std::string& reply) {
   reply += "name=" + v.name + "\n";
   reply += "type=" + std::to_string(v.type) + "\n";
   reply += "label=" + v.label + "\n";
-  reply += "format=" + std::to_string(v.format_type) + " " +
+  reply += "format=" + std::to_string(interface_format(v.format_type)) + " " +
            std::to_string(v.format_width) + " " +
            std::to_string(v.format_decimals) + "\n";
   reply += "measure=" + std::to_string(v.measure) + "\n";
@@ -452,7 +451,9 @@ int InsertVariable(const char* dataset, int index, const char* name, int type) {
   }
   if (!valid_variable_name(name)) return call.code(dscode::kBadVariableName);
   if (name_taken(*ds, name)) return call.code(dscode::kVariableExists);
-  if (type < 0 || type > kMaxWidth) return call.code(dscode::kBadVariableType);
+  if (type < 0 || type > dialect().max_string_width) {
+    return call.code(dscode::kBadVariableType);
+  }
   insert_variable(*ds, index, new_variable(name, type));
   return call.code(code::kOk);
 }
@@ -472,8 +473,9 @@ int SetVarFormatInDS(const char* dataset, int index, int type, int width,
   int result;
   Variable* v = edited_variable(dataset, index, &result);
   if (v == nullptr) return call.code(result);
-  if (!valid_format(*v, type, width, decimals)) return call.code(dscode::kBadFormat);
-  v->format_type = type;
+  const int kept = engine_format(type);  // the caller numbers in its dialect
+  if (!valid_format(*v, kept, width, decimals)) return call.code(dscode::kBadFormat);
+  v->format_type = kept;
   v->format_width = width;
   v->format_decimals = decimals;
   return call.code(code::kOk);
@@ -575,24 +577,24 @@ int SetVarCValueLabelInDS(const char* dataset, int index, const char* value,
 VORNREF_PER_CELL int InsertCase(const char* dataset, int case_index) {
   if (!quiet()) return noted_new_case(dataset, case_index);
   count_call(Fn::InsertCase);
-  if (dataset == nullptr) return code::kInvalidArgument;
-  return new_case(dataset, case_index);
+  if (dataset == nullptr) return reported(code::kInvalidArgument);
+  return reported(new_case(dataset, case_index));
 }
 
 VORNREF_PER_CELL int SetNCellValue(const char* dataset, int case_index, int variable_index,
                                    double value) {
   if (!quiet()) return noted_set_number(dataset, case_index, variable_index, value);
   count_call(Fn::SetNCellValue);
-  if (dataset == nullptr) return code::kInvalidArgument;
-  return set_number(dataset, case_index, variable_index, value);
+  if (dataset == nullptr) return reported(code::kInvalidArgument);
+  return reported(set_number(dataset, case_index, variable_index, value));
 }
 
 VORNREF_PER_CELL int SetCCellValue(const char* dataset, int case_index, int variable_index,
                                    const char* value) {
   if (!quiet()) return noted_set_text(dataset, case_index, variable_index, value);
   count_call(Fn::SetCCellValue);
-  if (dataset == nullptr || value == nullptr) return code::kInvalidArgument;
-  return set_text(dataset, case_index, variable_index, value);
+  if (dataset == nullptr || value == nullptr) return reported(code::kInvalidArgument);
+  return reported(set_text(dataset, case_index, variable_index, value));
 }
 
 }  // extern "C"

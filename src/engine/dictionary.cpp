@@ -30,7 +30,6 @@ inline constexpr int kInvalidSet = 65;
 inline constexpr int kNoSuchSetVariable = 66;
 }  // namespace dcode
 
-constexpr int kMaxStringWidth = 32767;
 constexpr int kMissingField = 8;  // bytes of one string missing value
 
 // The pending definition of new variables, between AllocNewVarsBuffer and
@@ -206,10 +205,13 @@ int dict_mrset(Dataset& ds, const Words& w) {
 
 int dict_format(Variable& v, const std::string& type, const std::string& width,
                 const std::string& decimals) {
-  return parse_int(type, &v.format_type) && parse_int(width, &v.format_width) &&
-                 parse_int(decimals, &v.format_decimals)
-             ? 0
-             : code::kInvalidArgument;
+  int given = 0;  // in the dialect's numbering
+  if (!parse_int(type, &given) || !parse_int(width, &v.format_width) ||
+      !parse_int(decimals, &v.format_decimals)) {
+    return code::kInvalidArgument;
+  }
+  v.format_type = engine_format(given);
+  return 0;
 }
 
 int dict_level(Variable& v, const std::string& level) {
@@ -640,11 +642,11 @@ int SetVarNameAndType(char** names, int* types, int count) {
     Variable v = new_variable(names[i], types[i]);
     if (v.name.empty()) {
       code = dcode::kInvalidName;
-    } else if (v.type < 0 || v.type > kMaxStringWidth) {
+    } else if (v.type < 0 || v.type > dialect().max_string_width) {
       code = dcode::kInvalidType;
     } else {
       for (const Variable& other : defined) {
-        if (same_name(other.name, v.name)) code = dcode::kDuplicateName;
+        if (same_variable_name(other.name, v.name)) code = dcode::kDuplicateName;
       }
       if (data().active != nullptr && name_taken(*data().active, v.name)) {
         code = dcode::kDuplicateName;

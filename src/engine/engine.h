@@ -48,6 +48,42 @@ inline constexpr int kNotSupported = 9000;
 }  // namespace code
 
 // ---------------------------------------------------------------------------
+// Dialects (README.md, "Dialects").  The engine speaks one of two dialects,
+// chosen once when it is loaded from VORNREF_DIALECT ("alternate", or the
+// standard one): the same functions and the same rules, but its own numbers
+// wherever the rules leave them to the engine.  Inside, the engine works in
+// the standard numbering throughout; the alternate one is applied where
+// codes and format types leave it and where format types enter it.
+struct Dialect {
+  bool alternate = false;
+  double system_missing = -1.7976931348623157e308;  // -DBL_MAX
+  int max_string_width = 32767;     // widest string variable, in bytes
+  std::size_t max_name_bytes = 64;  // longest variable name
+  bool names_keep_case = false;     // false: names compare ignoring ASCII case
+  int batch_limit = 0;              // most cases in a batch; 0: no limit
+  long long epoch_days = 0;         // day 0 of dates, in days from 1970-01-01
+};
+// A plain global: the standard dialect until the engine's load selects one.
+extern Dialect the_dialect;
+inline const Dialect& dialect() { return the_dialect; }
+
+// The code the caller sees for the engine's code `actual`: itself in the
+// standard dialect, the alternate number of the code table in the other
+// (0 stays 0 in both, inline, so that a successful cell call costs a test).
+int reported_code(int actual);
+inline int reported(int actual) {
+  return __builtin_expect(actual == 0, 1) ? 0 : reported_code(actual);
+}
+
+// Display format types between the engine's numbering (the standard one,
+// which Variable::format_type holds) and the dialect's numbering at the
+// interface.  Numbers that are no format type pass unchanged.
+int interface_format(int type);  // the engine's number as the caller sees it
+int engine_format(int type);     // the caller's number as the engine keeps it
+// The letters of format type `type` (the engine's numbering), or null.
+const char* format_letters(int type);
+
+// ---------------------------------------------------------------------------
 // Function identities, in table order.
 enum class Fn : int {
 #define VORN_FN(ret, name, params) name,
@@ -155,7 +191,13 @@ class Call {
   bool fails() const { return injection_.active && !injection_.keep; }
   int injected() const { return injection_.code; }
   bool refused() const { return refused_; }
+  // The code the call reports: an injected code as it was given, the
+  // engine's own in the dialect's numbering.
   int code(int actual) const {
+    return injection_.active ? injection_.code : reported(actual);
+  }
+  // The same for a result that is not a code (IsUTF8mode's flag).
+  int value(int actual) const {
     return injection_.active ? injection_.code : actual;
   }
   // Whether the call stops before its work: a fault replaces it or an
@@ -367,11 +409,15 @@ inline Dataset* find_dataset(const char* name) {
 inline Dataset* find_dataset(const std::string& name) { return find_dataset(name.c_str()); }
 // The index of the variable named `name` exactly, or -1.
 int variable_index(const Dataset& ds, const std::string& name);
-// Whether two names are the same ignoring ASCII case (names of variables,
-// measurement levels).  Bytes beyond ASCII compare as they are, whatever
-// the process's locale.
-bool same_name(const std::string& a, const std::string& b);
-// Whether the dataset has a variable of that name, ignoring ASCII case.
+// Whether two words are the same ignoring ASCII case (measurement levels,
+// and variable names in the standard dialect).  Bytes beyond ASCII compare
+// as they are, whatever the process's locale.
+bool same_ignoring_case(const std::string& a, const std::string& b);
+// Whether two variable names are the same: ignoring ASCII case in the
+// standard dialect, byte for byte in the alternate one.
+bool same_variable_name(const std::string& a, const std::string& b);
+// Whether the dataset has a variable of that name (as same_variable_name
+// compares names).
 bool name_taken(const Dataset& ds, const std::string& name);
 // Adds a variable at position `index` (the end when index is the count),
 // with an empty cell for each case.
@@ -381,8 +427,8 @@ Variable new_variable(const std::string& name, int type);
 void insert_variable(Dataset& ds, int index, Variable variable);
 // Adds an empty case at position `index`.
 void insert_case(Dataset& ds, int index);
-// The engine's missing number.
-inline double system_missing() { return -1.7976931348623157e308; }
+// The engine's missing number: -DBL_MAX, or the alternate dialect's.
+inline double system_missing() { return the_dialect.system_missing; }
 bool is_user_missing(const Variable& v, double value);
 bool is_user_missing(const Variable& v, const char* bytes, int width);
 // The display format as text, e.g. "F8.2" (README.md has the table).

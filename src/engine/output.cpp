@@ -105,9 +105,10 @@ std::string plain_number(double v) {
   return buffer;
 }
 
-// A value of a date format (docs/dictionary.md): seconds from 1970-01-01
-// 00:00:00 as "YYYY-MM-DD" (DATE), "HH:MM:SS" (TIME, hours past 24 kept)
-// or "YYYY-MM-DD HH:MM:SS" (DATETIME); whole seconds, rounded down.  The
+// A value of a date format (docs/dictionary.md): seconds from the epoch
+// (1970-01-01 00:00:00; 1582-10-14 00:00:00 in the alternate dialect) as
+// "YYYY-MM-DD" (DATE), "HH:MM:SS" (TIME, hours past 24 kept) or
+// "YYYY-MM-DD HH:MM:SS" (DATETIME); whole seconds, rounded down.  The
 // calendar is the proleptic Gregorian one, by days from the epoch.
 std::string date_text(double seconds, int type) {
   const double whole = std::floor(seconds);
@@ -119,7 +120,7 @@ std::string date_text(double seconds, int type) {
     rest += 86400;
     --days;
   }
-  char buffer[64];
+  char buffer[96];  // room for any year the day count may give
   if (type == 22) {
     const long long hours = total >= 0 ? total / 3600 : -((-total) / 3600);
     const long long within = total >= 0 ? total % 3600 : (-total) % 3600;
@@ -127,8 +128,8 @@ std::string date_text(double seconds, int type) {
                   hours < 0 ? -hours : hours, within / 60, within % 60);
     return buffer;
   }
-  // Days to a civil date (the era algorithm of H. Hinnant).
-  const long long z = days + 719468;
+  // Days from 1970-01-01 to a civil date (the era algorithm of H. Hinnant).
+  const long long z = days + dialect().epoch_days + 719468;
   const long long era = (z >= 0 ? z : z - 146096) / 146097;
   const long long doe = z - era * 146097;
   const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;

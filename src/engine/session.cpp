@@ -126,7 +126,7 @@ extern "C" {
 // off and no fault is set, the call is only counted.
 [[gnu::noinline, gnu::cold]] static int noted_utf8_mode() {
   VORNREF_CODE_CALL(IsUTF8mode, ());
-  return call.code(settings().utf8 ? 1 : 0);
+  return call.value(settings().utf8 ? 1 : 0);
 }
 
 VORNREF_PER_CELL int IsUTF8mode() {

@@ -10,7 +10,7 @@ namespace vornref {
 namespace {
 template <class T>
 T unsupported() {
-  if constexpr (std::is_same_v<T, int>) return code::kNotSupported;
+  if constexpr (std::is_same_v<T, int>) return reported(code::kNotSupported);
   else if constexpr (!std::is_void_v<T>) return T{};
 }
 }  // namespace

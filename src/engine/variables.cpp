@@ -79,7 +79,7 @@ int GetVariableFormatType(int index, int* type, int* width, int* decimals) {
   int err;
   const Variable* v = active_variable(index, &err);
   if (v != nullptr) {
-    *type = v->format_type;
+    *type = interface_format(v->format_type);
     *width = v->format_width;
     *decimals = v->format_decimals;
   }
