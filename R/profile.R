@@ -103,7 +103,8 @@ print.vorn_engine_profile <- function(x, ...) {
   cat(sprintf("  dates: %s\n", if (is.null(x$date_origin)) "not known" else sprintf(
     "%s seconds a unit from %s", format(x$seconds_per_unit),
     format(x$date_origin, "%Y-%m-%d %H:%M:%S %Z"))))
-  cat(sprintf("  variable names: %s bytes, case %s\n", known(x$name_bytes),
+  cat(sprintf("  variable names: %s bytes, case %s\n",
+              if (is.null(x$name_bytes)) "not known" else paste(x$name_bytes, collapse = " to "),
               if (is.na(x$names_ignore_case)) "not known" else if (x$names_ignore_case) "ignored" else "kept"))
   cat(sprintf("  widest string: %s\n", known(x$widest_string)))
   invisible(x)
