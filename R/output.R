@@ -230,7 +230,7 @@ vorn_output_html <- function() {
     vorn_unicode()  # a missing engine is said first
     stop_no_output_page()
   }
-  r <- .C(vorn_engine_extension, "output html", reply = "", found = 0L, err = 0L)
+  r <- .C(ext_EngineExtension, "output html", reply = "", found = 0L, err = 0L)
   if (r$found == 0L) {
     check_code(r$err)
     stop_no_output_page()

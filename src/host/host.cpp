@@ -42,6 +42,17 @@ void text_out_copy(Unwind& unwind, char** out, const char* text) {
   });
 }
 
+namespace {
+SEXP allocate_bytes(void* bytes) {
+  return Rf_allocVector(RAWSXP, static_cast<R_xlen_t>(*static_cast<std::size_t*>(bytes)));
+}
+SEXP refused(SEXP, void*) { return R_NilValue; }
+}  // namespace
+
+bool can_allocate(std::size_t bytes) {
+  return R_tryCatchError(allocate_bytes, &bytes, refused, nullptr) != R_NilValue;
+}
+
 SEXP code_string(int code) {
   if (code == NA_INTEGER) return Rf_mkChar("NA");
   char digits[16];

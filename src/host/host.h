@@ -78,6 +78,12 @@ SEXP number_list(R_xlen_t n, const int* err, Fill fill) {
   return result;
 }
 
+// Whether R can allocate `bytes` bytes now, asked with a vector of that
+// size under R's tryCatch: a refusal is R's condition there, not an R
+// error here.  For buffers far larger than usual only; it costs a call of
+// tryCatch.
+bool can_allocate(std::size_t bytes);
+
 // The structured result: a list of n elements followed by the code's
 // place.  The caller protects it; set_code_tail() fills the code.
 SEXP structured_result(R_xlen_t n);

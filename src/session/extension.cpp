@@ -16,7 +16,7 @@ constexpr char kControl[] = "vornref_control";
 
 namespace vorn::entry {
 
-void vorn_engine_extension(char** command, char** reply, int* found, int* err) {
+void ext_EngineExtension(char** command, char** reply, int* found, int* err) {
   *found = 0;
   if (!host::ensure_loaded(err)) return;
   auto control = reinterpret_cast<Control>(platform::resolve(pLib, kControl));

@@ -94,7 +94,9 @@ entry_points <- c(
   call_row("ext_GetVarMeasurementLevels", list(list(0L)), "text"),
   call_row("ext_GetVarFormats", list(list(0L)), "text"),
   call_row("ext_GetVarFormatTypes", list(list(0L)), "number"),
-  call_row("ext_GetFileHandles", list(), "text")
+  call_row("ext_GetFileHandles", list(), "text"),
+  # The package's own: the loaded engine's extension, if it has one.
+  c_rows("ccii", "ext_EngineExtension")
 )
 names(entry_points) <- vapply(entry_points, `[[`, "", "name")
 

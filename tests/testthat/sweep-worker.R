@@ -114,6 +114,7 @@ c_representatives <- list(
   ext_GetVarTypeInDS = list("ds", 1L, 0L, 0L),
   ext_GetNumericValue = list(0L, 0, 0L, 0L),
   ext_GetStringValue = list(1L, "", 4L, 0L, 0L),
+  ext_EngineExtension = list("dialect", "", 0L, 0L),
   ext_AddTextBlock = list("Notes", "line", "", 1L, 0L),
   ext_SetVarCValueLabelInDS = list("ds", 1L, "s2", "second", 0L),
   ext_InsertVariable = list("ds", 3L, "z", 0L, 0L),

@@ -38,29 +38,33 @@ test_that("a code from the engine is a vorn_engine_error naming the user's funct
   expect_identical(class(err)[-1L], c("vorn_error", "error", "condition"))
   expect_identical(err$code, 14L)
   expect_identical(err$meaning, "there is no active dataset")
-  expect_identical(conditionMessage(err),
-                   "vorn_read_cases(): there is no active dataset (code 14)")
+  expect_identical(conditionMessage(err), "there is no active dataset (code 14)")
   expect_identical(conditionCall(err), quote(vorn_read_cases()))
   # Called through do.call, the call still names the function, not its body.
   err <- expect_error(do.call(vorn_dictionary, list()), class = "vorn_engine_error")
   expect_identical(conditionCall(err), quote(vorn_dictionary()))
-  expect_match(conditionMessage(err), "^vorn_dictionary\\(\\): ")
+  # R shows the call before the message, which does not repeat it.
+  expect_identical(conditionMessage(err), "there is no active dataset (code 14)")
+  shown <- tryCatch(stop(err), error = function(e) paste(capture.output(print(e)), collapse = ""))
+  expect_identical(lengths(regmatches(shown, gregexpr("vorn_dictionary", shown))), 1L)
 })
 
 test_that("messages name the function the user called, also inside a data step", {
   local_engine()
   cases <- list(
-    list(quote(vorn_end_procedure()), 81L, "vorn_end_procedure(): no procedure is open (code 81)"),
-    list(quote(vorn_set_output_language("Klingon")), 3L,
-         "vorn_set_output_language(): unknown output language (code 3)"),
-    list(quote(vorn_create_dataset("x")), 10L,
-         "vorn_create_dataset(): the call needs an open data step (code 10)"),
+    list(quote(vorn_end_procedure()), 81L, "no procedure is open (code 81)",
+         quote(vorn_end_procedure())),
+    list(quote(vorn_set_output_language("Klingon")), 3L, "unknown output language (code 3)",
+         quote(vorn_set_output_language("Klingon"))),
+    list(quote(vorn_create_dataset("x")), 10L, "the call needs an open data step (code 10)",
+         quote(vorn_create_dataset("x"))),
     list(quote(vorn_data_step(vorn_close_dataset("nobody"))), 11L,
-         "vorn_close_dataset(): there is no dataset of that name (code 11)"))
+         "there is no dataset of that name (code 11)", quote(vorn_close_dataset("nobody"))))
   for (case in cases) {
     err <- expect_error(eval(case[[1]]), class = "vorn_engine_error")
     expect_identical(err$code, case[[2]])
     expect_identical(conditionMessage(err), case[[3]])
+    expect_identical(conditionCall(err), case[[4]])
   }
 })
 
@@ -70,7 +74,7 @@ test_that("an argument refused in R is a vorn_invalid_argument naming function a
   expect_s3_class(err, "vorn_error")
   expect_identical(err$code, 8012L)
   expect_identical(err$argument, "variables")
-  expect_match(conditionMessage(err), "^vorn_read_cases\\(\\): invalid argument \\(code 8012\\): `variables`")
+  expect_match(conditionMessage(err), "^invalid argument \\(code 8012\\): `variables`")
   expect_identical(conditionCall(err), quote(vorn_read_cases(TRUE)))
   expect_identical(calls_of("GetDataFromVORN"), character())
 })
@@ -92,7 +96,7 @@ test_that("the not-loaded message says what was tried", {
   r <- not_loaded_message(missing)
   expect_identical(r$class, c("vorn_not_loaded", "vorn_error", "error", "condition"))
   expect_identical(r$code, 8011L)
-  expect_match(r$message, "^vorn_output_language\\(\\): the Vorn engine's library is not loaded \\(code 8011\\)")
+  expect_match(r$message, "^the Vorn engine's library is not loaded \\(code 8011\\)")
   expect_match(r$message, paste0(missing, "vornxd_p32.dll"), fixed = TRUE)
   expect_match(r$message, "does not exist", fixed = TRUE)
   expect_no_match(r$message, "trailing separator")

@@ -66,7 +66,7 @@ test_that("numeric missing values of each kind pass through unchanged", {
   mv <- vorn_missing_values("score")
   expect_s3_class(mv, "vorn_missing_values")
   expect_identical(unclass(mv), list(variable = "score", values = 99, range = c(1, 5),
-                                     format = -3L))
+                                     format = -3L, raw = c(1, 5, 99)))
   expect_output(print(mv), "<missing values of score> 1 to 5; 99", fixed = TRUE)
 })
 
@@ -130,9 +130,9 @@ test_that("R's functions read labels and missing values by name", {
   expect_identical(vorn_value_labels("id"),
                    data.frame(value = c(1, 2), label = c("one", "zwei ü")))
   expect_identical(vorn_value_labels(2L)$value, c("a", "bé"))
-  expect_identical(unclass(vorn_missing_values("id")),
+  expect_identical(unclass(vorn_missing_values("id"))[1:4],
                    list(variable = "id", values = c(1, 2, 9), range = NULL, format = 3L))
-  expect_identical(unclass(vorn_missing_values("short")),
+  expect_identical(unclass(vorn_missing_values("short"))[1:4],
                    list(variable = "short", values = c("ABCD", "xy"), range = NULL, format = 2L))
   expect_output(print(vorn_missing_values("short")), '"ABCD", "xy"', fixed = TRUE)
   expect_error(vorn_value_labels("nobody"), "no variable")

@@ -25,7 +25,7 @@ test_that("a table built from R is found again by XPath", {
   vorn_end_procedure()
   err <- expect_error(vorn_end_procedure(), class = "vorn_engine_error")
   expect_identical(err$code, 81L)
-  expect_identical(conditionMessage(err), "vorn_end_procedure(): no procedure is open (code 81)")
+  expect_identical(conditionMessage(err), "no procedure is open (code 81)")
   vorn_xpath_snapshot("out")
   table <- "//procedure[@name='Summary']/pivotTable"
   expect_identical(vorn_xpath("out", "string(caption)", context = table), "From R")

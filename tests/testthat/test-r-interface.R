@@ -130,7 +130,7 @@ test_that("split groups are handed to a function one at a time", {
   # A package function called inside it names itself.
   err <- expect_error(vorn_for_each_split_group(function(group) vorn_read_cases()),
                       class = "vorn_engine_error")
-  expect_match(conditionMessage(err), "^vorn_read_cases\\(\\): ")
+  expect_identical(conditionCall(err), quote(vorn_read_cases()))
   expect_identical(has_cursor(), 0L)
   expect_account_clean()
 })

@@ -13,6 +13,7 @@ sweep_table <- list(
   vorn_case_count = list(),
   vorn_close_dataset = list(dataset = "other", step = TRUE),
   vorn_codes = list(),
+  vorn_contract_profile = list(),
   vorn_create_dataset = list(dataset = "made", replace = TRUE, activate = FALSE, step = TRUE),
   vorn_create_dataset_from = list(dataset = "made", data = data.frame(a = 1:2, b = c("x", "y")),
                                   replace = TRUE, activate = FALSE, step = TRUE),
@@ -25,6 +26,20 @@ sweep_table <- list(
                             hide_labels = FALSE),
   vorn_end_data_step = list(step = TRUE),
   vorn_end_procedure = list(procedure = TRUE),
+  vorn_engine_profile = list(name = "mine", codes = data.frame(code = 1L, meaning = "one"),
+                             date_types = 1L, datetime_types = 2L, number_format = 3L,
+                             date_format = c(1L, 10L), datetime_format = c(2L, 19L),
+                             date_origin = as.POSIXct("1970-01-01", tz = "UTC"),
+                             seconds_per_unit = 1, name_bytes = c(1L, 8L),
+                             names_ignore_case = FALSE, name_forbidden = " ",
+                             dataset_name_bytes = c(1L, 8L), widest_string = 10L,
+                             measurement_levels = c(unknown = "u", nominal = "n",
+                                                    ordinal = "o", scale = "s"),
+                             missing_formats = c(none = 0L, one = 1L, two = 2L, three = 3L,
+                                                 range = 4L, range_one = 5L),
+                             mr_set_kinds = c(dichotomies = 1L, categories = 2L),
+                             dimension_places = c(row = 1L, column = 2L, layer = 3L),
+                             output_page = FALSE),
   vorn_file_attributes = list(),
   vorn_file_handles = list(),
   vorn_for_each_split_group = list(FUN = nrow, variables = c("n", "s"),
@@ -32,6 +47,7 @@ sweep_table <- list(
                                    factors = TRUE, logicals = TRUE, dates = TRUE,
                                    variable_labels = TRUE),
   vorn_format_spec = list(kind = "Mean", param = 1L),
+  vorn_get_engine_profile = list(),
   vorn_graphic = list(path = "no-such-graphic.png"),
   vorn_insert_case = list(dataset = "sweep", index = 1, step = TRUE),
   vorn_insert_variable = list(dataset = "sweep", name = "added", type = 0L, index = 1,
@@ -55,10 +71,12 @@ sweep_table <- list(
                                 dates = TRUE, variable_labels = TRUE),
   vorn_record_browser = list(text = "browse", enabled = TRUE),
   vorn_reference_engine = list(),
+  vorn_reference_profile = list(dialect = "standard"),
   vorn_runtime_locale = list(),
   vorn_set_active = list(dataset = "sweep"),
   vorn_set_attribute = list(dataset = "sweep", variable = "n", name = "role",
                             values = c("a", "b"), step = TRUE),
+  vorn_set_engine_profile = list(profile = vorn_reference_profile()),
   vorn_set_cell = list(dataset = "sweep", case = 1:2, variable = "n", value = c(1, 2),
                        step = TRUE),
   vorn_set_file_attribute = list(dataset = "sweep", name = "origin", values = "here",
@@ -295,7 +313,7 @@ test_that("refused arguments are named in the condition", {
     fn <- as.character(case[[1]][[1]])
     expect_identical(conditionCall(err)[[1]], as.name(fn))
     expect_match(conditionMessage(err),
-                 sprintf("^%s\\(\\): invalid argument \\(code 8012\\): `%s` ", fn, case[[2]]))
+                 sprintf("^invalid argument \\(code 8012\\): `%s` ", case[[2]]))
   }
   # None of them reached an entry point that changes anything.
   expect_identical(calls_of("SetNCellValue"), character())

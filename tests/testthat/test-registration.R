@@ -28,9 +28,9 @@ test_that("every registered .Call entry point has its name and arity", {
   }
 })
 
-test_that("all 124 entry points are registered, each in its style", {
+test_that("all 124 entry points and the package's own are registered, each in its style", {
   reg <- registered()
-  expect_length(entry_points, 124)
+  expect_length(entry_points, 125)
   expect_setequal(names(reg$.C), names(c_entry_points))
   expect_setequal(names(reg$.Call), names(call_arity))
   expect_length(reg$.Fortran, 0)

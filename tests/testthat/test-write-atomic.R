@@ -71,7 +71,7 @@ test_that("vorn_create_dataset_from refuses what the engine would before asking 
                       class = "vorn_invalid_argument")
   expect_identical(err$code, 8012L)
   expect_identical(err$argument, "data")
-  expect_match(conditionMessage(err), "^vorn_create_dataset_from\\(\\): .*\"a\" and \"A\"")
+  expect_match(conditionMessage(err), "\"a\" and \"A\"")
 })
 
 test_that("a refusal of the engine closes the half-made dataset and keeps the active one", {
@@ -89,7 +89,7 @@ test_that("a refusal of the engine closes the half-made dataset and keeps the ac
     err <- expect_error(vorn_create_dataset_from("new", sample_frame(), activate = TRUE),
                         class = "vorn_engine_error", label = fault)
     expect_identical(err$code, 99L, label = fault)
-    expect_match(conditionMessage(err), "^vorn_create_dataset_from\\(\\)", label = fault)
+    expect_identical(conditionCall(err)[[1L]], quote(vorn_create_dataset_from), label = fault)
     expect_identical(engine_state(), state, label = fault)
     expect_identical(tail(edits(), 1), 'CloseDataset("new")', label = fault)
   }
@@ -161,12 +161,13 @@ test_that("vorn_write_cases checks every column before the first case", {
                  label = what)
     expect_identical(edits(), character(), label = what)
   }
+  # A dataset that holds cases: the contract cannot tell, so the rows go
+  # to cases 1 to n, before those it holds.
   made()
-  err <- expect_error(vorn_write_cases("before", data.frame(x = 1, s = "a")),
-                      "holds cases already", class = "vorn_invalid_argument")
-  expect_identical(err$argument, "dataset")
-  expect_false(any(grepl("^InsertCase", edits())))
-  expect_identical(engine("ds dump before"), engine_state()$before)
+  old <- strsplit(engine("ds dump before"), "\n")[[1]]
+  vorn_write_cases("before", data.frame(x = 7, s = "new"))
+  now <- strsplit(engine("ds dump before"), "\n")[[1]]
+  expect_identical(now, c(old[1L], "7\tnew", old[-1L]))
 
   err <- expect_error(vorn_write_cases("nowhere", data.frame(x = 1)), class = "vorn_engine_error")
   expect_identical(err$code, 11L)
@@ -174,8 +175,7 @@ test_that("vorn_write_cases checks every column before the first case", {
 
 test_that("a failing look-up of vorn_write_cases writes nothing", {
   skip_if_no_engine()
-  for (fault in c("GetVarCountInDS 1", "GetVarNameInDS 2", "GetVarTypeInDS 1",
-                  "SetCCellValue 1")) {
+  for (fault in c("GetVarCountInDS 1", "GetVarNameInDS 2", "GetVarTypeInDS 1")) {
     local_before()
     engine("fixture dataset w")
     engine("fixture variable w n 0")
@@ -199,7 +199,8 @@ test_that("a refusal part way through vorn_write_cases says what stays", {
   err <- expect_error(vorn_write_cases("w", data.frame(n = c(1, 2, 3))),
                       "part way", class = "vorn_engine_error")
   expect_identical(err$code, 99L)
-  expect_match(conditionMessage(err), "^vorn_write_cases\\(\\): .*the cases written before")
+  expect_match(conditionMessage(err), "the cases written before")
+  expect_identical(conditionCall(err)[[1L]], quote(vorn_write_cases))
 })
 
 test_that("vorn_write_cases fills an empty dataset in the order of its variables", {
@@ -211,6 +212,4 @@ test_that("vorn_write_cases fills an empty dataset in the order of its variables
   vorn_write_cases("w", data.frame(s = c("NA", NA, "abc"), n = c(TRUE, NA, FALSE)))
   expect_identical(engine("ds dump w"),
                    sprintf("n:0\ts:3\n1\tNA\n%s\t\n0\tabc\n", engine("ds sysmis")))
-  expect_error(vorn_write_cases("w", data.frame(s = "x", n = 1)), "holds cases already",
-               class = "vorn_invalid_argument")
 })

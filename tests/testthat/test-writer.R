@@ -189,7 +189,8 @@ test_that("vorn_write_cases writes a data frame and refuses a misfit before writ
   journal_clear()
   err <- expect_error(vorn_write_cases("w", data.frame(v0 = "x", v1 = "y")),
                       class = "vorn_invalid_argument")
-  expect_match(conditionMessage(err), "^vorn_write_cases\\(\\): .*does not fit the numeric")
+  expect_match(conditionMessage(err), "does not fit the numeric")
+  expect_identical(conditionCall(err)[[1L]], quote(vorn_write_cases))
   expect_length(calls_of("InsertCase"), 0)
   expect_account_clean()
 })

@@ -1,0 +1,204 @@
+# The package's workflows as a user runs them, against the engine the
+# tests run with: the reference engine, or its alternate dialect
+# (VORNREF_DIALECT=alternate), with its profile set (VORN_TEST_PROFILE=
+# alternate) or without any (the contract-only profile).  Nothing here
+# relies on one engine's codes, format numbers, dates or names: where the
+# outcome depends on what the profile in use knows, it is asked of the
+# profile.
+
+local_workflow <- function(envir = parent.frame()) {
+  local_engine()
+  engine("journal off")
+  if (identical(Sys.getenv("VORN_TEST_PROFILE"), "alternate")) {
+    old <- vorn_set_engine_profile(vorn_reference_profile("alternate"))
+    do.call(on.exit, list(substitute(vorn_set_engine_profile(old), list(old = old)),
+                          add = TRUE), envir = envir)
+  }
+  vorn_get_engine_profile()
+}
+
+# Whether the profile in use knows the engine's conventions.
+knows <- function(profile, field) !is.null(profile[[field]]) && !anyNA(profile[[field]])
+
+# 20 cases of plain columns, sorted by the split variable g.
+plain_cases <- function() {
+  data.frame(id = as.double(1:20), g = rep(c(1, 2, 3), c(7, 6, 7)),
+             x = c(seq(0.5, 9, length.out = 19), NA),
+             s = c(sprintf("case %02d", 1:19), ""), stringsAsFactors = FALSE)
+}
+
+test_that("bulk, split and cursor reads return the data", {
+  profile <- local_workflow()
+  data <- plain_cases()
+  vorn_data_step(vorn_create_dataset_from("plain", data, activate = TRUE))
+  expect_identical(vorn_case_count(), 20L)
+  read <- vorn_read_cases()
+  expect_equal(read, data, ignore_attr = TRUE)
+  expect_equal(vorn_read_cases(c("s", "id"), n = 5), data[1:5, c("s", "id")],
+               ignore_attr = TRUE)
+  expect_identical(nrow(vorn_read_cases(n = 0)), 0L)
+
+  engine("fixture split plain g")
+  groups <- vorn_read_split_groups(c("id", "s"))
+  expect_identical(vapply(groups, nrow, 0L), c(7L, 6L, 7L))
+  expect_identical(unlist(lapply(groups, `[[`, "id")), data$id)
+  expect_identical(vorn_for_each_split_group(function(group) sum(group$id)),
+                   as.list(unname(tapply(data$id, data$g, sum))))
+
+  # Case by case: each of the cases is current once; the next step is the
+  # engine's end of the data, whatever its code.
+  expect_identical(vc("ext_MakeCaseCursor", "r", err = 0L)$err, 0L)
+  values <- character()
+  for (i in seq_len(20L)) {
+    expect_identical(vc("ext_NextCase", err = 0L)$err, 0L)
+    r <- vc("ext_GetStringValue", 3L, value = "", 7L, flag = 0L, err = 0L)
+    values[i] <- r$value
+  }
+  expect_false(identical(vc("ext_NextCase", err = 0L)$err, 0L))
+  expect_identical(vc("ext_RemoveCaseCursor", err = 0L)$err, 0L)
+  expect_identical(values, data$s)
+})
+
+test_that("every column type round-trips, or says what the profile lacks", {
+  profile <- local_workflow()
+  all_types <- data.frame(
+    double = c(1.5, NA, -2), integer = c(3L, NA, 4L), logical = c(TRUE, NA, FALSE),
+    character = c("a", "b\u00e9", "NA"), factor = factor(c("lo", NA, "hi"), c("lo", "hi")),
+    ordered = factor(c("s", "m", "s"), c("s", "m"), ordered = TRUE),
+    date = as.Date(c("2024-02-29", NA, "1969-07-20")),
+    time = as.POSIXct(c("2024-02-29 12:34:56", "1901-01-01 00:00:01", NA), tz = "UTC"))
+  dates <- knows(profile, "date_origin") && knows(profile, "date_format")
+  if (!dates) {
+    err <- expect_error(vorn_data_step(vorn_create_dataset_from("typed", all_types)),
+                        class = "vorn_invalid_argument")
+    expect_match(conditionMessage(err), "vorn_set_engine_profile()", fixed = TRUE)
+    expect_false("typed" %in% vorn_datasets())
+    all_types$date <- all_types$time <- NULL
+  }
+  vorn_data_step(vorn_create_dataset_from("typed", all_types, activate = TRUE))
+  back <- vorn_read_cases()
+  expected <- all_types
+  expected$integer <- as.double(expected$integer)
+  # Factors and logicals need a nominal or ordinal level, which the profile
+  # names for the engine; without it they come back as their codes.
+  if (!knows(profile, "measurement_levels")) {
+    for (j in c("logical", "factor", "ordered")) expected[[j]] <- as.double(unclass(expected[[j]]))
+  }
+  for (j in names(expected)) {
+    expect_identical(back[[j]], expected[[j]], ignore_attr = "label", info = j)
+  }
+  # The same columns into an existing dataset of those variables.
+  variables <- vorn_dataset_variables("typed")
+  vorn_data_step({
+    vorn_create_dataset("again")
+    for (i in seq_len(nrow(variables))) {
+      vorn_insert_variable("again", variables$name[i], variables$type[i])
+    }
+    vorn_write_cases("again", all_types[rev(names(all_types))])
+    vorn_set_active("again")
+  })
+  plain <- vorn_read_cases(factors = FALSE, logicals = FALSE, dates = FALSE)
+  typed <- vorn_data_step({
+    vorn_set_active("typed")
+    vorn_read_cases(factors = FALSE, logicals = FALSE, dates = FALSE)
+  })
+  expect_identical(plain, typed)
+})
+
+test_that("names follow the engine's rules as the profile gives them", {
+  profile <- local_workflow()
+  both <- data.frame(a = 1, A = 2)
+  if (isTRUE(profile$names_ignore_case)) {
+    expect_error(vorn_data_step(vorn_create_dataset_from("cased", both)),
+                 class = "vorn_invalid_argument")
+  } else {
+    made <- tryCatch(vorn_data_step(vorn_create_dataset_from("cased", both, activate = TRUE)),
+                     vorn_engine_error = function(e) e)
+    if (!inherits(made, "vorn_engine_error")) {
+      expect_identical(vorn_variable_names(), c("a", "A"))
+      expect_identical(vorn_read_cases("A")$A, 2)
+    }
+  }
+  # A text wider than the widest string: refused in R where the profile
+  # knows the width, else by the engine, and the half-made dataset goes.
+  widest <- profile$widest_string
+  wide <- data.frame(s = strrep("w", if (is.na(widest)) 40000L else widest + 1L))
+  made <- tryCatch(vorn_data_step(vorn_create_dataset_from("wide", wide)),
+                   vorn_error = function(e) e)
+  if (!is.na(widest)) {
+    expect_s3_class(made, "vorn_invalid_argument")
+  }
+  if (inherits(made, "vorn_error")) expect_false("wide" %in% vorn_datasets())
+})
+
+test_that("the dictionary, value labels, missing values and attributes", {
+  profile <- local_workflow()
+  data <- data.frame(n = c(1, 2, 9), s = c("x", "y", "z"))
+  attr(data$n, "label") <- "A number"
+  vorn_data_step({
+    vorn_create_dataset_from("dict", data, activate = TRUE)
+    vorn_set_value_label("dict", "n", c(2, 1), c("two", "one"))
+    vorn_set_value_label("dict", "s", "x", "ex")
+    vorn_set_attribute("dict", "n", "role", c("input", "key"))
+    vorn_set_file_attribute("dict", "origin", "workflow")
+  })
+  d <- vorn_dictionary()
+  expect_identical(d$name, c("n", "s"))
+  expect_identical(d$label, c("A number", ""))
+  expect_identical(vorn_value_labels("n")[order(vorn_value_labels("n")$value), ],
+                   data.frame(value = c(1, 2), label = c("one", "two")), ignore_attr = TRUE)
+  expect_identical(vorn_value_labels("s"), data.frame(value = "x", label = "ex"))
+  expect_identical(vorn_attributes("n"), list(role = c("input", "key")))
+  expect_identical(vorn_file_attributes(), list(origin = "workflow"))
+  if (knows(profile, "missing_formats")) {
+    vorn_data_step(vorn_set_missing_values("dict", "n", values = 9))
+    mv <- vorn_missing_values("n")
+    expect_identical(mv$values, 9)
+    expect_identical(vorn_read_cases("n")$n, c(1, 2, NA))
+    expect_identical(vorn_read_cases("n", keep_user_missing = TRUE)$n, c(1, 2, 9))
+  } else {
+    err <- expect_error(vorn_data_step(vorn_set_missing_values("dict", "n", values = 9)),
+                        class = "vorn_invalid_argument")
+    expect_match(conditionMessage(err), "vorn_set_engine_profile()", fixed = TRUE)
+    mv <- vorn_missing_values("n")
+    expect_length(mv$raw, 3L)
+    expect_output(print(mv), "meaning is the engine's")
+  }
+})
+
+test_that("output is built and queried by XPath", {
+  profile <- local_workflow()
+  vorn_start_procedure("Workflow")
+  vorn_text_block("Notes", "a line of the workflow")
+  x <- matrix(c(1, 2, 3, 4), 2, dimnames = list(c("r1", "r2"), c("c1", "c2")))
+  if (knows(profile, "dimension_places")) {
+    vorn_pivot_table(x, "Workflow table")
+  } else {
+    err <- expect_error(vorn_pivot_table(x, "Workflow table"), class = "vorn_invalid_argument")
+    expect_match(conditionMessage(err), "vorn_set_engine_profile()", fixed = TRUE)
+  }
+  vorn_end_procedure()
+  vorn_xpath_snapshot("wf")
+  # Expressions on texts only: the document's element names are the engine's.
+  expect_identical(vorn_xpath("wf", "boolean(//*[text() = 'a line of the workflow'])"), "true")
+  if (knows(profile, "dimension_places")) {
+    expect_identical(vorn_xpath("wf", "boolean(//*[text() = 'Workflow table'])"), "true")
+  }
+  expect_true("wf" %in% vorn_xpath_handles())
+  vorn_xpath_remove("wf")
+})
+
+test_that("engine codes reach the user with the profile's meaning or none", {
+  profile <- local_workflow()
+  err <- expect_error(vorn_set_active("no such dataset"), class = "vorn_engine_error")
+  expect_true(is.integer(err$code) && !err$code %in% c(0L, 67L, 1900L))
+  expect_match(conditionMessage(err), sprintf("(code %d)", err$code), fixed = TRUE)
+  known <- profile$codes
+  if (is.null(known)) {
+    expect_identical(err$meaning, NA_character_)
+    expect_match(conditionMessage(err), "meaning is the engine's own")
+  } else {
+    expect_identical(err$meaning, known$meaning[match(err$code, known$code)])
+  }
+  expect_identical(conditionCall(err), quote(vorn_set_active("no such dataset")))
+})
