@@ -5,7 +5,8 @@
 #   sh tools/deps.sh test    that, and running all tests: GoogleTest
 #                            (libgtest-dev), Chromium, with which one test
 #                            renders the output page, and the R packages
-#                            the tests use
+#                            the tests and the vignette use (testthat,
+#                            callr, processx; knitr, markdown)
 #   sh tools/deps.sh check   that, and checkbashisms (Debian's devscripts),
 #                            which R CMD check --as-cran runs on configure
 # Debian packages are installed as root only; otherwise the missing ones are
@@ -44,4 +45,4 @@ fi
 if ! command -v chromium >/dev/null 2>&1; then
   apt_install chromium || echo "chromium could not be installed; the page test will skip" >&2
 fi
-Rscript -e 'need <- setdiff(c("testthat", "callr", "processx"), rownames(installed.packages())); if (length(need)) install.packages(need, repos = "https://cloud.r-project.org")'
+Rscript -e 'need <- setdiff(c("testthat", "callr", "processx", "knitr", "markdown"), rownames(installed.packages())); if (length(need)) install.packages(need, repos = "https://cloud.r-project.org")'
