@@ -8,7 +8,9 @@
 #                            the tests and the vignette use (testthat,
 #                            callr, processx; knitr, markdown)
 #   sh tools/deps.sh check   that, and checkbashisms (Debian's devscripts),
-#                            which R CMD check --as-cran runs on configure
+#                            which R CMD check --as-cran runs on configure,
+#                            and qpdf, without which it warns about the
+#                            built vignette in inst/doc
 # Debian packages are installed as root only; otherwise the missing ones are
 # named and the script fails (Chromium excepted: without it the page test
 # skips).
@@ -39,6 +41,9 @@ fi
 # devscripts for its checkbashisms alone, without what it recommends.
 if [ "$purpose" = check ] && ! command -v checkbashisms >/dev/null 2>&1; then
   apt_install --no-install-recommends devscripts
+fi
+if [ "$purpose" = check ] && ! command -v qpdf >/dev/null 2>&1; then
+  apt_install --no-install-recommends qpdf
 fi
 [ "$purpose" = build ] && exit 0
 
