@@ -158,7 +158,8 @@ add_row <- function(row, what, versus, m, target = NULL, at_least = FALSE, unit 
     subject_t = sprintf("%.2f %s", m$subject * scale, unit),
     baseline_t = sprintf("%.2f %s", m$baseline * scale, unit),
     ratio = sprintf("%.3f", m$ratio),
-    target = if (is.null(target)) "" else sprintf("%s %g", if (at_least) ">=" else "<=", target),
+    target = if (short || is.null(target)) "" else
+      sprintf("%s %g", if (at_least) ">=" else "<=", target),
     verdict = verdict, stringsAsFactors = FALSE)
 
 }
@@ -170,6 +171,10 @@ bulk_read <- function(k, rows) {
 
 cat(sprintf("vorn benchmarks (%s mode), %d pairs a row, median of the pair ratios\n",
             if (short) "short" else "full", size$pairs))
+if (short) {
+  cat("Small sizes that only keep the script working: the targets, which apply",
+      "to `make bench` (full sizes) only, are not shown.\n")
+}
 cat(sprintf("sizes: %d cases x %d numeric variables; strings %d cases x 2 of width %d; %d split groups; %d calls per call row\n\n",
             size$cases, size$vars, size$string_cases, string_width, size$groups, size$calls))
 
@@ -300,6 +305,12 @@ add_row("7b", ".Call with one index (ext_GetVarTypes)", ".C entry point",
 cat("\n")
 result <- do.call(rbind, rows_out)
 header <- c("row", "subject", "baseline", "subject", "baseline", "ratio", "target", "")
+# The short sizes are far from those the targets are set for: no targets
+# are shown, only the ratios.
+if (short) {
+  result <- result[setdiff(names(result), c("target", "verdict"))]
+  header <- header[seq_along(result)]
+}
 widths <- pmax(nchar(header), vapply(result, function(x) max(nchar(x)), 0))
 line <- function(x) cat(paste(mapply(formatC, x, width = -widths), collapse = "  "), "\n")
 line(header)

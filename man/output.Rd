@@ -108,8 +108,24 @@ table, in the order they are added.  All arguments are scalars except
 \code{vorn_xpath_snapshot} copies the output as it stands into an XML
 document kept under the handle; \code{vorn_xpath} evaluates an expression at
 each node that \code{context} selects and returns the text of every node
-found (or the value of a number, text or truth result).  The engine's
-documentation (\file{engine/docs/output.md}) describes the document.
+found (or the value of a number, text or truth result).  In the reference
+engine's snapshot the root element \code{output} holds a \code{procedure}
+element (attribute \code{name}) for each procedure and a \code{posted}
+element for text posted outside procedures.  A procedure holds its
+\code{pivotTable}, \code{textBlock} and \code{posted} elements in the order
+they were made.  A \code{pivotTable} (attributes \code{subtype},
+\code{hideFromOutline}, \code{titleHidden}) holds \code{outlineTitle},
+\code{title}, \code{caption} (when not empty), a \code{dimension} element
+per dimension (attributes \code{name}, \code{place}, \code{position}) with
+its \code{category} elements, a \code{cell} element per cell and a
+\code{footnote} element (attribute \code{marker}) per footnote.  A cell's
+text is its value as shown; its attributes are \code{kind},
+\code{format} and \code{value} (the number), and it holds an empty
+\code{at} element (attributes \code{dimension} and \code{category}) for
+each of its coordinates, so that \code{cell[at[@category='a']]} selects the
+cells of category \code{a}.  An outline title, title, dimension, category
+or cell with footnotes lists their markers in its attribute
+\code{footnotes}.
 
 \code{vorn_output_html} writes the output as an HTML page and returns its
 path: \file{vorn-output.html} in the folder set by

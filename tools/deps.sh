@@ -5,9 +5,12 @@
 #   sh tools/deps.sh test    that, and running all tests: GoogleTest
 #                            (libgtest-dev), Chromium, with which one test
 #                            renders the output page, and the R packages
-#                            the tests use
+#                            the tests and the vignette use (testthat,
+#                            callr, processx; knitr, markdown)
 #   sh tools/deps.sh check   that, and checkbashisms (Debian's devscripts),
-#                            which R CMD check --as-cran runs on configure
+#                            which R CMD check --as-cran runs on configure,
+#                            and qpdf, without which it warns about the
+#                            built vignette in inst/doc
 # Debian packages are installed as root only; otherwise the missing ones are
 # named and the script fails (Chromium excepted: without it the page test
 # skips).
@@ -39,9 +42,12 @@ fi
 if [ "$purpose" = check ] && ! command -v checkbashisms >/dev/null 2>&1; then
   apt_install --no-install-recommends devscripts
 fi
+if [ "$purpose" = check ] && ! command -v qpdf >/dev/null 2>&1; then
+  apt_install --no-install-recommends qpdf
+fi
 [ "$purpose" = build ] && exit 0
 
 if ! command -v chromium >/dev/null 2>&1; then
   apt_install chromium || echo "chromium could not be installed; the page test will skip" >&2
 fi
-Rscript -e 'need <- setdiff(c("testthat", "callr", "processx"), rownames(installed.packages())); if (length(need)) install.packages(need, repos = "https://cloud.r-project.org")'
+Rscript -e 'need <- setdiff(c("testthat", "callr", "processx", "knitr", "markdown"), rownames(installed.packages())); if (length(need)) install.packages(need, repos = "https://cloud.r-project.org")'

@@ -1,10 +1,12 @@
 # Runs the package's tests against the installed package and ends with a
-# one-line count; exits non-zero when any test failed.
+# one-line count; exits non-zero when any test failed.  Every failure is
+# reported: the reporter does not stop after testthat's default of 10.
 library(testthat)
 options(CBoundsCheck = TRUE, warn = 1)
 results <- test_dir("tests/testthat", package = "vorn",
                     load_package = "installed", stop_on_failure = FALSE,
-                    reporter = ProgressReporter$new(show_praise = FALSE))
+                    reporter = ProgressReporter$new(show_praise = FALSE,
+                                                   max_failures = Inf))
 df <- as.data.frame(results)
 failed <- sum(df$failed > 0 | df$error)
 skipped <- sum(df$skipped & !(df$failed > 0 | df$error))

@@ -242,7 +242,9 @@ TEST_P(EngineNullArguments, ValidArgumentsAreNotRefused) {
     void* symbol = dlsym(engine(), e.name);
     control("reset");
     const Outcome o = e.call(symbol, e.name, e.arity, false);
-    if (o.has_code) EXPECT_NE(o.code, kInvalidArgument) << e.name;
+    if (o.has_code) {
+      EXPECT_NE(o.code, kInvalidArgument) << e.name;
+    }
   }
 }
 
