@@ -83,6 +83,17 @@ demo: install
 
 test: deps-test all unit native-tools native-unit bench-short
 	$(RSCRIPT) tools/run-tests.R
+	$(MAKE) workflows
+
+# The workflows (tests/testthat/test-workflows.R) against the reference
+# engine's alternate dialect, whose codes, format numbers, dates, names
+# and batches differ from the usual ones: once with its profile set, once
+# without any (the contract-only profile).  The whole suite above runs
+# them against the usual dialect.
+.PHONY: workflows
+workflows: all
+	VORNREF_DIALECT=alternate VORN_TEST_PROFILE=alternate $(RSCRIPT) tools/run-tests.R workflows
+	VORNREF_DIALECT=alternate VORN_TEST_PROFILE= $(RSCRIPT) tools/run-tests.R workflows
 
 # The loader against a fake platform layer, with GoogleTest.
 unit: $(BUILD)/unit/loader_test

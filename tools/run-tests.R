@@ -1,9 +1,12 @@
 # Runs the package's tests against the installed package and ends with a
 # one-line count; exits non-zero when any test failed.  Every failure is
 # reported: the reporter does not stop after testthat's default of 10.
+# An argument, if given, keeps only the test files whose names match it
+# (the workflows alone: Rscript tools/run-tests.R workflows).
 library(testthat)
 options(CBoundsCheck = TRUE, warn = 1)
-results <- test_dir("tests/testthat", package = "vorn",
+only <- commandArgs(trailingOnly = TRUE)
+results <- test_dir("tests/testthat", package = "vorn", filter = if (length(only)) only[1L],
                     load_package = "installed", stop_on_failure = FALSE,
                     reporter = ProgressReporter$new(show_praise = FALSE,
                                                    max_failures = Inf))

@@ -3,6 +3,7 @@
 // it which engine is loaded (to pick the conventions it knows for that
 // engine) and, for the reference engine, where its output page is.  An
 // engine without it simply has none: found is then 0 and nothing is called.
+// Without an engine the outputs stay as they are and the code is 8011.
 
 #include "../backend/backend.h"
 #include "../backend/platform.h"
@@ -17,8 +18,8 @@ constexpr char kControl[] = "vornref_control";
 namespace vorn::entry {
 
 void ext_EngineExtension(char** command, char** reply, int* found, int* err) {
-  *found = 0;
   if (!host::ensure_loaded(err)) return;
+  *found = 0;
   auto control = reinterpret_cast<Control>(platform::resolve(pLib, kControl));
   if (control == nullptr) return;
   *found = 1;

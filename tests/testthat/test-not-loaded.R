@@ -49,6 +49,8 @@ test_that("a backend lacking the called functions gets 8011, never a call throug
   skip_if_no_tools()
   r <- run_without_backend(tools_path("partial", ""))
   expect_gt(r$count, 0)
-  # The partial backend exports IsUTF8mode only: ext_IsUTF8mode alone works.
-  expect_identical(r$problems, "ext_IsUTF8mode")
+  # The partial backend exports IsUTF8mode only: ext_IsUTF8mode alone works,
+  # and the package's own entry point finds a loaded engine without an
+  # extension (found 0, code 0).
+  expect_identical(r$problems, c("ext_IsUTF8mode", "ext_EngineExtension"))
 })

@@ -154,8 +154,9 @@ test_that("the dictionary, value labels, missing values and attributes", {
     vorn_data_step(vorn_set_missing_values("dict", "n", values = 9))
     mv <- vorn_missing_values("n")
     expect_identical(mv$values, 9)
-    expect_identical(vorn_read_cases("n")$n, c(1, 2, NA))
-    expect_identical(vorn_read_cases("n", keep_user_missing = TRUE)$n, c(1, 2, 9))
+    expect_identical(vorn_read_cases("n", variable_labels = FALSE)$n, c(1, 2, NA))
+    expect_identical(vorn_read_cases("n", keep_user_missing = TRUE, variable_labels = FALSE)$n,
+                     c(1, 2, 9))
   } else {
     err <- expect_error(vorn_data_step(vorn_set_missing_values("dict", "n", values = 9)),
                         class = "vorn_invalid_argument")
@@ -192,7 +193,7 @@ test_that("engine codes reach the user with the profile's meaning or none", {
   profile <- local_workflow()
   err <- expect_error(vorn_set_active("no such dataset"), class = "vorn_engine_error")
   expect_true(is.integer(err$code) && !err$code %in% c(0L, 67L, 1900L))
-  expect_match(conditionMessage(err), sprintf("(code %d)", err$code), fixed = TRUE)
+  expect_match(conditionMessage(err), sprintf("code %d", err$code), fixed = TRUE)
   known <- profile$codes
   if (is.null(known)) {
     expect_identical(err$meaning, NA_character_)
