@@ -53,7 +53,8 @@ vorn_set_cell(dataset, case, variable, value)
 \item{opened}{\code{TRUE} for the datasets the current data step created
   only, \code{FALSE} for every dataset the engine holds.}
 \item{type}{a single whole number.  For a variable: 0 for a number,
-  otherwise the width in bytes of a string (1 to 32767).  For a format: the
+  otherwise the width in bytes of a string (at most the engine's widest
+  string where its profile gives it: 32767 for the reference engine).  For a format: the
   engine's format type code (5 F, 3 COMMA, 4 DOLLAR, 6 N, 17 E, 20 DATE,
   22 TIME, 23 DATETIME; 1 A or 2 AHEX for strings).}
 \item{index}{a single whole number: the 1-based position the new variable

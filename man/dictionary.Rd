@@ -55,13 +55,15 @@ vorn_define_variables(names, types)
   zero-length vector removes the attribute.}
 \item{label, counted_value}{single strings: a multiple-response set's label
   and counted value.}
-\item{kind}{a multiple-response set's kind: 1 for dichotomies, 2 for
-  categories.}
+\item{kind}{a multiple-response set's kind, the engine's number for it: for
+  the reference engine 1 for dichotomies, 2 for categories (the engine
+  profile's \code{mr_set_kinds}, \code{\link{vorn_engine_profile}}).}
 \item{variables}{the set's variables in \code{dataset}: names or 1-based
   positions.}
 \item{names}{a character vector: the names of the new variables.}
 \item{types}{whole numbers, one per name or one for all: 0 for a number,
-  the width in bytes (1 to 32767) for a string.}
+  the width in bytes for a string (at most the widest string of the
+  engine's profile, 32767 for the reference engine).}
 \item{x}{an object to print.}
 \item{...}{ignored.}
 }
@@ -81,10 +83,14 @@ and \code{decimals} of the display format, named.
 \code{vorn_missing_values} returns an object of class
 \code{"vorn_missing_values"}: a list of \code{variable} (the name),
 \code{values} (the discrete missing values, numbers or texts),
-\code{range} (\code{c(low, high)} or \code{NULL}) and \code{format} (the
-engine's code: 0 none, 1 to 3 discrete values, -2 a range, -3 a range and
-one value); \code{values} and \code{range} are the arguments
-\code{\link{vorn_set_missing_values}} takes.
+\code{range} (\code{c(low, high)} or \code{NULL}), \code{format} (the
+engine's code; for the reference engine 0 none, 1 to 3 discrete values, -2
+a range, -3 a range and one value) and \code{raw} (the three values as the
+engine gives them); \code{values} and \code{range} are the arguments
+\code{\link{vorn_set_missing_values}} takes.  The codes are the engine's:
+they are read by the engine profile's \code{missing_formats}
+(\code{\link{vorn_engine_profile}}), and where it gives none, \code{values}
+and \code{range} are \code{NULL}.
 \code{vorn_attributes} and \code{vorn_file_attributes} return named lists
 of character vectors; \code{vorn_mr_sets} a named list of objects of class
 \code{"vorn_mr_set"} (lists of \code{label}, \code{kind},

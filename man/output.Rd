@@ -56,7 +56,9 @@ vorn_output_html()
 \item{subtype}{a single string: a table's subtype (template name).}
 \item{hide_from_outline}{\code{TRUE} or \code{FALSE}: whether the table is
   left out of the outline.}
-\item{place}{\code{"row"}, \code{"column"} or \code{"layer"}.}
+\item{place}{\code{"row"}, \code{"column"} or \code{"layer"}, which the engine
+  profile turns into the engine's number (\code{\link{vorn_engine_profile}}); where
+  the profile gives no such numbers, the engine's number itself.}
 \item{position}{a single whole number: the dimension's position within its
   place, outermost first.}
 \item{hide_name, hide_labels}{\code{TRUE} or \code{FALSE}: whether the
@@ -130,7 +132,10 @@ or cell with footnotes lists their markers in its attribute
 \code{vorn_output_html} writes the output as an HTML page and returns its
 path: \file{vorn-output.html} in the folder set by
 \code{\link{vorn_set_temp_folder}}, else in \env{TMPDIR}.  Only the
-reference engine writes such a page; another engine gives code 9000.
+reference engine writes such a page; with another engine it raises a
+\code{"vorn_invalid_argument"} condition that says so.  The package asks
+the engine for the page through the reference engine's own extension,
+never by loading the engine a second time.
 \code{\link{vorn_view_output}} shows it.
 }
 \value{

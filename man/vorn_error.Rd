@@ -31,21 +31,30 @@ The three kinds, each the first class of the condition:
   engine or by the package's native library.}
 }
 Each condition carries \code{code} (an integer), \code{meaning} (the
-code's meaning from \code{vorn_codes()}) and as its call the call of the
-package function the user called, also when the failure happened in a
-function it called in turn.  Its message reads
-\code{"vorn_read_cases(): there is no active dataset (code 14)"}, followed
-for some conditions by a colon and details.
+code's meaning from \code{vorn_codes()}, or \code{NA} for an engine code
+whose meaning the engine profile in use does not give,
+\code{\link{vorn_engine_profile}}) and as its call the call of the package
+function the user called, also when the failure happened in a function it
+called in turn; R shows that call before the message.  The message reads
+\code{"there is no active dataset (code 14)"}, followed for some conditions
+by a colon and details; for a code without a known meaning it says so and
+names the profile in use.
+
+The engine's codes are the engine's own: the reference engine's meanings
+apply only to it (its profile is used when it is the engine loaded), and
+another engine's come from the profile set for it.
 
 Handle the conditions with \code{\link{tryCatch}} by class: \code{vorn_error}
 for every failure, or one of the three kinds.
 }
 \value{
 \code{vorn_codes} returns a data frame with one row per code: \code{code}
-(integer), \code{meaning} (text) and \code{source} (\code{"library"} for
-the package's own codes, \code{"engine"} for the codes the reference
-engine documents).  Codes 67 and 1900 mark conditions of reading that the
-package handles itself; they are listed so that every code has a meaning.
+(integer), \code{meaning} (text) and \code{source}: \code{"library"} for
+the package's own codes, \code{"contract"} for the codes 67 and 1900 of
+the case-batch functions that every engine shares (conditions of reading
+that the package handles itself, listed so that every code has a
+meaning), and the name of the engine profile in use for the engine's
+codes it gives (none for the contract-only profile).
 }
 \examples{
 vorn_use_reference_engine()

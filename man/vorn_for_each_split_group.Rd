@@ -33,6 +33,10 @@ would give at its place.  The engine's case cursor stays open while
 (the engine refuses a second cursor); it is removed when the last group has
 been handled and also when \code{FUN} fails.  An error of \code{FUN} is
 passed on unchanged.
+
+A group ends where the engine's case-batch function answers anything but
+0 or 1900, as for \code{\link{vorn_read_cases}}: a failure of that function
+part way through a group cannot be told from the group's end.
 }
 \value{
 A list of the values \code{FUN} returned, one per group in the order of

@@ -36,15 +36,20 @@ vorn_read_split_groups(variables = NULL, keep_user_missing = FALSE,
   with the value labels 0 \code{"FALSE"} and 1 \code{"TRUE"} (and no
   others), nominal or ordinal, becomes a logical vector.}
 \item{dates}{\code{TRUE} or \code{FALSE}: whether a numeric variable of
-  format DATE becomes \code{Date} and one of format DATETIME
-  \code{POSIXct} in UTC.}
+  a date format becomes \code{Date} and one of a date-time format
+  \code{POSIXct} in UTC, as the engine profile in use says which formats
+  those are and where the engine's dates start
+  (\code{\link{vorn_engine_profile}}); without a profile that says, dates
+  stay numbers.}
 \item{variable_labels}{\code{TRUE} or \code{FALSE}: whether a variable's
   label becomes the column's \code{"label"} attribute.}
 }
 \details{
 The engine holds numbers (doubles) and texts.  What else a column was is
 kept in its variable's dictionary, which \code{\link{vorn_create_dataset_from}}
-writes and these functions read:
+writes and these functions read.  With the reference engine (the formats,
+levels and dates below are its own; another engine's come from its
+profile, \code{\link{vorn_engine_profile}}):
 
 \tabular{llll}{
   \strong{R column written} \tab \strong{engine variable} \tab \strong{dictionary} \tab \strong{R column read back} \cr
@@ -82,13 +87,23 @@ label becomes a level of its own, its number as text, in its place among
 the values (so that the groups of \code{vorn_read_split_groups} may have
 levels their labels do not name).  A variable in which two values share a
 label stays numeric; so does every variable of level scale or unknown,
-with or without labels.  String variables stay texts.  The engine's date
-formats are DATE and DATETIME, values in seconds from 1970-01-01 00:00:00;
-format TIME (a duration in seconds) stays a number.
+with or without labels.  String variables stay texts.  The reference
+engine's date formats are DATE and DATETIME, values in seconds from
+1970-01-01 00:00:00; its format TIME (a duration in seconds) stays a
+number.
 
 The dictionary is read once per call, before the cases: the conversions
 cost a few queries per variable, and columns that are not converted are
 not copied.
+
+Reading ends where the engine says that no further case follows: any
+answer of its case-batch function but 0 (a case) and 1900 (fetch the next
+batch) ends the data, or the split group.  The engine's contract has no
+other answer for that, so a batch function that fails part way through
+cannot be told from the end of the data: the cases read before it are
+returned without a condition.  A failing cell read, a failing dictionary
+query or a first batch of a split group that the engine refuses do raise
+a condition.
 }
 \value{
 \code{vorn_read_cases}: a data frame with one column per variable, named by
@@ -105,8 +120,8 @@ Every argument is checked before the engine is called; a wrong one (not a
 flag, a position outside the dataset, a name the dataset does not have,
 \code{TRUE} for \code{variables}) raises a condition of class
 \code{"vorn_invalid_argument"}.  A code from the engine raises a
-\code{"vorn_engine_error"} (such as code 14 when there is no active
-dataset), a missing engine a \code{"vorn_not_loaded"}; all three are
+\code{"vorn_engine_error"} (with the reference engine, code 14 when there
+is no active dataset), a missing engine a \code{"vorn_not_loaded"}; all three are
 \code{"vorn_error"} conditions carrying the code and its meaning, see
 \code{\link{vorn_error}}.
 }

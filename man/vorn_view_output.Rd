@@ -27,8 +27,8 @@ The page's path, invisibly.
 }
 \section{Conditions}{
 An \code{open} that is not a function raises a
-\code{"vorn_invalid_argument"} condition; an engine without the page a
-\code{"vorn_engine_error"} with code 9000; see \code{\link{vorn_error}}.
+\code{"vorn_invalid_argument"} condition, and so does an engine without
+the page; see \code{\link{vorn_error}}.
 }
 \examples{
 vorn_use_reference_engine()

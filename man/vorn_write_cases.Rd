@@ -4,9 +4,9 @@
 \title{Write a data frame into the engine, all or nothing}
 \description{
 Inside a data step, make a dataset of a data frame, with a dictionary that
-keeps what its columns were, or write a data frame's rows as the cases of a
-dataset that has none yet.  Both check everything they can before the
-engine changes anything.
+keeps what its columns were, or write a data frame's rows as the first
+cases of a dataset.  Both check everything they can before the engine
+changes anything.
 }
 \usage{
 vorn_create_dataset_from(dataset, data, replace = FALSE, activate = FALSE)
@@ -29,10 +29,14 @@ column, with the dictionary of the type table in
 for factors and logicals, the variable label from the \code{"label"}
 attribute), and writes the rows as cases 1 to \code{nrow(data)}.  Before
 the engine is asked anything it checks that \code{data} has columns, that
-every column name is a variable name of the engine (1 to 64 bytes, no
-blanks or control characters) and that no two are equal when case is
-ignored, that every column is of a type above, that every text is at most
-32767 bytes long and every \code{"label"} attribute a single text.  When
+no two column names are equal, that every column is of a type above and
+every \code{"label"} attribute a single text, and, as far as the engine
+profile in use gives the engine's rules (\code{\link{vorn_engine_profile}};
+for the reference engine: 1 to 64 bytes, no blanks or control characters,
+case ignored, texts of at most 32767 bytes), that every column name is a
+variable name of the engine and every text fits.  \code{Date} and
+\code{POSIXct} columns need the profile's date formats and origin; without
+them they are refused.  When
 the engine refuses a step anyway, the half-made dataset is closed and the
 condition is signalled; the dataset that was active before stays active,
 since the new one is activated only once it is complete.  With
@@ -44,14 +48,15 @@ active dataset, none is active afterwards).
 the same name (\code{data} needs one column per variable and no other; the
 order of the columns does not matter).  A numeric variable takes double,
 integer, logical (1 and 0), factor (its codes), \code{Date} and
-\code{POSIXct} columns (seconds from 1970-01-01, as in the type table); a
-string variable takes character and factor (its levels) columns, none of
-whose texts may be wider than the variable.  The dataset must hold no
-cases: the engine's writer puts the rows at case positions 1, 2, ...,
-before any cases there are, so writing into a dataset with cases is refused
-rather than reordering them (write all rows in one call, or make the
-dataset with \code{vorn_create_dataset_from}).  All of this is checked
-before the first case is written; the dictionary is left as it is.  When
+\code{POSIXct} columns (in the engine's date values, as its profile gives
+them); a string variable takes character and factor (its levels) columns,
+none of whose texts may be wider than the variable.  The rows become cases
+1 to \code{nrow(data)} (the engine's case indices 0 onward), inserted
+before any cases the dataset holds already: the engine tells how many
+cases only the active dataset has, so \code{vorn_write_cases} does not
+look for them and cannot append.  Write into a dataset without cases
+(or write all rows in one call) to have just these rows.  All of this is
+checked before the first case is written; the dictionary is left as it is.  When
 the engine refuses a cell anyway, part way through, the cases before it
 stay (the engine offers no way to remove a case) and the condition says
 so.
@@ -67,10 +72,10 @@ while the text \code{"NA"} is written as it is.
 An argument that does not fit signals a condition of class
 \code{"vorn_invalid_argument"} naming the argument (\code{dataset} or
 \code{data}); a refusal of the engine one of class
-\code{"vorn_engine_error"} with its \code{code} and \code{meaning} (code
-10 when no data step is open, 11 for an unknown dataset, 15 for a name
-taken without \code{replace}); both inherit \code{"vorn_error"}, see
-\code{\link{vorn_error}}.
+\code{"vorn_engine_error"} with its \code{code} and \code{meaning} (for
+the reference engine code 10 when no data step is open, 11 for an unknown
+dataset, 15 for a name taken without \code{replace}); both inherit
+\code{"vorn_error"}, see \code{\link{vorn_error}}.
 }
 \seealso{\code{\link{vorn_read_cases}}, \code{\link{vorn_data_step}}}
 \examples{

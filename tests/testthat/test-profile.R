@@ -102,6 +102,8 @@ test_that("with the contract-only profile nothing borrows the reference engine's
   mv <- vorn_missing_values("x")
   expect_null(mv$values)
   expect_length(mv$raw, 3L)
+  # The output page is the reference engine's only.
+  expect_error(vorn_output_html(), "writes none", class = "vorn_invalid_argument")
 })
 
 test_that("a set of variables names each variable once", {

@@ -1,0 +1,130 @@
+\name{vorn_engine_profile}
+\alias{vorn_engine_profile}
+\alias{vorn_contract_profile}
+\alias{vorn_reference_profile}
+\alias{vorn_set_engine_profile}
+\alias{vorn_get_engine_profile}
+\alias{print.vorn_engine_profile}
+\title{Engine profiles: what an engine does where its contract leaves it free}
+\description{
+The package works with any engine that keeps the engine's contract: its
+functions, the forms of their results, the codes 0, 67 and 1900 of its
+case-batch functions, the missing-value flags, the variable types (0 a
+number, else a string's width), the measurement-level codes and the value
+labels.  Everything else is the engine's own choice: what its other codes
+mean, which display formats are dates and where its dates start, how it
+names variables, how wide a string may be, the words it takes for
+measurement levels, its codes for missing-value definitions, kinds of
+multiple-response sets and places of pivot-table dimensions.
+
+An engine profile says what one engine does there.  The profile in use is
+the one set with \code{vorn_set_engine_profile}, or else the one the
+package knows for the loaded engine: the reference engine's
+(\code{vorn_reference_profile()}) when the engine installed with the
+package is loaded, and for any other engine the contract-only profile
+(\code{vorn_contract_profile()}), which knows nothing beyond the contract.
+}
+\usage{
+vorn_engine_profile(name, codes = NULL, date_types = integer(),
+                    datetime_types = integer(), number_format = NULL,
+                    date_format = NULL, datetime_format = NULL,
+                    date_origin = NULL, seconds_per_unit = 1,
+                    name_bytes = NULL, names_ignore_case = NA,
+                    name_forbidden = NULL, dataset_name_bytes = NULL,
+                    widest_string = NA, measurement_levels = NULL,
+                    missing_formats = NULL, mr_set_kinds = NULL,
+                    dimension_places = NULL, output_page = FALSE)
+vorn_contract_profile()
+vorn_reference_profile(dialect = "standard")
+vorn_set_engine_profile(profile)
+vorn_get_engine_profile()
+}
+\arguments{
+\item{name}{whose conventions these are: a non-empty text.}
+\item{codes}{the meanings of the engine's codes: a data frame with the
+  columns \code{code} (whole numbers) and \code{meaning} (texts), or
+  \code{NULL} for none.}
+\item{date_types, datetime_types}{the format types (format integer 1) of
+  the numeric variables read as \code{Date} and as \code{POSIXct}.}
+\item{number_format}{the format type of the plain number format that
+  integer, logical and factor columns get when written, or \code{NULL}.}
+\item{date_format, datetime_format}{format type and width that written
+  \code{Date} and \code{POSIXct} columns get, or \code{NULL}.}
+\item{date_origin, seconds_per_unit}{the instant of the engine's date value
+  0, a \code{POSIXct} of length 1 (\code{NULL}: not known), and the seconds
+  in one unit of its date values.}
+\item{name_bytes, dataset_name_bytes}{the shortest and longest variable and
+  dataset names in bytes, or \code{NULL}.}
+\item{names_ignore_case}{whether the engine takes names that differ only in
+  ASCII case for one name: \code{TRUE}, \code{FALSE} or \code{NA} (not known).}
+\item{name_forbidden}{a regular expression (of bytes) matching the
+  characters a variable name may not hold, or \code{NULL}.}
+\item{widest_string}{the widest string variable in bytes, or \code{NA}.}
+\item{measurement_levels}{the texts the engine takes for the levels, named
+  \code{unknown}, \code{nominal}, \code{ordinal} and \code{scale}, or \code{NULL}.}
+\item{missing_formats}{the engine's missing-value format codes, named
+  \code{none}, \code{one}, \code{two}, \code{three} (discrete values),
+  \code{range} and \code{range_one} (a range and one value), or \code{NULL}.}
+\item{mr_set_kinds}{the engine's numbers of the kinds of multiple-response
+  sets, named \code{dichotomies} and \code{categories}, or \code{NULL}.}
+\item{dimension_places}{the engine's numbers of the places of a pivot-table
+  dimension, named \code{row}, \code{column} and \code{layer}, or \code{NULL}.}
+\item{output_page}{whether the engine writes the output page of
+  \code{\link{vorn_output_html}} (the reference engine's own).}
+\item{dialect}{\code{"standard"}, or \code{"alternate"} for the reference
+  engine's second dialect (loaded with \env{VORNREF_DIALECT} set to
+  \code{"alternate"}), whose codes and conventions differ from the usual
+  ones wherever the contract allows, for trying code against an engine
+  that is not the usual one.}
+\item{profile}{a profile, or \code{NULL} to go back to the profile the
+  package knows for the loaded engine.}
+}
+\details{
+What the functions do with what a profile does not give:
+\itemize{
+\item An engine's code is reported as that code, without a meaning: the
+  condition's \code{meaning} is \code{NA} (\code{\link{vorn_error}}).
+\item Numeric variables of a date format are read as the numbers the engine
+  holds; \code{Date} and \code{POSIXct} columns are refused when written,
+  with a message that says to set a profile.
+\item Integer, logical and factor columns are written without a display
+  format or measurement level (the engine's defaults apply); their value
+  labels, which the contract has, are written, but a factor is read back as
+  a factor only when the engine gives its variable a nominal or ordinal level.
+\item Names are looked up as written, and the engine alone judges new names
+  and string widths: its own code reports what it refuses.
+\item Missing values are read with their format code and the three values
+  as the engine gives them; setting them needs the profile's codes.
+\item A dimension's place is given as the engine's number.
+}
+Where the contract itself says what a value means (factors from value
+labels and levels, logicals from 0/1 labels, variable labels, \code{NA} for
+missing values) every engine is treated alike.
+}
+\value{
+\code{vorn_engine_profile}, \code{vorn_contract_profile},
+\code{vorn_reference_profile}, \code{vorn_get_engine_profile}: an object of
+class \code{"vorn_engine_profile"}, a list of the fields above.
+\code{vorn_set_engine_profile}: the profile set before (or \code{NULL}),
+invisibly.  Wrong arguments raise a \code{"vorn_invalid_argument"} condition.
+}
+\seealso{\code{\link{vorn_error}}, \code{\link{vorn_read_cases}}}
+\examples{
+vorn_use_reference_engine()
+vorn_get_engine_profile()
+
+# A closed engine whose codes 11 and 14 are known, its dates counted in
+# seconds from 1582-10-14 in format types 20 (date) and 22 (date-time).
+mine <- vorn_engine_profile(
+  "my engine", codes = data.frame(code = c(11, 14),
+                                  meaning = c("no such dataset", "no active dataset")),
+  date_types = 20L, datetime_types = 22L, date_format = c(20L, 11L),
+  datetime_format = c(22L, 20L), date_origin = as.POSIXct("1582-10-14", tz = "UTC"))
+mine
+
+# The contract alone: engine codes keep no borrowed meaning.
+old <- vorn_set_engine_profile(vorn_contract_profile())
+e <- tryCatch(vorn_set_active("none such"), vorn_error = function(e) e)
+c(e$code, e$meaning)
+vorn_set_engine_profile(old)
+}
