@@ -121,9 +121,13 @@ vorn_set_variable_format <- function(dataset, variable, type, width, decimals = 
 
 measurement_levels <- c("unknown", "nominal", "ordinal", "scale")
 
+# The level as a word of the four; the engine takes the text its profile
+# gives for it, or, where the profile gives none, the word itself.
 vorn_set_measurement_level <- function(dataset, variable, level) {
   v <- dataset_variable(dataset, variable)
   level <- check_choice(level, "level", measurement_levels)
+  texts <- vorn_get_engine_profile()$measurement_levels
+  if (!is.null(texts)) level <- texts[[level]]
   r <- .C(ext_SetVarMeasurementLevelInDS, v$dataset, v$index, level, err = 0L)
   invisible(check_code(r$err))
 }
