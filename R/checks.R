@@ -9,6 +9,10 @@ describe <- function(x) {
   if (is.null(x)) return("NULL")
   if (is.function(x)) return("a function")
   if (is.data.frame(x)) return("a data frame")
+  if (is.matrix(x) || is.array(x)) {
+    return(with_article(sprintf("%s %s of %s", typeof(x), if (is.matrix(x)) "matrix" else "array",
+                                paste(dim(x), collapse = " x "))))
+  }
   kind <- if (is.factor(x)) "factor" else if (is.list(x)) "list" else if (is.atomic(x)) {
     paste(typeof(x), "vector")
   } else typeof(x)
@@ -17,7 +21,12 @@ describe <- function(x) {
     value <- if (is.character(x)) shown_text(x) else format(x)
     return(sprintf("%s (%s)", value, kind))
   }
-  sprintf("a %s of length %d", kind, length(x))
+  with_article(sprintf("%s of length %d", kind, length(x)))
+}
+
+# "a" or "an" before a phrase, as its first letter sounds.
+with_article <- function(phrase) {
+  paste(if (grepl("^[aeiou]", phrase)) "an" else "a", phrase)
 }
 
 # A text as messages show it: quoted, cut after 40 characters, or only

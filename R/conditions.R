@@ -64,24 +64,66 @@ stop_invalid <- function(argument, problem) {
 
 # What the loader tried: the library path is VORN_HOME's value with the
 # file name glued on, so a missing trailing separator names another file.
+# Where no engine was found, the reference engine is offered for trying
+# the package.
 not_loaded_detail <- function() {
   home <- Sys.getenv("VORN_HOME", unset = NA)
+  try_reference <- paste("to try the package without the Vorn engine, call",
+                         "vorn_use_reference_engine() first")
   if (is.na(home)) {
     return(sprintf(paste("VORN_HOME is not set, so \"%s\" was looked for on",
-                         "the system's library search path"), engine_library_name()))
+                         "the system's library search path; %s"),
+                   engine_library_name(), try_reference))
   }
   path <- engine_library_path(home)
   text <- sprintf("VORN_HOME is \"%s\", so the library tried is \"%s\"", home, path)
-  text <- paste0(text, if (file.exists(path)) {
-    ", which exists but could not be loaded or lacks functions the package needs"
-  } else {
-    ", which does not exist"
-  })
+  named_file <- nzchar(home) && !dir.exists(home) && file.exists(home)
+  if (file.exists(path)) {
+    return(sprintf("%s, which exists but %s", text, library_problem(path)))
+  }
+  text <- paste0(text, ", which does not exist")
+  if (named_file) {
+    folder <- dirname(home)
+    return(sprintf("%s; VORN_HOME names a file, but must name the folder that holds the engine's library, with a trailing separator (\"%s%s\")",
+                   text, folder, .Platform$file.sep))
+  }
   if (nzchar(home) && !grepl("[/\\\\]$", home)) {
     text <- sprintf("%s; VORN_HOME lacks its trailing separator (\"%s%s\")",
                     text, home, .Platform$file.sep)
   }
-  text
+  paste0(text, "; ", try_reference)
+}
+
+# Why a library file that exists could not be used, as far as its first
+# bytes tell.
+library_problem <- function(path) {
+  size <- file.size(path)
+  if (is.na(size) || size == 0) return("is empty")
+  head <- readBin(path, "raw", n = 20L)
+  elf <- length(head) >= 20L && identical(head[1:4], as.raw(c(0x7f, 0x45, 0x4c, 0x46)))
+  pe <- length(head) >= 2L && identical(head[1:2], as.raw(c(0x4d, 0x5a)))
+  if (!elf && !pe) return("is not a shared library")
+  windows <- .Platform$OS.type == "windows"
+  if (pe && !windows) return("is a Windows library, which this system cannot load")
+  if (elf && windows) return("is a library of a Unix-like system, which Windows cannot load")
+  if (elf) {
+    bits <- if (head[5] == as.raw(2)) 64L else 32L
+    machine <- readBin(head[19:20], "integer", size = 2L, endian =
+                         if (head[6] == as.raw(2)) "big" else "little", signed = FALSE)
+    ours <- 8L * .Machine$sizeof.pointer
+    if (bits != ours) {
+      return(sprintf("is a %d-bit library, which this %d-bit R cannot load", bits, ours))
+    }
+    known <- c("62" = "x86-64", "183" = "AArch64", "3" = "x86", "40" = "ARM")
+    arch <- known[as.character(machine)]
+    here <- R.version$arch
+    same <- (identical(unname(arch), "x86-64") && here %in% c("x86_64", "amd64")) ||
+      (identical(unname(arch), "AArch64") && here %in% c("aarch64", "arm64"))
+    if (!is.na(arch) && !same) {
+      return(sprintf("is a library for %s, not for this machine (%s)", arch, here))
+    }
+  }
+  "could not be loaded or lacks functions the package needs"
 }
 
 # The frame of the package function the user called: from the innermost

@@ -249,7 +249,7 @@ existing_dataset_columns <- function(data, variables, dataset, utf8, profile) {
     if (!fits) {
       stop_invalid("data", sprintf(
         "column \"%s\" is %s, which does not fit the %s variable \"%s\"", name,
-        if (kind == "ordered") "an ordered factor" else paste("a", kind, "column"),
+        if (kind == "ordered") "an ordered factor" else with_article(paste(kind, "column")),
         if (type == 0L) "numeric" else "string", name))
     }
     values <- engine_values(x, kind, type, utf8, profile)

@@ -20,9 +20,20 @@ vorn_reference_engine <- function() {
   paste0(normalizePath(folder, winslash = separator), separator)
 }
 
+# An engine loaded already stays loaded: the package's library looks at
+# VORN_HOME only while no engine is loaded.  So after setting VORN_HOME the
+# engine is asked who it is; another engine's staying in use is said, not
+# passed over.
 vorn_use_reference_engine <- function() {
   home <- vorn_reference_engine()
   old <- Sys.getenv("VORN_HOME", unset = NA)
   Sys.setenv(VORN_HOME = home)
+  if (is.na(loaded_engine()) && !is.na(old)) {
+    stop(make_condition(8012L, sprintf(paste(
+      "another engine is loaded already (VORN_HOME was \"%s\"), and it stays in use",
+      "until R restarts or the package is unloaded; VORN_HOME now names the reference",
+      "engine, which the next session will load"), old),
+      class = c("vorn_engine_in_use", "vorn_invalid_argument")))
+  }
   invisible(old)
 }

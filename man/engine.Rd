@@ -21,9 +21,13 @@ must end with a path separator. \code{vorn_reference_engine} returns the
 folder in that form, ready to be the value of \env{VORN_HOME}.
 
 \env{VORN_HOME} is read whenever the engine is not loaded: an engine that
-is loaded already stays in use until the package is unloaded, so call
-\code{vorn_use_reference_engine} before the first call that needs the
-engine.
+is loaded already stays in use until R restarts (or the package is
+unloaded), whatever \env{VORN_HOME} says afterwards.  So set it, or call
+\code{vorn_use_reference_engine}, before the first call that needs the
+engine.  \code{vorn_use_reference_engine} checks which engine answers
+after it has set \env{VORN_HOME}: when another engine is loaded already it
+raises a condition of class \code{"vorn_engine_in_use"} (also a
+\code{"vorn_invalid_argument"}) saying that the engine in use stays.
 }
 \value{
 \code{vorn_reference_engine}: the folder of the installed reference engine,

@@ -109,4 +109,38 @@ test_that("the not-loaded message says what was tried", {
   r <- not_loaded_message(NA_character_)
   expect_identical(r$code, 8011L)
   expect_match(r$message, "VORN_HOME is not set", fixed = TRUE)
+  expect_match(r$message, "vorn_use_reference_engine()", fixed = TRUE)
+})
+
+test_that("the not-loaded message says what is wrong with the file it found", {
+  skip_if_no_engine()
+  library_in <- function(bytes) {
+    folder <- file.path(tempfile("home"), "")
+    dir.create(folder)
+    writeBin(bytes, file.path(folder, "vornxd_p32.dll"))
+    folder
+  }
+  elf <- function(class, machine) {
+    c(as.raw(c(0x7f, 0x45, 0x4c, 0x46, class, 1)), as.raw(rep(0, 12)),
+      writeBin(machine, raw(), size = 2L, endian = "little"), as.raw(rep(0, 40)))
+  }
+  cases <- list(
+    list(bytes = raw(), says = "which exists but is empty"),
+    list(bytes = charToRaw("not a library at all"), says = "is not a shared library"),
+    list(bytes = c(charToRaw("MZ"), as.raw(rep(0, 60))), says = "is a Windows library"),
+    list(bytes = elf(1L, 3L), says = "is a 32-bit library"))
+  if (R.version$arch == "x86_64") {
+    cases[[5]] <- list(bytes = elf(2L, 183L), says = "is a library for AArch64")
+  }
+  for (case in cases) {
+    r <- not_loaded_message(library_in(case$bytes))
+    expect_identical(r$code, 8011L)
+    expect_match(r$message, case$says, fixed = TRUE, info = case$says)
+  }
+  # VORN_HOME naming the library itself: the folder that holds it is advised.
+  home <- library_in(raw())
+  r <- not_loaded_message(file.path(home, "vornxd_p32.dll"))
+  expect_match(r$message, sprintf("must name the folder that holds the engine's library, with a trailing separator (\"%s/\")",
+                                  sub("/$", "", home)), fixed = TRUE)
+  expect_no_match(r$message, "vornxd_p32.dll/\"", fixed = TRUE)
 })

@@ -30,3 +30,17 @@ test_that("with VORN_HOME unset, the engine loads once pointed at the reference 
   expect_identical(r$before$code, 8011L)
   expect_type(r$after, "logical")
 })
+
+test_that("vorn_use_reference_engine says when another engine stays in use", {
+  skip_if_no_tools()
+  r <- run_fresh(function(home) {
+    Sys.setenv(VORN_HOME = home)
+    library(vorn)
+    vorn_unicode()  # loads the other engine
+    e <- tryCatch(vorn_use_reference_engine(), vorn_error = function(e) e)
+    list(class = class(e), message = conditionMessage(e), home = Sys.getenv("VORN_HOME"))
+  }, args = list(home = tools_path("partial", "")))
+  expect_identical(r$class[1:2], c("vorn_engine_in_use", "vorn_invalid_argument"))
+  expect_match(r$message, "stays in use until R restarts", fixed = TRUE)
+  expect_identical(r$home, vorn_reference_engine())
+})

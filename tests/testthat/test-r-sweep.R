@@ -129,7 +129,12 @@ wrong_type <- function(valid) {
 bad_values <- list(
   "NULL" = function(valid) NULL,
   "zero-length" = function(valid) if (is.atomic(valid) && !is.null(valid)) valid[0] else character(),
+  # Each typed NA, which do.call writes into the call itself: the
+  # condition's message is built from that call.
   "NA" = function(valid) NA,
+  "NA_character_" = function(valid) NA_character_,
+  "NA_real_" = function(valid) NA_real_,
+  "NA_integer_" = function(valid) NA_integer_,
   "wrong type" = wrong_type,
   "list" = function(valid) list(1, "a"),
   "function" = function(valid) function(...) NULL,
