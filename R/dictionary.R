@@ -20,23 +20,70 @@ vorn_variable_names <- function() {
 }
 
 # One vectorised query per column over every variable of the active
-# dataset; each result ends with its code.
+# dataset; each result ends with its code.  Types are words ("numeric",
+# "string(8)") beside the width in bytes (0 for a number); the value labels
+# and missing values of the variables that have them go with the table,
+# for its print method.
 vorn_dictionary <- function() {
   indices <- all_variables()
-  data.frame(
+  width <- text_list_result(.Call(ext_GetVarTypes, indices, integer(1)))
+  d <- data.frame(
     name = text_list_result(.Call(ext_GetVarNames, indices, integer(1))),
-    type = text_list_result(.Call(ext_GetVarTypes, indices, integer(1))),
+    type = ifelse(width == 0L, "numeric", sprintf("string(%d)", width)),
+    width = width,
     label = text_list_result(.Call(ext_GetVarLabels, indices, integer(1))),
     format = text_list_result(.Call(ext_GetVarFormats, indices, integer(1))),
     measure = text_list_result(.Call(ext_GetVarMeasurementLevels, indices, integer(1))),
     stringsAsFactors = FALSE)
+  labels <- lapply(seq_along(indices) - 1L, function(i) vorn_value_labels(i + 1L))
+  missing <- lapply(seq_along(indices), vorn_missing_values)
+  has_labels <- vapply(labels, nrow, 0L) > 0L
+  # A definition whose code the profile does not give is shown as it is.
+  has_missing <- vapply(missing, function(m) {
+    is.null(m$values) || length(m$values) > 0L || !is.null(m$range)
+  }, TRUE)
+  structure(d, class = c("vorn_dictionary", "data.frame"),
+            value_labels = structure(labels[has_labels], names = d$name[has_labels]),
+            missing_values = structure(missing[has_missing], names = d$name[has_missing]))
 }
 
+print.vorn_dictionary <- function(x, ...) {
+  print(structure(x, class = "data.frame", value_labels = NULL, missing_values = NULL), ...)
+  shown <- function(v) if (is.character(v)) encodeString(v, quote = "\"") else format(v)
+  labels <- attr(x, "value_labels")
+  if (length(labels)) {
+    cat("Value labels:\n")
+    for (name in names(labels)) {
+      l <- labels[[name]]
+      cat(sprintf("  %s: %s\n", name, paste(shown(l$value), shown(l$label), collapse = ", ")))
+    }
+  }
+  missing <- attr(x, "missing_values")
+  if (length(missing)) {
+    cat("Missing values:\n")
+    for (name in names(missing)) {
+      cat(sprintf("  %s: %s\n", name, sub("^<missing values of [^>]*> ", "",
+                                          utils::capture.output(print(missing[[name]])))))
+    }
+  }
+  invisible(x)
+}
+
+# The three format integers, with the format as the engine spells it.
 vorn_variable_format <- function(variable) {
-  r <- .C(ext_GetVariableFormatType, unname(variable_index(variable)),
-          type = 0L, width = 0L, decimals = 0L, err = 0L)
+  index <- unname(variable_index(variable))
+  r <- .C(ext_GetVariableFormatType, index, type = 0L, width = 0L, decimals = 0L, err = 0L)
   check_code(r$err)
-  c(type = r$type, width = r$width, decimals = r$decimals)
+  spelled <- .C(ext_GetVariableFormat, format = "", index, err = 0L)
+  check_code(spelled$err)
+  structure(c(type = r$type, width = r$width, decimals = r$decimals),
+            format = spelled$format, class = "vorn_format")
+}
+
+print.vorn_format <- function(x, ...) {
+  cat(sprintf("<format> %s (type %d, width %d, decimals %d)\n", attr(x, "format"),
+              x[["type"]], x[["width"]], x[["decimals"]]))
+  invisible(x)
 }
 
 vorn_weight_variable <- function() {

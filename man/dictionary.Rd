@@ -16,6 +16,8 @@
 \alias{vorn_set_mr_set}
 \alias{vorn_define_variables}
 \alias{print.vorn_missing_values}
+\alias{print.vorn_dictionary}
+\alias{print.vorn_format}
 \alias{print.vorn_mr_set}
 \title{The dictionary of the Vorn engine's datasets}
 \description{
@@ -43,6 +45,8 @@ vorn_set_file_attribute(dataset, name, values)
 vorn_set_mr_set(dataset, name, label, kind, counted_value, variables)
 vorn_define_variables(names, types)
 \method{print}{vorn_missing_values}(x, ...)
+\method{print}{vorn_dictionary}(x, ...)
+\method{print}{vorn_format}(x, ...)
 \method{print}{vorn_mr_set}(x, ...)
 }
 \arguments{
@@ -72,12 +76,19 @@ The queries take one variable each.  \code{vorn_define_variables} defines
 several variables at once and cannot run inside a data step.
 }
 \value{
-\code{vorn_dictionary} returns a data frame with one row per variable and
-the columns \code{name}, \code{type} (0 or the string width), \code{label},
-\code{format} (such as \code{"F8.2"}) and \code{measure} (\code{"unknown"},
-\code{"nominal"}, \code{"ordinal"}, \code{"scale"} or \code{"error"}).
+\code{vorn_dictionary} returns a data frame of class
+\code{"vorn_dictionary"} with one row per variable and the columns
+\code{name}, \code{type} (\code{"numeric"}, or \code{"string(8)"} for a
+string of 8 bytes), \code{width} (0 for a number, else the string's width
+in bytes), \code{label}, \code{format} (as the engine spells it, such as
+\code{"F8.2"}) and \code{measure} (\code{"unknown"}, \code{"nominal"},
+\code{"ordinal"}, \code{"scale"} or \code{"error"}); its print method
+also lists the value labels and missing values of the variables that have
+them (the attributes \code{value_labels} and \code{missing_values}).
 \code{vorn_variable_format} returns the integers \code{type}, \code{width}
-and \code{decimals} of the display format, named.
+and \code{decimals} of the display format, named, of class
+\code{"vorn_format"}, with the format as the engine spells it in the
+attribute \code{format}.
 \code{vorn_value_labels} returns a data frame of \code{value} and
 \code{label}.
 \code{vorn_missing_values} returns an object of class

@@ -64,6 +64,27 @@ test_that("labelled nominal and ordinal numbers read back as factors", {
   expect_identical(vorn_read_cases("g", factors = FALSE)$g, c(2, 9, NA, 1))
 })
 
+test_that("factor levels and logicals do not depend on the order of the engine's labels", {
+  skip_if_no_engine()
+  labels <- c("1 one", "2 two", "3 three")
+  orders <- list(1:3, c(3L, 1L, 2L), 3:1)
+  for (o in orders) {
+    local_rows(c(f = 0, lg = 0), c("3 1", "1 0", "2 1"))
+    engine("dict level ds f 2")
+    engine("dict level ds lg 2")
+    for (l in labels[o]) engine(paste("dict nlabel ds f", l))
+    for (l in if (o[1] == 1L) c("0 FALSE", "1 TRUE") else c("1 TRUE", "0 FALSE")) {
+      engine(paste("dict nlabel ds lg", l))
+    }
+    # The engine gives them in the order they were set.
+    expect_identical(vorn_value_labels("f")$value, as.double(o), info = deparse(o))
+    got <- vorn_read_cases()
+    expect_identical(got$f, factor(c("three", "one", "two"), levels = c("one", "two", "three")),
+                     info = deparse(o))
+    expect_identical(got$lg, c(TRUE, FALSE, TRUE), info = deparse(o))
+  }
+})
+
 test_that("date formats read back as Date and POSIXct in UTC; TIME stays a number", {
   skip_if_no_engine()
   local_rows(c(d = 0, dt = 0, t = 0, f = 0),

@@ -74,7 +74,8 @@ test_that("the engine's rules for a definition reach R as codes", {
 test_that("vorn_define_variables defines and reports failures", {
   local_dictionary()
   vorn_define_variables(c("n1", "s1"), c(0, 3))
-  expect_identical(tail(vorn_dictionary()$type, 2), c(0L, 3L))
+  expect_identical(tail(vorn_dictionary()$type, 2), c("numeric", "string(3)"))
+  expect_identical(tail(vorn_dictionary()$width, 2), c(0L, 3L))
   expect_error(vorn_define_variables("n1", 0), class = "vorn_error")
   expect_identical(vorn_variable_count(), 8L)
 })
