@@ -202,9 +202,10 @@ $(BUILD)/unit/boundary_test: tests/unit/boundary_test.cpp src/backend/loader.cpp
 # of `make unit`.
 .PHONY: engine-unit
 unit: engine-unit
-engine-unit: $(BUILD)/unit/engine_null_test $(BUILD)/unit/engine_batch_test $(ENGINE)
+engine-unit: $(BUILD)/unit/engine_null_test $(BUILD)/unit/engine_batch_test $(BUILD)/unit/engine_dialect_test $(ENGINE)
 	$(BUILD)/unit/engine_null_test
 	$(BUILD)/unit/engine_batch_test
+	$(BUILD)/unit/engine_dialect_test
 
 $(BUILD)/unit/engine_null_test: tests/unit/engine_null_test.cpp tests/unit/engine_module.h src/backend/functions.def | deps
 	mkdir -p $(BUILD)/unit
@@ -214,6 +215,14 @@ $(BUILD)/unit/engine_null_test: tests/unit/engine_null_test.cpp tests/unit/engin
 $(BUILD)/unit/engine_batch_test: tests/unit/engine_batch_test.cpp tests/unit/engine_module.h | deps
 	mkdir -p $(BUILD)/unit
 	$(CXX) -std=c++17 -g -Wall -Wextra -o $@ tests/unit/engine_batch_test.cpp -lgtest -lgtest_main -pthread -ldl
+
+# The engine's two dialects side by side: copies of the engine loaded with
+# VORNREF_DIALECT unset and set to "alternate"; the code table is checked
+# against the code constants of the engine's sources.
+$(BUILD)/unit/engine_dialect_test: tests/unit/engine_dialect_test.cpp tests/unit/engine_module.h src/backend/functions.def | deps
+	mkdir -p $(BUILD)/unit
+	$(CXX) -std=c++17 -g -Wall -Wextra -Isrc -DVORN_ENGINE_SOURCES='"$(CURDIR)/src/engine"' -o $@ \
+	  tests/unit/engine_dialect_test.cpp -lgtest -lgtest_main -pthread -ldl
 
 # ---- Reliability: the loader under Wine, sanitizers, memcheck ----
 

@@ -141,7 +141,8 @@ void* FetchManyCases(int batch_size, int* types, int count, int* err) {
 // 33 at the end of the data.
 //
 // These three run once per case or cell.  While the journal is off and no
-// fault is set, a call is counted and its outputs checked, nothing more.
+// fault is set, a call is counted and its outputs checked, nothing more;
+// its code goes out in the dialect's numbering (reported()).
 VORNREF_PER_CELL int NextCaseBatch(void* handle) {
   if (!quiet()) return noted_next(handle);
   count_call(Fn::NextCaseBatch);

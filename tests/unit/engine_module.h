@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <string>
 
+// The engine's library file.
+inline std::string engine_path() {
+  const char* home = std::getenv("VORN_HOME");
+  return std::string(home != nullptr ? home : "") + "vornxd_p32.dll";
+}
+
 inline void* engine() {
-  static void* module = [] {
-    const char* home = std::getenv("VORN_HOME");
-    const std::string path = std::string(home != nullptr ? home : "") + "vornxd_p32.dll";
-    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  }();
+  static void* module = dlopen(engine_path().c_str(), RTLD_NOW | RTLD_LOCAL);
   return module;
 }
 
