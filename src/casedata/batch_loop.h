@@ -26,13 +26,10 @@ inline constexpr int kBatchBudget = 0xA00000;
 inline constexpr int kShortBatch = 67;    // a usable batch, fewer cases than asked
 inline constexpr int kBatchUsedUp = 1900;  // the batch has no further case
 
-// A long loop takes a user interrupt (Ctrl-C) every this many cases.  The
-// interrupt is an R jump: the loops run inside host::Unwind::run(), so the
-// guards give the cursor, the batch and the buffers back on the way out.
-inline constexpr int kInterruptEvery = 4096;
-inline void poll_interrupt(R_xlen_t cases) {
-  if (cases % kInterruptEvery == kInterruptEvery - 1) R_CheckUserInterrupt();
-}
+// The readers' loops take a user interrupt through host::poll_interrupt():
+// they run inside host::Unwind::run(), so the guards give the cursor, the
+// batch and the buffers back on the way out.
+using host::poll_interrupt;
 
 // Calloc'd scratch of one read, freed with the object.  String variables
 // get one zero-filled buffer of width + 1 bytes each, reused for every

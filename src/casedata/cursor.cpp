@@ -20,11 +20,11 @@ constexpr std::size_t kPlainBuffer = 1 << 20;
 // buffer, and one that R cannot allocate reports 8013 before the engine is
 // called.
 void ext_GetStringValue(int* index, char** value, int* length, int* missing, int* err) {
+  if (!host::ensure_loaded(err, GetStringValue)) return;
   if (*length < 0) {
     *err = codes::kInvalidArgument;
     return;
   }
-  if (!host::ensure_loaded(err, GetStringValue)) return;
   const std::size_t size = static_cast<std::size_t>(*length) + 1;
   if (size > kPlainBuffer && !host::can_allocate(size)) {
     *err = codes::kOutOfMemory;

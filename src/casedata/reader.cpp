@@ -110,25 +110,24 @@ SEXP read(const Request& q, Scratch& s, BatchGuard& batch, CursorGuard& cursor,
 
 namespace vorn::entry {
 
-SEXP ext_GetDataFromVORN(SEXP variables, SEXP rowCount, SEXP keepUserMissing,
-                         SEXP missingAsNA, SEXP errv) {
-  int scratch = 0;
-  int* err = host::error_slot(errv, &scratch);
+SEXP ext_GetDataFromVORN(SEXP variables, SEXP row_count, SEXP keep_user_missing,
+                         SEXP missing_as_na, SEXP errv) {
+  host::CallSlot err(errv);
   const bool listed = host::index_list(variables);
   const int n = listed ? static_cast<int>(XLENGTH(variables)) : 0;
-  int rows = NA_INTEGER;
-  int keep = 0;
-  int na = 0;
-  if (!listed || !host::integer_arg(rowCount, &rows) || rows < -1 ||
-      !host::integer_arg(keepUserMissing, &keep) || !host::integer_arg(missingAsNA, &na)) {
-    *err = codes::kInvalidArgument;
-    return host::structured_code(n, *err);
-  }
   if (!host::ensure_loaded(err, GetRowCount, GetVariableType, GetVariableName,
                            MakeCaseCursor, GetVariableCount, FetchManyCases,
                            NextCaseBatch, GetNumericValueBatch, GetStringValueBatch,
                            ClearBatchVornData, HasCursor, RemoveCaseCursor,
                            IsUTF8mode)) {
+    return host::structured_code(n, *err);
+  }
+  int rows = NA_INTEGER;
+  int keep = 0;
+  int na = 0;
+  if (!listed || !host::integer_arg(row_count, &rows) || rows < -1 ||
+      !host::integer_arg(keep_user_missing, &keep) || !host::integer_arg(missing_as_na, &na)) {
+    *err = codes::kInvalidArgument;
     return host::structured_code(n, *err);
   }
   Request q{variables, n, rows, Cells{keep != 0, na != 0 ? NA_REAL : R_NaN}};

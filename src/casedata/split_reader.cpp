@@ -85,30 +85,29 @@ SEXP read(const Request& q, Scratch& s, BatchGuard& batch, int* err) {
 
 namespace vorn::entry {
 
-SEXP ext_GetSplitDataFromVORN(SEXP splitText, SEXP variables, SEXP keepUserMissing,
-                              SEXP missingAsNA, SEXP startAtCurrentCase, SEXP errv) {
-  int scratch = 0;
-  int* err = host::error_slot(errv, &scratch);
+SEXP ext_GetSplitDataFromVORN(SEXP split_text, SEXP variables, SEXP keep_user_missing,
+                              SEXP missing_as_na, SEXP start_at_current_case, SEXP errv) {
+  host::CallSlot err(errv);
   const bool listed = host::index_list(variables);
   const int n = listed ? static_cast<int>(XLENGTH(variables)) : 0;
-  int keep = 0;
-  int na = 0;
-  int start = 0;
-  if (!host::renders_as_text(splitText) || !listed ||
-      !host::integer_arg(keepUserMissing, &keep) || !host::integer_arg(missingAsNA, &na) ||
-      !host::integer_arg(startAtCurrentCase, &start)) {
-    *err = codes::kInvalidArgument;
-    return host::structured_code(n, *err);
-  }
   if (!host::ensure_loaded(err, GetVariableType, GetVariableName, GetVariableCount,
                            FetchManyCases, NextCaseBatch, GetNumericValueBatch,
                            GetStringValueBatch, GetNumericValue, GetStringValue,
                            ClearBatchVornData, SplitChange, IsUTF8mode)) {
     return host::structured_code(n, *err);
   }
+  int keep = 0;
+  int na = 0;
+  int start = 0;
+  if (!host::renders_as_text(split_text) || !listed ||
+      !host::integer_arg(keep_user_missing, &keep) || !host::integer_arg(missing_as_na, &na) ||
+      !host::integer_arg(start_at_current_case, &start)) {
+    *err = codes::kInvalidArgument;
+    return host::structured_code(n, *err);
+  }
   // The split text stays protected until SplitChange has read it.
-  SEXP split_text = Rf_protect(host::text_arg(splitText));
-  Request q{R_CHAR(split_text), variables, n, start != 0,
+  SEXP text = Rf_protect(host::text_arg(split_text));
+  Request q{R_CHAR(text), variables, n, start != 0,
             Cells{keep != 0, na != 0 ? NA_REAL : R_NaN}};
   SEXP result = host::with_unwind([&](host::Unwind& unwind) {
     Scratch s;

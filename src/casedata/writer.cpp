@@ -18,7 +18,6 @@
 #include "../host/args.h"
 #include "../host/host.h"
 #include "../registry/entries.h"
-#include "batch_loop.h"
 
 using namespace vorn;
 
@@ -142,7 +141,7 @@ int write_cases(const char* dataset, SEXP columns, int rows, int* types,
   if (code != 0) return code;
   for (int j = 0; j < m; ++j) views[j] = view_of(VECTOR_ELT(columns, j), types[j]);
   for (int r = 0; r < rows; ++r) {
-    casedata::poll_interrupt(r);
+    host::poll_interrupt(r);
     code = write_row(dataset, views, m, r, missing);
     if (code != 0) return code;
   }
@@ -154,8 +153,7 @@ int write_cases(const char* dataset, SEXP columns, int rows, int* types,
 namespace vorn::entry {
 
 SEXP ext_SetDataToVORN(SEXP name, SEXP columns, SEXP errv) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
+  host::CallSlot err(errv);
   if (!host::ensure_loaded(err, GetVarTypeInDS, GetSystemMissingValue, InsertCase,
                            SetNCellValue, SetCCellValue)) {
     return host::acknowledge(errv, *err);

@@ -13,8 +13,7 @@ namespace {
 // the engine on every path that asked for it.
 template <class List>
 SEXP dataset_list(SEXP errv, List& list) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
+  host::CallSlot err(errv);
   if (!host::ensure_loaded(err, list, FreeStringArray, IsUTF8mode)) {
     return host::code_only(*err);
   }

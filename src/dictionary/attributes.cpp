@@ -84,8 +84,7 @@ bool count_arg(SEXP count, SEXP values, int* n) {
 namespace vorn::entry {
 
 SEXP ext_GetVarAttributeNames(SEXP index, SEXP errv) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
+  host::CallSlot err(errv);
   if (!host::ensure_loaded(err, GetVarAttributeNames, FreeAttributeNames, IsUTF8mode)) {
     return host::code_only(*err);
   }
@@ -97,8 +96,7 @@ SEXP ext_GetVarAttributeNames(SEXP index, SEXP errv) {
 }
 
 SEXP ext_GetVarAttributes(SEXP index, SEXP name, SEXP errv) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
+  host::CallSlot err(errv);
   if (!host::ensure_loaded(err, GetVarAttributes, FreeAttributes, IsUTF8mode)) {
     return host::code_only(*err);
   }
@@ -117,8 +115,7 @@ SEXP ext_GetVarAttributes(SEXP index, SEXP name, SEXP errv) {
 }
 
 SEXP ext_GetDataFileAttributeNames(SEXP errv) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
+  host::CallSlot err(errv);
   if (!host::ensure_loaded(err, GetDataFileAttributeNames, FreeAttributeNames,
                            IsUTF8mode)) {
     return host::code_only(*err);
@@ -129,8 +126,7 @@ SEXP ext_GetDataFileAttributeNames(SEXP errv) {
 }
 
 SEXP ext_GetDataFileAttributes(SEXP name, SEXP errv) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
+  host::CallSlot err(errv);
   if (!host::ensure_loaded(err, GetDataFileAttributes, FreeAttributes, IsUTF8mode)) {
     return host::code_only(*err);
   }
@@ -155,8 +151,7 @@ SEXP ext_GetSplitVariableNames(SEXP errv) {
 
 // A handle that came with an error is neither measured nor removed.
 SEXP ext_GetMultiResponseSetNames(SEXP errv) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
+  host::CallSlot err(errv);
   if (!host::ensure_loaded(err, GetMultiResponseSetNames, GetStringListLength,
                            GetStringFromList, RemoveStringList, IsUTF8mode)) {
     return host::code_only(*err);
@@ -173,9 +168,8 @@ SEXP ext_GetMultiResponseSetNames(SEXP errv) {
 // list(code) on failure.  After a failure nothing the backend may have set
 // is used or released.
 SEXP ext_GetMultiResponseSet(SEXP name, SEXP errv) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
-  auto failed = [err]() {
+  host::CallSlot err(errv);
+  auto failed = [&err]() {
     SEXP result = Rf_protect(Rf_allocVector(VECSXP, 1));
     SET_VECTOR_ELT(result, 0, host::code_only(*err));
     Rf_unprotect(1);
@@ -206,13 +200,13 @@ SEXP ext_GetMultiResponseSet(SEXP name, SEXP errv) {
     });
     return unwind.run([&]() -> SEXP {
       SEXP set = Rf_protect(Rf_allocVector(VECSXP, 6));
-      SEXP t1 = Rf_allocVector(STRSXP, 1);
-      SET_VECTOR_ELT(set, 0, t1);
-      SET_STRING_ELT(t1, 0, host::make_string(label));
+      SEXP label_text = Rf_allocVector(STRSXP, 1);
+      SET_VECTOR_ELT(set, 0, label_text);
+      SET_STRING_ELT(label_text, 0, host::make_string(label));
       SET_VECTOR_ELT(set, 1, Rf_ScalarInteger(kind));
-      SEXP t2 = Rf_allocVector(STRSXP, 1);
-      SET_VECTOR_ELT(set, 2, t2);
-      SET_STRING_ELT(t2, 0, host::make_string(counted_value));
+      SEXP counted_text = Rf_allocVector(STRSXP, 1);
+      SET_VECTOR_ELT(set, 2, counted_text);
+      SET_STRING_ELT(counted_text, 0, host::make_string(counted_value));
       SET_VECTOR_ELT(set, 3, Rf_ScalarInteger(option));
       const int length = GetStringListLength(handle);
       const int n = length > 0 ? length : 0;
@@ -234,8 +228,7 @@ SEXP ext_GetMultiResponseSet(SEXP name, SEXP errv) {
 
 SEXP ext_SetVarAttributesInDS(SEXP ds, SEXP index, SEXP name, SEXP values,
                               SEXP count, SEXP errv) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
+  host::CallSlot err(errv);
   if (!host::ensure_loaded(err, SetVarAttributesInDS)) return host::acknowledge(errv, *err);
   int i, n;
   if (!is_text(ds) || !integer_arg(index, &i) || !is_text(name) ||
@@ -254,8 +247,7 @@ SEXP ext_SetVarAttributesInDS(SEXP ds, SEXP index, SEXP name, SEXP values,
 
 SEXP ext_SetDataFileAttributesInDS(SEXP ds, SEXP name, SEXP values, SEXP count,
                                    SEXP errv) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
+  host::CallSlot err(errv);
   if (!host::ensure_loaded(err, SetDataFileAttributesInDS)) {
     return host::acknowledge(errv, *err);
   }
@@ -276,8 +268,7 @@ SEXP ext_SetDataFileAttributesInDS(SEXP ds, SEXP name, SEXP values, SEXP count,
 
 SEXP ext_SetMultiResponseSetInDS(SEXP ds, SEXP name, SEXP label, SEXP kind,
                                  SEXP counted_value, SEXP values, SEXP errv) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
+  host::CallSlot err(errv);
   if (!host::ensure_loaded(err, SetMultiResponseSetInDS)) {
     return host::acknowledge(errv, *err);
   }

@@ -55,8 +55,7 @@ SEXP refused(SEXPTYPE values_type, int* err) {
 namespace vorn::entry {
 
 SEXP ext_GetNValueLabels(SEXP index, SEXP errv) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
+  host::CallSlot err(errv);
   if (!host::ensure_loaded(err, GetNValueLabels, FreeNValueLabels, IsUTF8mode)) {
     return R_NilValue;
   }
@@ -78,8 +77,7 @@ SEXP ext_GetNValueLabels(SEXP index, SEXP errv) {
 }
 
 SEXP ext_GetCValueLabels(SEXP index, SEXP errv) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
+  host::CallSlot err(errv);
   if (!host::ensure_loaded(err, GetCValueLabels, FreeCValueLabels, IsUTF8mode)) {
     return R_NilValue;
   }

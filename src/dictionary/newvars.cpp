@@ -38,8 +38,7 @@ namespace vorn::entry {
 // as long as the names.  Names are rendered into R strings first, so no R
 // call happens while the copies for the backend exist.
 SEXP ext_SetVarNameAndType(SEXP names, SEXP types, SEXP errv) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
+  host::CallSlot err(errv);
   if (!host::ensure_loaded(err, SetVarNameAndType)) return host::acknowledge(errv, *err);
   // Only a list of names (or NULL) has a length worth reading.
   if (names != R_NilValue && TYPEOF(names) != VECSXP) {

@@ -32,8 +32,7 @@ const char* level_word(int code) {
 // asks nothing.
 template <class Entry, class Text>
 SEXP text_query(SEXP indices, SEXP errv, Entry& entry, Text text) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
+  host::CallSlot err(errv);
   const int incoming = *err;
   if (!host::ensure_loaded(err, entry, IsUTF8mode)) return host::code_only(*err);
   if (!index_list(indices)) return host::code_only(*err = codes::kInvalidArgument);
@@ -55,8 +54,7 @@ SEXP text_query(SEXP indices, SEXP errv, Entry& entry, Text text) {
 // Elements after a failing variable hold NA.
 template <class Entry, class Number>
 SEXP number_query(SEXP indices, SEXP errv, Entry& entry, Number number) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
+  host::CallSlot err(errv);
   const bool listed = index_list(indices);
   const R_xlen_t n = listed ? XLENGTH(indices) : 0;
   // Not loaded: what a first backend call failing with that code gives.
@@ -107,9 +105,9 @@ SEXP ext_GetVarTypes(SEXP indices, SEXP errv) {
 SEXP ext_GetVarFormatTypes(SEXP indices, SEXP errv) {
   return number_query(indices, errv, GetVariableFormatType,
                       [](int index, int* err, int* value) {
-    int f1 = 0, f2 = 0, f3 = 0;
-    *err = GetVariableFormatType(index, &f1, &f2, &f3);
-    if (*err == 0) *value = f1;
+    int format_type = 0, width = 0, decimals = 0;
+    *err = GetVariableFormatType(index, &format_type, &width, &decimals);
+    if (*err == 0) *value = format_type;
     return *err == 0;
   });
 }

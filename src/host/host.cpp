@@ -86,8 +86,8 @@ SEXP acknowledge(SEXP errv, int code) {
 }
 
 SEXP failure(SEXP errv, Form form, int code) {
-  int scratch;
-  *error_slot(errv, &scratch) = code;
+  CallSlot err(errv);
+  *err = code;
   switch (form) {
     case Form::kTextList:
       return code_only(code);

@@ -36,6 +36,21 @@ bool ensure_loaded(int* err, Entry&... entries) {
 // acknowledge() returns a new vector.
 int* error_slot(SEXP errv, int* scratch);
 
+// The error slot of a .Call entry point, with the scratch integer it falls
+// back on kept beside it: `host::CallSlot err(errv);` gives an `err` that
+// is used as the int* of the slot.
+class CallSlot {
+ public:
+  explicit CallSlot(SEXP errv) : slot_(error_slot(errv, &scratch_)) {}
+  CallSlot(const CallSlot&) = delete;
+  CallSlot& operator=(const CallSlot&) = delete;
+  operator int*() { return slot_; }
+
+ private:
+  int scratch_ = 0;
+  int* slot_;
+};
+
 // ---------------------------------------------------------------------------
 // Text back to R.
 
@@ -76,6 +91,14 @@ SEXP number_list(R_xlen_t n, const int* err, Fill fill) {
   out[n] = *err;
   Rf_unprotect(1);
   return result;
+}
+
+// A long loop takes a user interrupt (Ctrl-C) every this many steps.  The
+// interrupt is an R jump: a loop that holds engine resources runs inside
+// Unwind::run() (below), so that they are given back on the way out.
+inline constexpr int kInterruptEvery = 4096;
+inline void poll_interrupt(R_xlen_t steps) {
+  if (steps % kInterruptEvery == kInterruptEvery - 1) R_CheckUserInterrupt();
 }
 
 // Whether R can allocate `bytes` bytes now, asked with a vector of that
@@ -245,8 +268,7 @@ SEXP text_list(Unwind& unwind, char** items, int count, const int* err);
 // into a text list and removed on every path.
 template <class Entry, class Query>
 SEXP string_list_query(SEXP errv, Entry& entry, Query query) {
-  int scratch;
-  int* err = error_slot(errv, &scratch);
+  CallSlot err(errv);
   if (!ensure_loaded(err, entry, GetStringListLength, GetStringFromList,
                      RemoveStringList, IsUTF8mode)) {
     return code_only(*err);

@@ -12,8 +12,7 @@ using namespace vorn;
 namespace vorn::entry {
 
 SEXP ext_EvaluateXPath(SEXP handle, SEXP context, SEXP expression, SEXP errv) {
-  int scratch;
-  int* err = host::error_slot(errv, &scratch);
+  host::CallSlot err(errv);
   if (!host::ensure_loaded(err, EvaluateXPath, GetStringListLength,
                            GetStringFromList, RemoveStringList, IsUTF8mode)) {
     return host::code_only(*err);

@@ -22,6 +22,15 @@ call_every_entry_point <- function() {
       problems <- c(problems, name)
     }
   }
+  # The ensure-loaded step comes first: arguments it would refuse still
+  # get 8011 while there is no engine.
+  refused <- list(ext_GetDataFromVORN = list("no list", -5L, 0L, 0L),
+                  ext_GetSplitDataFromVORN = list(1L, "no list", 0L, 0L, 0L))
+  for (name in names(refused)) {
+    errv <- 0L
+    do.call(vcall, c(list(name), refused[[name]], list(errv)))
+    if (!identical(errv, 8011L)) problems <- c(problems, paste(name, "refused first"))
+  }
   list(problems = problems, count = length(reg$.C) + length(reg$.Call))
 }
 
