@@ -1,15 +1,11 @@
 # Reading the active dataset's cases into R.
 
 vorn_case_count <- function() {
-  r <- .C(ext_GetCaseCount, count = 0L, err = 0L)
-  check_code(r$err)
-  r$count
+  native_c(ext_GetCaseCount, count = 0L)$count
 }
 
 vorn_system_missing <- function() {
-  r <- .C(ext_GetSystemMissingValue, value = 0, err = 0L)
-  check_code(r$err)
-  r$value
+  native_c(ext_GetSystemMissingValue, value = 0)$value
 }
 
 # Variables by name or 1-based position; the columns converted as the
@@ -21,8 +17,8 @@ vorn_read_cases <- function(variables = NULL, n = Inf, keep_user_missing = FALSE
   q <- read_request(variables, keep_user_missing, missing_as_na, factors, logicals,
                     dates, variable_labels)
   cases_frame(read_converted(function() {
-    .Call(ext_GetDataFromVORN, as.list(q$index), n, as.integer(keep_user_missing),
-          as.integer(missing_as_na), integer(1))
+    native_call(ext_GetDataFromVORN, "cases", as.list(q$index), n,
+                as.integer(keep_user_missing), as.integer(missing_as_na))
   }, q$conversion), names(q$index))
 }
 
@@ -69,20 +65,18 @@ vorn_for_each_split_group <- function(FUN, variables = NULL, ...,
 # columns are converted as `conversion` says (read once, R/convert.R).
 read_split_groups <- function(index, keep_user_missing, missing_as_na, FUN,
                               conversion = NULL) {
-  check_code(.C(ext_MakeCaseCursor, "rs", err = 0L)$err)
-  on.exit(.C(ext_RemoveCaseCursor, err = 0L))
+  native_c(ext_MakeCaseCursor, "rs")
+  on.exit(native_code(ext_RemoveCaseCursor))
   results <- list()
   if (vorn_case_count() == 0L) return(results)
   variables <- as.list(index)
   repeat {
     group <- cases_frame(read_converted(function() {
-      .Call(ext_GetSplitDataFromVORN, "", variables, as.integer(keep_user_missing),
-            as.integer(missing_as_na), 0L, integer(1))
+      native_call(ext_GetSplitDataFromVORN, "cases", "", variables,
+                  as.integer(keep_user_missing), as.integer(missing_as_na), 0L)
     }, conversion), names(index))
     results[length(results) + 1L] <- list(FUN(group))
-    end <- .C(ext_IsEndSplit, flag = 0L, err = 0L)
-    check_code(end$err)
-    if (end$flag != 0L) break
+    if (native_c(ext_IsEndSplit, flag = 0L)$flag != 0L) break
   }
   results
 }
@@ -94,11 +88,10 @@ check_case_limit <- function(n, arg) {
   check_whole(n, arg, min = 0)
 }
 
-# The columns of a reader's result as a data frame; its code must be 0.
+# The columns of a reader's result (the "cases" form of native_call) as a
+# data frame; its code must be 0.
 cases_frame <- function(r, names) {
-  n <- length(r)
-  check_code(r[[n]])
-  columns <- r[-n]
+  columns <- code_tail(r)
   names(columns) <- names
   rows <- if (length(columns) > 0L) length(columns[[1L]]) else 0L
   structure(columns, class = "data.frame", row.names = .set_row_names(rows))

@@ -138,17 +138,17 @@ check_function <- function(x, arg) {
 # names.  NULL stands for every variable.  Each variable may be named once
 # only, unless `unique` is FALSE.
 check_variables <- function(x, arg, names, unique = TRUE) {
-  character <- is.character(x) && !is.object(x)
-  if (!is.null(x) && !character &&
+  by_name <- is.character(x) && !is.object(x)
+  if (!is.null(x) && !by_name &&
       (!(is.numeric(x) && !is.object(x)) || (length(x) > 0L && !is_whole(x)))) {
     refuse(x, arg, "variable names or 1-based positions")
   }
-  if (character) x <- check_texts_valid(x, arg)
+  if (by_name) x <- check_texts_valid(x, arg)
   # `names` is forced only now, after the checks that need no native call.
-  all <- seq_along(names) - 1L
-  names(all) <- names
-  if (is.null(x)) return(all)
-  if (character) {
+  every <- seq_along(names) - 1L
+  names(every) <- names
+  if (is.null(x)) return(every)
+  if (by_name) {
     i <- match(x, names)
     # A name that is not there as written may be there in another case,
     # for an engine that ignores case in names.
@@ -174,7 +174,7 @@ check_variables <- function(x, arg, names, unique = TRUE) {
     twice <- names[i[duplicated(i)][1L]]
     stop_invalid(arg, sprintf("names the variable %s more than once", shown_text(twice)))
   }
-  all[i]
+  every[i]
 }
 
 # One variable by name or 1-based position: its 0-based index, named.

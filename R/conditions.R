@@ -48,14 +48,6 @@ check_code <- function(code) {
   invisible(TRUE)
 }
 
-# The error tail of a .Call result (a text list, or numbers with the code
-# last): the elements before it, or a condition.
-text_list_result <- function(x) {
-  n <- length(x)
-  check_code(x[[n]])
-  x[-n]
-}
-
 # An argument refused before any native call.
 stop_invalid <- function(argument, problem) {
   stop(make_condition(8012L, sprintf("`%s` %s", argument, problem),

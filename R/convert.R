@@ -260,46 +260,10 @@ existing_dataset_columns <- function(data, variables, dataset, utf8, profile) {
   columns
 }
 
-# Writes the prepared columns as the dataset's cases 0 to n - 1 and
-# returns the engine's code.  The case writer turns the text "NA" into an
-# empty text, as it does R's NA; cells that held that text are set to it
-# again afterwards.
-write_columns <- function(dataset, columns) {
-  values <- lapply(columns, `[[`, "values")
-  code <- .Call(ext_SetDataToVORN, dataset, values, integer(1))[1L]
-  for (j in seq_along(columns)) {
-    if (code != 0L) break
-    for (i in columns[[j]]$na_text) {
-      code <- .C(ext_SetCCellValue, dataset, i - 1L, j - 1L, "NA", err = 0L)$err
-      if (code != 0L) break
-    }
-  }
-  code
-}
-
-# The dictionary of new variable j (0-based) of the dataset.
-define_variable <- function(dataset, j, column) {
-  check_code(.C(ext_InsertVariable, dataset, j, column$name, column$type, err = 0L)$err)
-  if (!is.null(column$format)) {
-    f <- column$format
-    check_code(.C(ext_SetVarFormatInDS, dataset, j, f[1L], f[2L], f[3L], err = 0L)$err)
-  }
-  if (!is.null(column$level)) {
-    check_code(.C(ext_SetVarMeasurementLevelInDS, dataset, j, column$level, err = 0L)$err)
-  }
-  labels <- column$value_labels
-  for (i in seq_along(labels$values)) {
-    check_code(.C(ext_SetVarNValueLabelInDS, dataset, j, labels$values[i],
-                  enc2native(labels$labels[i]), err = 0L)$err)
-  }
-  if (!is.null(column$label)) {
-    check_code(.C(ext_SetVarLabelInDS, dataset, j, column$label, err = 0L)$err)
-  }
-}
-
 # ---------------------------------------------------------------------------
 # Reading: what each variable read becomes, decided once from the active
-# dataset's dictionary, then applied to the columns of every read.
+# dataset's dictionary (its queries are in R/dictionary.R), then applied to
+# the columns of every read.
 
 # `index`: the 0-based indices of the variables read.  NULL when nothing
 # is converted.
@@ -307,18 +271,18 @@ read_conversion <- function(index, factors = TRUE, logicals = TRUE, dates = TRUE
                             variable_labels = TRUE, profile = NULL) {
   if (length(index) == 0L || !(factors || logicals || dates || variable_labels)) return(NULL)
   indices <- as.list(unname(index))
-  numeric <- text_list_result(.Call(ext_GetVarTypes, indices, integer(1))) == 0L
+  numeric <- variable_types(indices) == 0L
   how <- rep("none", length(index))
   value_labels <- vector("list", length(index))
   # Which format types are dates is the engine's: without a profile that
   # says, and its date origin, a date stays the number the engine holds.
   if (dates && !is.null(profile$date_origin)) {
-    types <- text_list_result(.Call(ext_GetVarFormatTypes, indices, integer(1)))
+    types <- variable_format_types(indices)
     how[numeric & types %in% profile$date_types] <- "Date"
     how[numeric & types %in% profile$datetime_types] <- "POSIXct"
   }
   if (factors || logicals) {
-    level <- text_list_result(.Call(ext_GetVarMeasurementLevels, indices, integer(1)))
+    level <- variable_levels(indices)
     for (j in which(numeric & how == "none" & level %in% c("nominal", "ordinal"))) {
       labels <- numeric_value_labels(indices[[j]])
       kind <- category_kind(labels, level[j], factors, logicals)
@@ -327,18 +291,9 @@ read_conversion <- function(index, factors = TRUE, logicals = TRUE, dates = TRUE
       value_labels[[j]] <- labels
     }
   }
-  label <- if (variable_labels) text_list_result(.Call(ext_GetVarLabels, indices, integer(1)))
+  label <- if (variable_labels) variable_labels_of(indices)
            else character(length(index))
   list(how = how, value_labels = value_labels, label = label, profile = profile)
-}
-
-# The value labels of numeric variable `index`, ordered by value.
-numeric_value_labels <- function(index) {
-  err <- integer(1)
-  r <- .Call(ext_GetNValueLabels, index, err)
-  check_code(if (is.null(r)) err else r[[3L]])
-  o <- order(r[[1L]])
-  list(values = r[[1L]][o], labels = r[[2L]][o])
 }
 
 # What a labelled nominal or ordinal variable becomes: "logical" for the

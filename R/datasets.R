@@ -3,11 +3,13 @@
 # 1-based position; the entry points take 0-based indices.
 
 vorn_start_data_step <- function() {
-  invisible(check_code(.C(ext_StartDataStep, err = 0L)$err))
+  native_c(ext_StartDataStep)
+  invisible(TRUE)
 }
 
 vorn_end_data_step <- function() {
-  invisible(check_code(.C(ext_EndDataStep, err = 0L)$err))
+  native_c(ext_EndDataStep)
+  invisible(TRUE)
 }
 
 # Runs `code` inside a data step, which ends also when `code` fails.
@@ -21,31 +23,31 @@ vorn_create_dataset <- function(dataset, replace = FALSE, activate = FALSE) {
   dataset <- check_string(dataset, "dataset")
   check_flag(replace, "replace")
   check_flag(activate, "activate")
-  r <- .C(ext_CreateDataset, dataset, as.integer(replace), as.integer(activate), err = 0L)
-  invisible(check_code(r$err))
+  native_c(ext_CreateDataset, dataset, as.integer(replace), as.integer(activate))
+  invisible(TRUE)
 }
 
 vorn_close_dataset <- function(dataset) {
   dataset <- check_string(dataset, "dataset")
-  invisible(check_code(.C(ext_CloseDataset, dataset, err = 0L)$err))
+  native_c(ext_CloseDataset, dataset)
+  invisible(TRUE)
 }
 
 vorn_set_active <- function(dataset) {
   dataset <- check_string(dataset, "dataset")
-  invisible(check_code(.C(ext_SetActive, dataset, err = 0L)$err))
+  native_c(ext_SetActive, dataset)
+  invisible(TRUE)
 }
 
 vorn_datasets <- function(opened = FALSE) {
   check_flag(opened, "opened")
-  if (opened) text_list_result(.Call(ext_GetOpenedVornDatasets, integer(1)))
-  else text_list_result(.Call(ext_GetVornDatasets, integer(1)))
+  if (opened) native_call(ext_GetOpenedVornDatasets, "list")
+  else native_call(ext_GetVornDatasets, "list")
 }
 
 # The dataset's variables: name and type (0 numeric, else the width).
 variable_count <- function(dataset) {
-  r <- .C(ext_GetVarCountInDS, dataset, count = 0L, err = 0L)
-  check_code(r$err)
-  r$count
+  native_c(ext_GetVarCountInDS, dataset, count = 0L)$count
 }
 
 vorn_dataset_variables <- function(dataset) {
@@ -58,16 +60,12 @@ vorn_dataset_variables <- function(dataset) {
 
 dataset_variable_names <- function(dataset, index) {
   vapply(index, function(i) {
-    r <- .C(ext_GetVarNameInDS, dataset, i, name = "", err = 0L)
-    check_code(r$err)
-    r$name
+    native_c(ext_GetVarNameInDS, dataset, i, name = "")$name
   }, "")
 }
 
 dataset_variable_type <- function(i, dataset) {
-  r <- .C(ext_GetVarTypeInDS, dataset, i, type = 0L, err = 0L)
-  check_code(r$err)
-  r$type
+  native_c(ext_GetVarTypeInDS, dataset, i, type = 0L)$type
 }
 
 # A checked dataset name and one of its variables, by name or 1-based
@@ -99,15 +97,15 @@ vorn_insert_variable <- function(dataset, name, type = 0L, index = NULL) {
   type <- check_variable_type(type, "type")
   count <- variable_count(dataset)
   index <- if (is.null(index)) count else check_whole(index, "index", 1, count + 1) - 1L
-  r <- .C(ext_InsertVariable, dataset, index, name, type, err = 0L)
-  invisible(check_code(r$err))
+  native_c(ext_InsertVariable, dataset, index, name, type)
+  invisible(TRUE)
 }
 
 vorn_set_variable_label <- function(dataset, variable, label) {
   v <- dataset_variable(dataset, variable)
   label <- check_string(label, "label")
-  r <- .C(ext_SetVarLabelInDS, v$dataset, v$index, label, err = 0L)
-  invisible(check_code(r$err))
+  native_c(ext_SetVarLabelInDS, v$dataset, v$index, label)
+  invisible(TRUE)
 }
 
 vorn_set_variable_format <- function(dataset, variable, type, width, decimals = 0L) {
@@ -115,8 +113,8 @@ vorn_set_variable_format <- function(dataset, variable, type, width, decimals = 
   type <- check_whole(type, "type", min = 0)
   width <- check_whole(width, "width", min = 0)
   decimals <- check_whole(decimals, "decimals", min = 0)
-  r <- .C(ext_SetVarFormatInDS, v$dataset, v$index, type, width, decimals, err = 0L)
-  invisible(check_code(r$err))
+  native_c(ext_SetVarFormatInDS, v$dataset, v$index, type, width, decimals)
+  invisible(TRUE)
 }
 
 measurement_levels <- c("unknown", "nominal", "ordinal", "scale")
@@ -128,8 +126,8 @@ vorn_set_measurement_level <- function(dataset, variable, level) {
   level <- check_choice(level, "level", measurement_levels)
   texts <- vorn_get_engine_profile()$measurement_levels
   if (!is.null(texts)) level <- texts[[level]]
-  r <- .C(ext_SetVarMeasurementLevelInDS, v$dataset, v$index, level, err = 0L)
-  invisible(check_code(r$err))
+  native_c(ext_SetVarMeasurementLevelInDS, v$dataset, v$index, level)
+  invisible(TRUE)
 }
 
 # Missing values: up to three discrete values (numbers or texts), or for
@@ -143,11 +141,11 @@ vorn_set_missing_values <- function(dataset, variable, values = NULL, range = NU
     values <- if (is.null(values)) character() else check_strings(values, "values")
     if (length(values) > 3L) stop_invalid("values", "must hold at most 3 values")
     formats <- missing_formats_known("values")
-    t <- c(values, "", "", "")[1:3]
+    texts <- c(values, "", "", "")[1:3]
     format <- formats[[c("none", "one", "two", "three")[length(values) + 1L]]]
-    r <- .C(ext_SetVarCMissingValuesInDS, v$dataset, v$index, format,
-            t[1], t[2], t[3], err = 0L)
-    return(invisible(check_code(r$err)))
+    native_c(ext_SetVarCMissingValuesInDS, v$dataset, v$index, format,
+             texts[1], texts[2], texts[3])
+    return(invisible(TRUE))
   }
   values <- if (is.null(values)) numeric() else check_numbers(values, "values")
   if (!is.null(range)) {
@@ -163,9 +161,9 @@ vorn_set_missing_values <- function(dataset, variable, values = NULL, range = NU
   format <- if (is.null(range)) formats[[c("none", "one", "two", "three")[length(values) + 1L]]]
             else formats[[if (length(values) == 0L) "range" else "range_one"]]
   x <- c(range, values, 0, 0, 0)[1:3]
-  r <- .C(ext_SetVarNMissingValuesInDS, v$dataset, v$index, as.integer(format),
-          x[1], x[2], x[3], err = 0L)
-  invisible(check_code(r$err))
+  native_c(ext_SetVarNMissingValuesInDS, v$dataset, v$index, as.integer(format),
+          x[1], x[2], x[3])
+  invisible(TRUE)
 }
 
 # A value of the variable's type: numbers for a numeric variable, texts for
@@ -194,12 +192,8 @@ vorn_set_value_label <- function(dataset, variable, value, label) {
   value <- check_values_of(value, "value", v$type)
   label <- check_strings(label, "label", n = length(value))
   for (i in seq_along(value)) {
-    r <- if (v$type > 0L) {
-      .C(ext_SetVarCValueLabelInDS, v$dataset, v$index, value[[i]], label[[i]], err = 0L)
-    } else {
-      .C(ext_SetVarNValueLabelInDS, v$dataset, v$index, value[[i]], label[[i]], err = 0L)
-    }
-    check_code(r$err)
+    entry <- if (v$type > 0L) ext_SetVarCValueLabelInDS else ext_SetVarNValueLabelInDS
+    native_c(entry, v$dataset, v$index, value[[i]], label[[i]])
   }
   invisible(TRUE)
 }
@@ -208,8 +202,8 @@ vorn_set_value_label <- function(dataset, variable, value, label) {
 vorn_insert_case <- function(dataset, index) {
   dataset <- check_string(dataset, "dataset")
   index <- check_whole(index, "index", min = 1)
-  r <- .C(ext_InsertCase, dataset, index - 1L, err = 0L)
-  invisible(check_code(r$err))
+  native_c(ext_InsertCase, dataset, index - 1L)
+  invisible(TRUE)
 }
 
 # Several cells at once: `case`, `variable` and `value` recycled to the
@@ -238,13 +232,12 @@ vorn_set_cell <- function(dataset, case, variable, value) {
   types <- vars$type[index + 1L]
   for (type in unique(types)) check_values_of(value[types == type], "value", type, na = TRUE)
   for (i in seq_len(n)) {
-    r <- if (types[[i]] > 0L) {
-      .C(ext_SetCCellValue, dataset, case[[i]], index[[i]], enc2utf8(value[[i]]), err = 0L)
+    if (types[[i]] > 0L) {
+      native_c(ext_SetCCellValue, dataset, case[[i]], index[[i]], enc2utf8(value[[i]]))
     } else {
-      .C(ext_SetNCellValue, dataset, case[[i]], index[[i]], as.double(value[[i]]),
-         err = 0L, NAOK = TRUE)
+      native_c(ext_SetNCellValue, dataset, case[[i]], index[[i]], as.double(value[[i]]),
+               NAOK = TRUE)
     }
-    check_code(r$err)
   }
   invisible(TRUE)
 }
@@ -281,12 +274,12 @@ vorn_create_dataset_from <- function(dataset, data, replace = FALSE, activate = 
   replace <- check_flag(replace, "replace")
   activate <- check_flag(activate, "activate")
   columns <- new_dataset_columns(data, vorn_unicode(), vorn_get_engine_profile())
-  check_code(.C(ext_CreateDataset, dataset, as.integer(replace), 0L, err = 0L)$err)
+  native_c(ext_CreateDataset, dataset, as.integer(replace), 0L)
   complete <- FALSE
-  on.exit(if (!complete) .C(ext_CloseDataset, dataset, err = 0L))
+  on.exit(if (!complete) native_code(ext_CloseDataset, dataset))
   for (j in seq_along(columns)) define_variable(dataset, j - 1L, columns[[j]])
   check_code(write_columns(dataset, columns))
-  if (activate) check_code(.C(ext_SetActive, dataset, err = 0L)$err)
+  if (activate) native_c(ext_SetActive, dataset)
   complete <- TRUE
   invisible(TRUE)
 }
@@ -321,4 +314,41 @@ missing_formats_known <- function(arg) {
   formats <- vorn_get_engine_profile()$missing_formats
   if (is.null(formats)) stop_unknown_convention(arg, "the engine's missing-value format codes")
   formats
+}
+
+# Writes the prepared columns as the dataset's cases 0 to n - 1 and
+# returns the engine's code.  The case writer turns the text "NA" into an
+# empty text, as it does R's NA; cells that held that text are set to it
+# again afterwards.
+write_columns <- function(dataset, columns) {
+  values <- lapply(columns, `[[`, "values")
+  code <- native_code_call(ext_SetDataToVORN, dataset, values)
+  for (j in seq_along(columns)) {
+    if (code != 0L) break
+    for (i in columns[[j]]$na_text) {
+      code <- native_code(ext_SetCCellValue, dataset, i - 1L, j - 1L, "NA")
+      if (code != 0L) break
+    }
+  }
+  code
+}
+
+# The dictionary of new variable j (0-based) of the dataset.
+define_variable <- function(dataset, j, column) {
+  native_c(ext_InsertVariable, dataset, j, column$name, column$type)
+  if (!is.null(column$format)) {
+    f <- column$format
+    native_c(ext_SetVarFormatInDS, dataset, j, f[1L], f[2L], f[3L])
+  }
+  if (!is.null(column$level)) {
+    native_c(ext_SetVarMeasurementLevelInDS, dataset, j, column$level)
+  }
+  labels <- column$value_labels
+  for (i in seq_along(labels$values)) {
+    native_c(ext_SetVarNValueLabelInDS, dataset, j, labels$values[i],
+             enc2native(labels$labels[i]))
+  }
+  if (!is.null(column$label)) {
+    native_c(ext_SetVarLabelInDS, dataset, j, column$label)
+  }
 }

@@ -7,16 +7,27 @@ variable_index <- function(variable) {
 }
 
 vorn_variable_count <- function() {
-  r <- .C(ext_GetVariableCount, count = 0L, err = 0L)
-  check_code(r$err)
-  r$count
+  native_c(ext_GetVariableCount, count = 0L)$count
 }
 
 # Indices of every variable; a negative count from the engine counts as none.
 all_variables <- function() as.list(seq_len(max(0L, vorn_variable_count())) - 1L)
 
+# The vectorised queries, over a list of 0-based indices.
+variable_types <- function(indices) native_call(ext_GetVarTypes, "list", indices)
+variable_format_types <- function(indices) native_call(ext_GetVarFormatTypes, "list", indices)
+variable_levels <- function(indices) native_call(ext_GetVarMeasurementLevels, "list", indices)
+variable_labels_of <- function(indices) native_call(ext_GetVarLabels, "list", indices)
+
+# The value labels of numeric variable `index`, ordered by value.
+numeric_value_labels <- function(index) {
+  r <- native_call(ext_GetNValueLabels, "value_labels", index)
+  o <- order(r[[1L]])
+  list(values = r[[1L]][o], labels = r[[2L]][o])
+}
+
 vorn_variable_names <- function() {
-  text_list_result(.Call(ext_GetVarNames, all_variables(), integer(1)))
+  native_call(ext_GetVarNames, "list", all_variables())
 }
 
 # One vectorised query per column over every variable of the active
@@ -26,14 +37,14 @@ vorn_variable_names <- function() {
 # for its print method.
 vorn_dictionary <- function() {
   indices <- all_variables()
-  width <- text_list_result(.Call(ext_GetVarTypes, indices, integer(1)))
+  width <- variable_types(indices)
   d <- data.frame(
-    name = text_list_result(.Call(ext_GetVarNames, indices, integer(1))),
+    name = native_call(ext_GetVarNames, "list", indices),
     type = ifelse(width == 0L, "numeric", sprintf("string(%d)", width)),
     width = width,
-    label = text_list_result(.Call(ext_GetVarLabels, indices, integer(1))),
-    format = text_list_result(.Call(ext_GetVarFormats, indices, integer(1))),
-    measure = text_list_result(.Call(ext_GetVarMeasurementLevels, indices, integer(1))),
+    label = variable_labels_of(indices),
+    format = native_call(ext_GetVarFormats, "list", indices),
+    measure = variable_levels(indices),
     stringsAsFactors = FALSE)
   labels <- lapply(seq_along(indices) - 1L, function(i) vorn_value_labels(i + 1L))
   missing <- lapply(seq_along(indices), vorn_missing_values)
@@ -72,12 +83,10 @@ print.vorn_dictionary <- function(x, ...) {
 # The three format integers, with the format as the engine spells it.
 vorn_variable_format <- function(variable) {
   index <- unname(variable_index(variable))
-  r <- .C(ext_GetVariableFormatType, index, type = 0L, width = 0L, decimals = 0L, err = 0L)
-  check_code(r$err)
-  spelled <- .C(ext_GetVariableFormat, format = "", index, err = 0L)
-  check_code(spelled$err)
+  r <- native_c(ext_GetVariableFormatType, index, type = 0L, width = 0L, decimals = 0L)
   structure(c(type = r$type, width = r$width, decimals = r$decimals),
-            format = spelled$format, class = "vorn_format")
+            format = native_c(ext_GetVariableFormat, format = "", index)$format,
+            class = "vorn_format")
 }
 
 print.vorn_format <- function(x, ...) {
@@ -87,34 +96,28 @@ print.vorn_format <- function(x, ...) {
 }
 
 vorn_weight_variable <- function() {
-  r <- .C(ext_GetWeightVar, name = "", err = 0L)
-  check_code(r$err)
+  r <- native_c(ext_GetWeightVar, name = "")
   if (nzchar(r$name)) r$name else NA_character_
 }
 
 variable_type <- function(index) {
-  r <- .C(ext_GetVariableType, type = 0L, index, err = 0L)
-  check_code(r$err)
-  r$type
+  native_c(ext_GetVariableType, type = 0L, index)$type
 }
 
 vorn_value_labels <- function(variable) {
   index <- unname(variable_index(variable))
-  err <- integer(1)
-  r <- if (variable_type(index) == 0L) .Call(ext_GetNValueLabels, index, err)
-       else .Call(ext_GetCValueLabels, index, err)
-  check_code(if (is.null(r)) err else r[[3]])
+  entry <- if (variable_type(index) == 0L) ext_GetNValueLabels else ext_GetCValueLabels
+  r <- native_call(entry, "value_labels", index)
   data.frame(value = r[[1]], label = r[[2]], stringsAsFactors = FALSE)
 }
 
 vorn_missing_values <- function(variable) {
   index <- variable_index(variable)
   r <- if (variable_type(unname(index)) == 0L) {
-    .C(ext_GetVarNMissingValues, unname(index), format = 0L, 0, 0, 0, err = 0L)
+    native_c(ext_GetVarNMissingValues, unname(index), format = 0L, 0, 0, 0)
   } else {
-    .C(ext_GetVarCMissingValues, unname(index), format = 0L, "", "", "", err = 0L)
+    native_c(ext_GetVarCMissingValues, unname(index), format = 0L, "", "", "")
   }
-  check_code(r$err)
   missing_values(names(index), r$format, unlist(r[3:5], use.names = FALSE),
                  vorn_get_engine_profile()$missing_formats)
 }
@@ -156,28 +159,27 @@ attribute_list <- function(names, values_of) {
 
 vorn_attributes <- function(variable) {
   index <- unname(variable_index(variable))
-  names <- text_list_result(.Call(ext_GetVarAttributeNames, index, integer(1)))
+  names <- native_call(ext_GetVarAttributeNames, "list", index)
   attribute_list(names, function(name) {
-    text_list_result(.Call(ext_GetVarAttributes, index, name, integer(1)))
+    native_call(ext_GetVarAttributes, "list", index, name)
   })
 }
 
 vorn_file_attributes <- function() {
-  names <- text_list_result(.Call(ext_GetDataFileAttributeNames, integer(1)))
+  names <- native_call(ext_GetDataFileAttributeNames, "list")
   attribute_list(names, function(name) {
-    text_list_result(.Call(ext_GetDataFileAttributes, name, integer(1)))
+    native_call(ext_GetDataFileAttributes, "list", name)
   })
 }
 
 vorn_split_variables <- function() {
-  text_list_result(.Call(ext_GetSplitVariableNames, integer(1)))
+  native_call(ext_GetSplitVariableNames, "list")
 }
 
 vorn_mr_sets <- function() {
-  names <- text_list_result(.Call(ext_GetMultiResponseSetNames, integer(1)))
+  names <- native_call(ext_GetMultiResponseSetNames, "list")
   sets <- lapply(names, function(name) {
-    r <- .Call(ext_GetMultiResponseSet, name, integer(1))
-    check_code(r[[length(r)]])
+    r <- native_call(ext_GetMultiResponseSet, "structured", name)
     structure(list(label = r[[1]], kind = r[[2]], counted_value = r[[3]], option = r[[4]],
                    variables = r[[5]]), class = "vorn_mr_set")
   })
@@ -198,17 +200,15 @@ vorn_set_attribute <- function(dataset, variable, name, values) {
   v <- dataset_variable(dataset, variable)
   name <- check_string(name, "name")
   values <- as.list(check_strings(values, "values"))
-  r <- .Call(ext_SetVarAttributesInDS, v$dataset, v$index, name, values, length(values),
-             integer(1))
-  invisible(check_code(r))
+  native_call(ext_SetVarAttributesInDS, "ack", v$dataset, v$index, name, values,
+              length(values))
 }
 
 vorn_set_file_attribute <- function(dataset, name, values) {
   dataset <- check_string(dataset, "dataset")
   name <- check_string(name, "name")
   values <- as.list(check_strings(values, "values"))
-  r <- .Call(ext_SetDataFileAttributesInDS, dataset, name, values, length(values), integer(1))
-  invisible(check_code(r))
+  native_call(ext_SetDataFileAttributesInDS, "ack", dataset, name, values, length(values))
 }
 
 # `variables` by names or 1-based positions in the dataset; the engine
@@ -223,9 +223,8 @@ vorn_set_mr_set <- function(dataset, name, label, kind, counted_value, variables
     refuse(variables, "variables", "variable names or 1-based positions")
   }
   vars <- names(check_variables(variables, "variables", vorn_dataset_variables(dataset)$name))
-  r <- .Call(ext_SetMultiResponseSetInDS, dataset, name, label, kind, counted_value,
-             as.list(vars), integer(1))
-  invisible(check_code(r))
+  native_call(ext_SetMultiResponseSetInDS, "ack", dataset, name, label, kind, counted_value,
+              as.list(vars))
 }
 
 # New variables appended to the active dataset: type 0 for a number, the
@@ -237,11 +236,10 @@ vorn_define_variables <- function(names, types) {
     stop_invalid("types", sprintf("must have length 1 or %d (the number of names)", length(names)))
   }
   types <- rep_len(types, length(names))
-  r <- .C(ext_AllocNewVarsBuffer, length(names), err = 0L)
-  check_code(r$err)
-  check_code(.Call(ext_SetVarNameAndType, as.list(names), as.list(types), integer(1)))
-  r <- .C(ext_CommitHeader, err = 0L)
-  invisible(check_code(r$err))
+  native_c(ext_AllocNewVarsBuffer, length(names))
+  native_call(ext_SetVarNameAndType, "ack", as.list(names), as.list(types))
+  native_c(ext_CommitHeader)
+  invisible(TRUE)
 }
 
 # A multiple-response set's kind: the engine's number, one of those the

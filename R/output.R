@@ -6,19 +6,20 @@
 
 vorn_start_procedure <- function(name) {
   name <- check_string(name, "name")
-  r <- .C(ext_StartProcedure, name, err = 0L)
-  invisible(check_code(r$err))
+  native_c(ext_StartProcedure, name)
+  invisible(TRUE)
 }
 
 vorn_end_procedure <- function() {
-  invisible(check_code(.C(ext_EndProcedure, err = 0L)$err))
+  native_c(ext_EndProcedure)
+  invisible(TRUE)
 }
 
 # The elements of `text` are posted as lines of one text.
 vorn_post_output <- function(text) {
   text <- paste(check_strings(text, "text"), collapse = "\n")
-  r <- .C(ext_PostOutput, text, 0L, err = 0L)
-  invisible(check_code(r$err))
+  native_c(ext_PostOutput, text, 0L)
+  invisible(TRUE)
 }
 
 vorn_text_block <- function(name, text, outline = "", skip = 0L) {
@@ -26,8 +27,8 @@ vorn_text_block <- function(name, text, outline = "", skip = 0L) {
   text <- paste(check_strings(text, "text"), collapse = "\n")
   outline <- check_string(outline, "outline")
   skip <- check_whole(skip, "skip", min = 0)
-  r <- .C(ext_AddTextBlock, name, text, outline, skip, err = 0L)
-  invisible(check_code(r$err))
+  native_c(ext_AddTextBlock, name, text, outline, skip)
+  invisible(TRUE)
 }
 
 # The places of a dimension: the words, and the engine's numbers for them
@@ -94,8 +95,7 @@ dimension_key_args <- function(key) {
 
 # One pivot-table call: the keys, then the values, then the error slot.
 pivot_call <- function(entry, ...) {
-  r <- do.call(.C, c(list(entry), ..., list(err = 0L, NAOK = TRUE)))
-  check_code(r$err)
+  do.call(native_c, c(list(entry), ..., list(NAOK = TRUE)))
 }
 
 # The sixteen cell formats; those with a parameter are marked TRUE.
@@ -106,18 +106,10 @@ format_kinds <- c(Coefficient = FALSE, CoefficientSE = FALSE,
                   Significance = FALSE, Residual = FALSE, Variable = TRUE,
                   StdDev = TRUE, Difference = TRUE, Sum = TRUE)
 
-# The entry point of a cell format (the registered symbols exist only once
-# the library is loaded, hence a function).
+# The entry point of a cell format: ext_SetFormatSpec and its name (the
+# registered symbols exist only once the library is loaded, hence looked up).
 format_entry <- function(kind) {
-  switch(kind,
-    Coefficient = ext_SetFormatSpecCoefficient, CoefficientSE = ext_SetFormatSpecCoefficientSE,
-    CoefficientVar = ext_SetFormatSpecCoefficientVar, Correlation = ext_SetFormatSpecCorrelation,
-    GeneralStat = ext_SetFormatSpecGeneralStat, Mean = ext_SetFormatSpecMean,
-    Count = ext_SetFormatSpecCount, Percent = ext_SetFormatSpecPercent,
-    PercentNoSign = ext_SetFormatSpecPercentNoSign, Proportion = ext_SetFormatSpecProportion,
-    Significance = ext_SetFormatSpecSignificance, Residual = ext_SetFormatSpecResidual,
-    Variable = ext_SetFormatSpecVariable, StdDev = ext_SetFormatSpecStdDev,
-    Difference = ext_SetFormatSpecDifference, Sum = ext_SetFormatSpecSum)
+  get(paste0("ext_SetFormatSpec", kind), envir = topenv(environment(format_entry)))
 }
 
 # `param`: extra decimals for Mean, StdDev, Difference and Sum; for
@@ -202,25 +194,25 @@ check_number_table <- function(x, arg) {
 
 vorn_xpath_snapshot <- function(handle) {
   handle <- check_string(handle, "handle")
-  r <- .C(ext_CreateXPathDictionary, handle, err = 0L)
-  invisible(check_code(r$err))
+  native_c(ext_CreateXPathDictionary, handle)
+  invisible(TRUE)
 }
 
 vorn_xpath_remove <- function(handle) {
   handle <- check_string(handle, "handle")
-  r <- .C(ext_RemoveXPathHandle, handle, err = 0L)
-  invisible(check_code(r$err))
+  native_c(ext_RemoveXPathHandle, handle)
+  invisible(TRUE)
 }
 
 vorn_xpath_handles <- function() {
-  text_list_result(.Call(ext_GetHandleList, 0L))
+  native_call(ext_GetHandleList, "list")
 }
 
 vorn_xpath <- function(handle, expression, context = "") {
   handle <- check_string(handle, "handle")
   expression <- check_string(expression, "expression")
   context <- check_string(context, "context")
-  text_list_result(.Call(ext_EvaluateXPath, handle, context, expression, 0L))
+  native_call(ext_EvaluateXPath, "list", handle, context, expression)
 }
 
 # The reference engine writes the output as an HTML page; its extension
@@ -230,12 +222,8 @@ vorn_output_html <- function() {
     vorn_unicode()  # a missing engine is said first
     stop_no_output_page()
   }
-  r <- .C(ext_EngineExtension, "output html", reply = "", found = 0L, err = 0L)
-  if (r$found == 0L) {
-    check_code(r$err)
-    stop_no_output_page()
-  }
-  check_code(r$err)
+  r <- native_c(ext_EngineExtension, "output html", reply = "", found = 0L)
+  if (r$found == 0L) stop_no_output_page()
   r$reply
 }
 

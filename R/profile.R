@@ -204,7 +204,8 @@ loaded_engine <- function() {
 # A command to the loaded engine's extension: its reply, or NULL when the
 # engine is not loaded, has no extension or refuses the command.
 engine_extension <- function(command) {
-  r <- .C(ext_EngineExtension, command, reply = "", found = 0L, err = 0L)
+  # No condition here: the conditions' messages ask for the profile.
+  r <- native_raw(ext_EngineExtension, command, reply = "", found = 0L)
   if (r$found == 0L || r$err != 0L) NULL else r$reply
 }
 

@@ -1,53 +1,45 @@
 vorn_unicode <- function() {
   # The entry point has no error slot: an untouched value means no engine.
-  mode <- .C(ext_IsUTF8mode, mode = -1L)$mode
+  mode <- native_utf8_mode()
   if (mode == -1L) stop_code(8011L)
   mode != 0L
 }
 
 vorn_output_language <- function() {
-  r <- .C(ext_GetOutputLanguage, language = "", err = 0L)
-  check_code(r$err)
-  r$language
+  native_c(ext_GetOutputLanguage, language = "")$language
 }
 
 vorn_set_output_language <- function(language) {
   language <- check_string(language, "language")
-  r <- .C(ext_SetOutputLanguage, language, err = 0L)
-  invisible(check_code(r$err))
+  native_c(ext_SetOutputLanguage, language)
+  invisible(TRUE)
 }
 
 vorn_locale <- function() {
-  r <- .C(ext_GetVORNLocale, locale = "", err = 0L)
-  check_code(r$err)
-  r$locale
+  native_c(ext_GetVORNLocale, locale = "")$locale
 }
 
 vorn_runtime_locale <- function() {
-  r <- .C(ext_GetCLocale, locale = "", err = 0L)
-  check_code(r$err)
-  r$locale
+  native_c(ext_GetCLocale, locale = "")$locale
 }
 
 vorn_apply_runtime_locale <- function() {
-  r <- .C(ext_SetCLocale, err = 0L)
-  invisible(check_code(r$err))
+  native_c(ext_SetCLocale)
+  invisible(TRUE)
 }
 
 vorn_output_width <- function() {
-  r <- .C(ext_GetVornOutputWidth, width = 0L, err = 0L)
-  check_code(r$err)
-  r$width
+  native_c(ext_GetVornOutputWidth, width = 0L)$width
 }
 
 vorn_set_temp_folder <- function(path = tempdir()) {
   path <- check_string(path, "path")
-  r <- .C(ext_SetRTempFolderToVORN, path, err = 0L)
-  invisible(check_code(r$err))
+  native_c(ext_SetRTempFolderToVORN, path)
+  invisible(TRUE)
 }
 
 vorn_file_handles <- function() {
-  text_list_result(.Call(ext_GetFileHandles, integer(1)))
+  native_call(ext_GetFileHandles, "list")
 }
 
 # Vectorised over `text`; NA stays NA.  The bytes of each text are handed
@@ -55,23 +47,22 @@ vorn_file_handles <- function() {
 # Unicode mode), so the text need not be valid in R's encoding.
 vorn_transcode <- function(text) {
   if (!is.character(text) || is.object(text)) refuse(text, "text", "a character vector")
-  vapply(text, function(t) {
-    if (is.na(t)) return(NA_character_)
-    r <- .C(ext_TransCode, converted = "", t, err = 0L)
-    check_code(r$err)
+  vapply(text, function(one) {
+    if (is.na(one)) return(NA_character_)
+    r <- native_c(ext_TransCode, converted = "", one)
     enc2native(r$converted)
   }, "", USE.NAMES = FALSE)
 }
 
 vorn_graphic <- function(path) {
   path <- check_string(path, "path")
-  r <- .C(ext_GetGraphic, path, err = 0L)
-  invisible(check_code(r$err))
+  native_c(ext_GetGraphic, path)
+  invisible(TRUE)
 }
 
 vorn_record_browser <- function(text, enabled = TRUE) {
   text <- check_string(text, "text")
   check_flag(enabled, "enabled")
-  r <- .C(ext_SetRecordBrowserOutput, text, as.integer(enabled), err = 0L)
-  invisible(check_code(r$err))
+  native_c(ext_SetRecordBrowserOutput, text, as.integer(enabled))
+  invisible(TRUE)
 }
