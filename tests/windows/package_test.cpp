@@ -151,6 +151,14 @@ int main() {
   check(LoadLib() == 0 && in_process(dll) && resolved() == 3, "loads anew");
   check(FreeLib() == 1 && !in_process(dll), "and releases anew");
 
+  // R's unload hook releases what the library loaded.
+  using UnloadFn = void (*)(void*);
+  const auto unload = exported<UnloadFn>("R_unload_RInvokeVorn");
+  check(LoadLib() == 0 && in_process(dll), "loaded once more");
+  unload(nullptr);
+  check(!in_process(dll) && *pLib == nullptr && resolved() == 0,
+        "R_unload_RInvokeVorn releases the backend");
+
   check(FreeLibrary(library) != 0, "RInvokeVorn.dll unloads");
   std::printf("windows-package: %d passed, %d failed\n", passed, failed);
   return failed == 0 ? 0 : 1;
