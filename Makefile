@@ -230,9 +230,9 @@ WIN_DIR := $(BUILD)/windows/test
 MINGW_CXX := x86_64-w64-mingw32-g++
 MINGW_CC := x86_64-w64-mingw32-gcc
 
-.PHONY: windows-deps windows-test valgrind
+.PHONY: windows-deps windows-test windows-package valgrind
 
-test: windows-test asan
+test: windows-test windows-package asan
 
 windows-deps:
 	@sh tools/windows-deps.sh
@@ -250,6 +250,63 @@ $(WIN_DIR)/loader_test.exe: tests/windows/loader_test.cpp src/backend/loader.cpp
 $(WIN_DIR)/home/vornxd_p32.dll: tests/windows/backend.c | windows-deps
 	mkdir -p $(WIN_DIR)/home
 	$(MINGW_CC) -Wall -shared -static -o $@ $<
+
+# The package's library built for Windows, as R CMD INSTALL builds it there,
+# from a copy of src/: src/Makevars.win (its sources and flags), a stand-in
+# for R's Windows Makeconf (tests/windows/Makeconf: Rtools' flags with
+# MinGW-w64's tools and Linux R's headers), R's own winshlib.mk and
+# tests/windows/cross.mk, with the arguments R gives make for C++17 (and
+# BINPREF, so that Makevars.win asks MinGW-w64's pkg-config, of which
+# there is none, from its first line).
+# R.dll's import library is made from the R API the objects use, and the
+# link leaves nothing undefined.  The export table is checked, and the
+# library runs under Wine beside a stand-in R.dll (r_standin.c) against the
+# test backend of `windows-test`.  Of the engine, the objects are compiled
+# but for those that need what Debian has no MinGW-w64 build of: libxml2
+# (engine/xpath.cpp) and iconv (engine/session.cpp); so it is not linked.
+WIN_PKG := $(BUILD)/windows/package
+WIN_PKG_RUN := $(WIN_PKG)/run
+WIN_ENGINE_NOT_BUILT := engine/xpath.o engine/session.o
+WIN_PKG_SOURCES := $(shell find src -type f ! -name '*.o' ! -name '*.so' ! -name '*.dll' \
+  ! -name Makevars ! -name symbols.rds)
+# R's folders, asked of R only when the build runs.
+R_SHARE_DIR = $(shell $(RSCRIPT) -e 'cat(R.home("share"))')
+R_LIB_DIR = $(shell $(RSCRIPT) -e 'cat(R.home("lib"))')
+WIN_PKG_MAKE = $(MAKE) -j$(JOBS) -C $(WIN_PKG)/src -f Makevars.win \
+  -f $(CURDIR)/tests/windows/Makeconf -f $(R_SHARE_DIR)/make/winshlib.mk \
+  -f $(CURDIR)/tests/windows/cross.mk \
+  CXX='$$(CXX17) $$(CXX17STD)' CXXFLAGS='$$(CXX17FLAGS)' CXXPICFLAGS='$$(CXX17PICFLAGS)' \
+  SHLIB_LDFLAGS='$$(SHLIB_CXX17LDFLAGS)' SHLIB_LD='$$(SHLIB_CXX17LD)' SHLIB=vorn.dll \
+  WIN=64 TCLBIN= BINPREF=x86_64-w64-mingw32- R_INCLUDES='$(shell $(R) CMD config --cppflags)' R_IMPORTS=$(WIN_PKG)/R \
+  R_SHARED_LIBRARY=$(R_LIB_DIR)/libR.so VORN_WINDOWS_TESTS=$(CURDIR)/tests/windows \
+  ENGINE_NOT_BUILT='$(WIN_ENGINE_NOT_BUILT)'
+
+windows-package: $(WIN_PKG_RUN)/RInvokeVorn.dll $(WIN_PKG_RUN)/R.dll $(WIN_PKG_RUN)/package_test.exe $(WIN_PKG_RUN)/home/vornxd_p32.dll
+	sh tests/windows/check-exports.sh $(WIN_PKG_RUN)/RInvokeVorn.dll src
+	WINEPREFIX=$(BUILD)/windows/wineprefix-package sh tools/wine.sh $(WIN_PKG_RUN)/package_test.exe
+
+# R compiles the sources named by OBJECTS only when Makevars.win sets them
+# on a line of its own; otherwise just those at the top of src/.
+$(WIN_PKG_RUN)/RInvokeVorn.dll: $(WIN_PKG_SOURCES) tests/windows/Makeconf tests/windows/cross.mk tests/windows/r-imports.sh | windows-deps
+	@grep -q '^OBJECTS *=' src/Makevars.win && grep -q '^CXX_STD *= *CXX17' src/Makevars.win || \
+	  { echo "src/Makevars.win: R reads OBJECTS and CXX_STD = CXX17 from lines of their own" >&2; exit 1; }
+	rm -rf $(WIN_PKG)/src $(WIN_PKG)/R && mkdir -p $(WIN_PKG)/src $(WIN_PKG_RUN)
+	tar -C src -c --exclude='*.o' --exclude='*.so' --exclude='*.dll' --exclude=Makevars \
+	  --exclude=symbols.rds . | tar -x -C $(WIN_PKG)/src
+	$(WIN_PKG_MAKE) vorn.dll engine-objects
+	@echo "windows-package: the engine compiled but for $(WIN_ENGINE_NOT_BUILT), and not linked"
+	cd $(WIN_PKG)/src && mv vorn.dll RInvokeVorn.dll && cp RInvokeVorn.dll $@
+
+$(WIN_PKG_RUN)/R.dll: tests/windows/r_standin.c $(WIN_PKG_RUN)/RInvokeVorn.dll
+	$(MINGW_CC) -Wall -shared -static -I$(WIN_PKG)/R -o $@ tests/windows/r_standin.c
+
+$(WIN_PKG_RUN)/package_test.exe: tests/windows/package_test.cpp src/backend/functions.def | windows-deps
+	mkdir -p $(WIN_PKG_RUN)
+	$(MINGW_CXX) -std=c++17 -Wall -Wextra -Isrc -static -o $@ tests/windows/package_test.cpp
+
+$(WIN_PKG_RUN)/home/vornxd_p32.dll: $(WIN_DIR)/home/vornxd_p32.dll
+	mkdir -p $(WIN_PKG_RUN)/home
+	cp $< $@
 
 # The suite in an R process under memcheck: any invalid access, use of an
 # uninitialised value or block definitely lost (R's own noise suppressed in
