@@ -222,3 +222,16 @@ stop_unknown_convention <- function(argument, what) {
     "set the engine's profile with vorn_set_engine_profile()"), what,
     profile_or_contract()$name))
 }
+
+# A control command of the reference engine, through its extension: the
+# reply.  For the package's tests and demos; a condition when the loaded
+# engine has no such extension or refuses the command.
+reference_control <- function(command) {
+  r <- native_raw(ext_EngineExtension, as.character(command), reply = "", found = 0L)
+  if (r$found == 0L || r$err != 0L) {
+    stop(make_condition(if (r$found == 0L) r$err else 8012L, sprintf(
+      "the control command \"%s\" %s", command,
+      if (r$found == 0L) "needs the reference engine" else sprintf("failed with %d", r$err))))
+  }
+  r$reply
+}

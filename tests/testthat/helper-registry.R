@@ -5,14 +5,15 @@
 #
 # .C rows: the argument types (c character, i integer, d double; the last
 # integer is the error slot) and the entry points that take them.
-# .Call rows: arguments to call it with (the error-slot vector follows) and
-# the form of its result when it cannot reach the backend.
+# .Call rows: valid arguments to call it with (the error-slot vector
+# follows), the form of its result when it cannot reach the backend, and
+# the state the bad-input sweep calls it in (sweep-worker.R).
 
 c_rows <- function(pattern, ...) {
   lapply(c(...), function(name) list(name = name, style = ".C", pattern = pattern))
 }
-call_row <- function(name, args, form) {
-  list(list(name = name, style = ".Call", args = args, form = form))
+call_row <- function(name, args, form, state) {
+  list(list(name = name, style = ".Call", args = args, form = form, state = state))
 }
 
 entry_points <- c(
@@ -68,33 +69,45 @@ entry_points <- c(
   c_rows("ccciciiiiii", "ext_AddVarNameCategory", "ext_SetVarNameCell"),
   c_rows("ccciciiiiici", "ext_AddVarValueStringCategory", "ext_SetVarValueStringCell"),
   c_rows("ccciciiiiidi", "ext_AddVarValueDoubleCategory", "ext_SetVarValueDoubleCell"),
-  call_row("ext_GetHandleList", list(), "text"),
-  call_row("ext_EvaluateXPath", list("h", "/", "//x"), "text"),
-  call_row("ext_GetNValueLabels", list(0L), "null"),
-  call_row("ext_GetCValueLabels", list(0L), "null"),
-  call_row("ext_GetVarAttributeNames", list(0L), "text"),
-  call_row("ext_GetVarAttributes", list(0L, "a"), "text"),
-  call_row("ext_GetDataFileAttributeNames", list(), "text"),
-  call_row("ext_GetDataFileAttributes", list("a"), "text"),
-  call_row("ext_GetSplitVariableNames", list(), "text"),
-  call_row("ext_SetVarNameAndType", list(list("v"), list(0L)), "ack"),
-  call_row("ext_GetVornDatasets", list(), "text"),
-  call_row("ext_GetOpenedVornDatasets", list(), "text"),
-  call_row("ext_SetVarAttributesInDS", list("d", 0L, "a", list("x"), 1L), "ack"),
-  call_row("ext_SetDataFileAttributesInDS", list("d", "a", list("x"), 1L), "ack"),
-  call_row("ext_GetMultiResponseSetNames", list(), "text"),
-  call_row("ext_GetMultiResponseSet", list("s"), "list"),
-  call_row("ext_SetMultiResponseSetInDS", list("d", "s", "t", 1L, "u", list("x")), "ack"),
-  call_row("ext_GetDataFromVORN", list(list(0L), -1L, 0L, 1L), "list"),
-  call_row("ext_GetSplitDataFromVORN", list("s", list(0L), 0L, 1L, 0L), "list"),
-  call_row("ext_SetDataToVORN", list("d", list(1)), "ack"),
-  call_row("ext_GetVarNames", list(list(0L)), "text"),
-  call_row("ext_GetVarTypes", list(list(0L)), "number"),
-  call_row("ext_GetVarLabels", list(list(0L)), "text"),
-  call_row("ext_GetVarMeasurementLevels", list(list(0L)), "text"),
-  call_row("ext_GetVarFormats", list(list(0L)), "text"),
-  call_row("ext_GetVarFormatTypes", list(list(0L)), "number"),
-  call_row("ext_GetFileHandles", list(), "text"),
+  call_row("ext_GetHandleList", list(), "text", "xpath"),
+  call_row("ext_EvaluateXPath",
+           list("h", "/output", "string(//procedure)"),
+           "text", "xpath"),
+  call_row("ext_GetNValueLabels", list(0L), "null", "base"),
+  call_row("ext_GetCValueLabels", list(1L), "null", "base"),
+  call_row("ext_GetVarAttributeNames", list(0L), "text", "base"),
+  call_row("ext_GetVarAttributes", list(0L, "role"), "text", "base"),
+  call_row("ext_GetDataFileAttributeNames", list(), "text", "base"),
+  call_row("ext_GetDataFileAttributes", list("origin"), "text", "base"),
+  call_row("ext_GetSplitVariableNames", list(), "text", "split"),
+  call_row("ext_SetVarNameAndType", list(list("v1"), list(0L)), "ack", "newvars"),
+  call_row("ext_GetVornDatasets", list(), "text", "base"),
+  call_row("ext_GetOpenedVornDatasets", list(), "text", "base"),
+  call_row("ext_SetVarAttributesInDS",
+           list("ds", 0L, "role", list("a", "b"), 2L),
+           "ack", "step"),
+  call_row("ext_SetDataFileAttributesInDS",
+           list("ds", "origin", list("x"), 1L),
+           "ack", "step"),
+  call_row("ext_GetMultiResponseSetNames", list(), "text", "base"),
+  call_row("ext_GetMultiResponseSet", list("m1"), "list", "base"),
+  call_row("ext_SetMultiResponseSetInDS",
+           list("ds", "m2", "Label", 1L, "", list("x", "y")),
+           "ack", "step"),
+  call_row("ext_GetDataFromVORN", list(list(0L, 1L), -1L, 0L, 1L), "list", "base"),
+  call_row("ext_GetSplitDataFromVORN",
+           list("s1", list(0L, 1L), 0L, 1L, 1L),
+           "list", "split"),
+  call_row("ext_SetDataToVORN",
+           list("ds", list(c(1, 2), c("a", "b"), c(3, 4))),
+           "ack", "step"),
+  call_row("ext_GetVarNames", list(list(0L, 1L)), "text", "base"),
+  call_row("ext_GetVarTypes", list(list(0L, 1L)), "number", "base"),
+  call_row("ext_GetVarLabels", list(list(0L, 1L)), "text", "base"),
+  call_row("ext_GetVarMeasurementLevels", list(list(0L, 1L)), "text", "base"),
+  call_row("ext_GetVarFormats", list(list(0L, 1L)), "text", "base"),
+  call_row("ext_GetVarFormatTypes", list(list(0L, 1L)), "number", "base"),
+  call_row("ext_GetFileHandles", list(), "text", "base"),
   # The package's own: the loaded engine's extension, if it has one.
   c_rows("ccii", "ext_EngineExtension")
 )

@@ -13,13 +13,9 @@ sweep_dll <- "RInvokeVorn"
 # ---------------------------------------------------------------------------
 # The engine fixture.
 
-sweep_engine_symbol <- NULL
+sweep_has_engine <- FALSE
 
-sweep_engine <- function(command) {
-  r <- .C(sweep_engine_symbol, as.character(command), reply = "", code = 0L)
-  if (r$code != 0L) stop("engine command failed with ", r$code, ": ", command)
-  r$reply
-}
+sweep_engine <- function(command) vorn:::reference_control(command)
 
 sweep_c <- function(name, ...) .C(name, ..., PACKAGE = sweep_dll)$err
 
@@ -33,7 +29,7 @@ sweep_graphic <- NULL
 # then the state an entry point needs, in Unicode mode or in the engine's
 # code page.
 sweep_prepare <- function(state, utf8 = TRUE) {
-  if (is.null(sweep_engine_symbol)) return(invisible())  # no engine
+  if (!sweep_has_engine) return(invisible())  # no engine
   e <- sweep_engine
   e("reset")
   e("fixture dataset ds")
@@ -215,41 +211,11 @@ c_state <- function(name, types) {
   "base"
 }
 
-# .Call: the arguments (the error slot last) and the state.
-call_representatives <- list(
-  ext_GetHandleList = list("xpath", list(integer(1))),
-  ext_EvaluateXPath = list("xpath", list("h", "/output", "string(//procedure)", integer(1))),
-  ext_GetNValueLabels = list("base", list(0L, integer(1))),
-  ext_GetCValueLabels = list("base", list(1L, integer(1))),
-  ext_GetVarAttributeNames = list("base", list(0L, integer(1))),
-  ext_GetVarAttributes = list("base", list(0L, "role", integer(1))),
-  ext_GetDataFileAttributeNames = list("base", list(integer(1))),
-  ext_GetDataFileAttributes = list("base", list("origin", integer(1))),
-  ext_GetSplitVariableNames = list("split", list(integer(1))),
-  ext_SetVarNameAndType = list("newvars", list(list("v1"), list(0L), integer(1))),
-  ext_GetVornDatasets = list("base", list(integer(1))),
-  ext_GetOpenedVornDatasets = list("base", list(integer(1))),
-  ext_SetVarAttributesInDS = list("step", list("ds", 0L, "role", list("a", "b"), 2L,
-                                               integer(1))),
-  ext_SetDataFileAttributesInDS = list("step", list("ds", "origin", list("x"), 1L,
-                                                    integer(1))),
-  ext_GetMultiResponseSetNames = list("base", list(integer(1))),
-  ext_GetMultiResponseSet = list("base", list("m1", integer(1))),
-  ext_SetMultiResponseSetInDS = list("step", list("ds", "m2", "Label", 1L, "",
-                                                  list("x", "y"), integer(1))),
-  ext_GetDataFromVORN = list("base", list(list(0L, 1L), -1L, 0L, 1L, integer(1))),
-  ext_GetSplitDataFromVORN = list("split", list("s1", list(0L, 1L), 0L, 1L, 1L,
-                                                integer(1))),
-  ext_SetDataToVORN = list("step", list("ds", list(c(1, 2), c("a", "b"), c(3, 4)),
-                                        integer(1))),
-  ext_GetVarNames = list("base", list(list(0L, 1L), integer(1))),
-  ext_GetVarTypes = list("base", list(list(0L, 1L), integer(1))),
-  ext_GetVarLabels = list("base", list(list(0L, 1L), integer(1))),
-  ext_GetVarMeasurementLevels = list("base", list(list(0L, 1L), integer(1))),
-  ext_GetVarFormats = list("base", list(list(0L, 1L), integer(1))),
-  ext_GetVarFormatTypes = list("base", list(list(0L, 1L), integer(1))),
-  ext_GetFileHandles = list("base", list(integer(1)))
-)
+# .Call: the arguments (the error slot last) and the state, from the one
+# table of helper-registry.R.
+call_representatives <- lapply(of_style(".Call"), function(e) {
+  list(e$state, c(e$args, list(integer(1))))
+})
 
 # ---------------------------------------------------------------------------
 # The odd values.  Each is made anew for every call (the entry points write
@@ -440,7 +406,7 @@ no_error_slot <- "ext_IsUTF8mode"
 # The engine's account: what it handed out and has not got back, and the
 # releases of things it did not hand out.
 account_now <- function() {
-  if (is.null(sweep_engine_symbol)) return(c(outstanding = 0L, bad = 0L))
+  if (!sweep_has_engine) return(c(outstanding = 0L, bad = 0L))
   lines <- strsplit(sweep_engine("account"), "\n", fixed = TRUE)[[1]]
   num <- function(key) as.integer(sub(".* ", "", lines[startsWith(lines, key)][1]))
   c(outstanding = num("outstanding "), bad = num("bad "))
@@ -615,9 +581,7 @@ run_all <- function(cases, dir, batch = 2000, patience = 60) {
 sweep_run <- function(dir, batch = 2000) {
   suppressPackageStartupMessages(library(vorn))
   engine <- file.path(Sys.getenv("VORN_HOME"), "vornxd_p32.dll")
-  if (file.exists(engine)) {
-    sweep_engine_symbol <<- getNativeSymbolInfo("vornref_control", dyn.load(engine))
-  }
+  sweep_has_engine <<- file.exists(engine)
   sweep_graphic <<- file.path(dir, "graphic.png")
   writeLines("graphic", sweep_graphic)
   routines <- getDLLRegisteredRoutines(sweep_dll)
@@ -626,6 +590,6 @@ sweep_run <- function(dir, batch = 2000) {
     stop("no representative arguments for ", paste(missing, collapse = ", "))
   }
   cases <- make_cases(routines)
-  if (is.null(sweep_engine_symbol)) cases <- cases[cases$utf8, ]
+  if (!sweep_has_engine) cases <- cases[cases$utf8, ]
   run_all(cases, dir, batch = batch)
 }

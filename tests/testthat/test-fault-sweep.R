@@ -25,12 +25,7 @@ sweep_ends_data <- c("NextCaseBatch", "FetchManyCases")
 # clean run) one after the other, appending one line per run to `progress`.
 sweep_process <- function(engine, workload, faults, progress, code, keep) {
   library(vorn)
-  symbol <- getNativeSymbolInfo("vornref_control", dyn.load(engine))
-  control <- function(command) {
-    r <- .C(symbol, as.character(command), reply = "", code = 0L)
-    if (r$code != 0L) stop("engine command failed: ", command)
-    r$reply
-  }
+  control <- vorn:::reference_control
   folder <- tempfile("sweep")
   dir.create(folder)
   run <- function(fail = NULL) {

@@ -48,12 +48,7 @@ test_that("every .Call entry point gives the same result under gctorture", {
   skip_if_no_engine()
   r <- run_fresh(function(engine, fixture, calls) {
     library(vorn)
-    symbol <- getNativeSymbolInfo("vornref_control", dyn.load(engine))
-    control <- function(command) {
-      r <- .C(symbol, command, reply = "", code = 0L)
-      if (r$code != 0L) stop("engine command failed: ", command)
-      r$reply
-    }
+    control <- vorn:::reference_control
     vc <- function(name, ...) .C(name, ..., PACKAGE = "RInvokeVorn")$err
     one <- function(name, case, torture) {
       control("reset")

@@ -11,9 +11,7 @@
 interrupt_child <- function(cases, rows) {
   sprintf('
 suppressPackageStartupMessages(library(vorn))
-symbol <- getNativeSymbolInfo("vornref_control",
-                              dyn.load(file.path(Sys.getenv("VORN_HOME"), "vornxd_p32.dll")))
-engine <- function(command) .C(symbol, command, reply = "", code = 0L)$reply
+engine <- vorn:::reference_control
 outstanding <- function() {
   lines <- strsplit(engine("account"), "\\n", fixed = TRUE)[[1]]
   paste(sub(" ", "=", lines[startsWith(lines, "outstanding") | startsWith(lines, "bad")]),

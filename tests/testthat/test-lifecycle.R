@@ -97,15 +97,14 @@ test_that("10,000 entry point calls with the engine missing, then present", {
     missing <- run(calls)
     missing_after <- footprint()
     Sys.setenv(VORN_HOME = home)
-    symbol <- getNativeSymbolInfo("vornref_control", dyn.load(file.path(home, "vornxd_p32.dll")))
     for (command in c("fixture dataset ds", "fixture variable ds x 0", "fixture cases ds 3")) {
-      .C(symbol, command, reply = "", code = 0L)
+      vorn:::reference_control(command)
     }
     run(100)
     present_before <- footprint()
     present <- run(calls)
     present_after <- footprint()
-    account <- .C(symbol, "account", reply = "", code = 0L)$reply
+    account <- vorn:::reference_control("account")
     list(missing = table(missing), present = table(present),
          missing_before = missing_before, missing_after = missing_after,
          present_before = present_before, present_after = present_after,

@@ -79,9 +79,7 @@ test_that("a row limit far beyond the data allocates only for the cases there ar
   skip_if_no_engine()
   r <- run_fresh(function() {
     loadNamespace("vorn")
-    symbol <- getNativeSymbolInfo(
-      "vornref_control", dyn.load(vorn:::engine_library_path()))
-    engine <- function(cmd) .C(symbol, cmd, reply = "", code = 0L)$reply
+    engine <- vorn:::reference_control
     engine("fixture dataset ds")
     engine("fixture variable ds x 0")
     engine("fixture variable ds s 4")
@@ -207,9 +205,7 @@ test_that("an R error while reading leaves no cursor, batch or buffer", {
   local_cases(0)
   r <- run_fresh(function() {
     loadNamespace("vorn")
-    symbol <- getNativeSymbolInfo(
-      "vornref_control", dyn.load(vorn:::engine_library_path()))
-    engine <- function(cmd) .C(symbol, cmd, reply = "", code = 0L)$reply
+    engine <- vorn:::reference_control
     engine("fixture dataset ds")
     engine("fixture variable ds x 0")
     engine("fixture variable ds s 8")

@@ -153,8 +153,7 @@ test_that("an R error while the result is built still gives the list back", {
   skip_if_no_engine()
   r <- run_fresh(function(engine_path) {
     library(vorn)
-    control <- getNativeSymbolInfo("vornref_control", dyn.load(engine_path))
-    engine <- function(cmd) .C(control, cmd, reply = "", code = 0L)$reply
+    engine <- vorn:::reference_control
     engine("journal on")
     engine("handle add h 2000000")
     engine("journal clear")

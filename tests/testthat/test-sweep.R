@@ -41,6 +41,8 @@ run_sweep <- function(home) {
   on.exit(unlink(dir, recursive = TRUE))
   callr::r(
     function(worker, dir) {
+      # The table of entry points the worker calls, then the worker.
+      source(file.path(dirname(worker), "helper-registry.R"))
       source(worker)
       sweep_run(dir)
     },
