@@ -14,5 +14,12 @@ df <- as.data.frame(results)
 failed <- sum(df$failed > 0 | df$error)
 skipped <- sum(df$skipped & !(df$failed > 0 | df$error))
 passed <- nrow(df) - failed - skipped
+# Once every file has run, in whatever order: whatever the suite made the
+# reference engine hand out has come back.
+account <- tryCatch(vorn:::reference_control("account"), error = function(e) NULL)
+if (!is.null(account) && !grepl("outstanding 0\nbad 0", account, fixed = TRUE)) {
+  cat("\nThe engine's account is not clean after the suite:\n", account, "\n", sep = "")
+  failed <- failed + 1L
+}
 cat(sprintf("\n%d passed, %d failed, %d skipped\n", passed, failed, skipped))
 quit(status = if (failed > 0) 1 else 0)
