@@ -25,14 +25,6 @@ export R_LIBS := $(RLIB)
 export LANG := C.UTF-8
 export LC_ALL := C.UTF-8
 
-# The engine's sources and flags, for builds of the engine outside the
-# package (the sanitizer build below); src/Makevars.in builds it the same way.
-ENGINE_SOURCES := $(shell find src/engine -name '*.cpp')
-# The weak stubs of src/engine/stubs.cpp leave their parameters unused.
-ENGINE_CXXFLAGS := -std=c++17 -O2 -g -fPIC -Wall -Wextra -Wno-unused-parameter \
-  -fvisibility=hidden -fno-gnu-unique $(shell xml2-config --cflags 2>/dev/null)
-ENGINE_LDFLAGS := -shared -Wl,-Bsymbolic -Wl,--no-undefined
-ENGINE_LIBS := $(shell xml2-config --libs 2>/dev/null)
 PKG_SOURCES := $(shell find src R man inst -type f ! -name '*.o' ! -name '*.so' \
   ! -name '*.dll' ! -name Makevars ! -name symbols.rds) DESCRIPTION NAMESPACE configure cleanup
 
@@ -135,28 +127,27 @@ SAN_REPORTS := $(BUILD)/asan/reports
 SAN_ENV = LD_PRELOAD="$(SAN_PRELOAD)" \
   ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0:detect_odr_violation=0:halt_on_error=1:log_path=$(SAN_REPORTS)/asan \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-asan: deps-test $(BUILD)/asan/rlib/vorn/DESCRIPTION $(BUILD)/asan/engine/vornxd_p32.dll $(BUILD)/asan/canary.so tools $(BUILD)/unit/engine_batch_test
+# The engine is the one the sanitizer build of the package installs, built
+# with the package's flags and the sanitizers (and its debug information).
+SAN_ENGINE := $(BUILD)/asan/rlib/vorn/engine/
+asan: deps-test $(BUILD)/asan/rlib/vorn/DESCRIPTION $(BUILD)/asan/canary.so tools $(BUILD)/unit/engine_batch_test
 	rm -rf $(SAN_REPORTS) && mkdir -p $(SAN_REPORTS)
 	if $(SAN_ENV) $(RSCRIPT) -e "dyn.load('$(BUILD)/asan/canary.so'); invisible(.C('canary_heap', 8L))" 2>/dev/null || \
 	  ! ls $(SAN_REPORTS)/asan.* >/dev/null 2>&1; then echo "asan: a heap over-run went unreported" >&2; exit 1; fi
 	rm -f $(SAN_REPORTS)/*
 	if $(SAN_ENV) $(RSCRIPT) -e "dyn.load('$(BUILD)/asan/canary.so'); invisible(.C('canary_overflow', 8L))" 2>$(BUILD)/asan/canary.txt || \
 	  ! grep -q "runtime error" $(BUILD)/asan/canary.txt; then echo "asan: a signed overflow went unreported" >&2; exit 1; fi
-	VORN_HOME=$(BUILD)/asan/engine/ $(SAN_ENV) $(BUILD)/unit/engine_batch_test
-	R_LIBS=$(BUILD)/asan/rlib VORN_HOME=$(BUILD)/asan/engine/ $(SAN_ENV) $(RSCRIPT) tools/run-tests.R
+	VORN_HOME=$(SAN_ENGINE) $(SAN_ENV) $(BUILD)/unit/engine_batch_test
+	R_LIBS=$(BUILD)/asan/rlib VORN_HOME=$(SAN_ENGINE) $(SAN_ENV) $(RSCRIPT) tools/run-tests.R
 	@if ls $(SAN_REPORTS)/* >/dev/null 2>&1; then cat $(SAN_REPORTS)/*; \
 	  echo "asan: sanitizer reports above" >&2; exit 1; fi
-
-$(BUILD)/asan/engine/vornxd_p32.dll: $(ENGINE_SOURCES) $(wildcard src/engine/*.h) src/backend/functions.def | deps
-	mkdir -p $(BUILD)/asan/engine
-	$(CXX) $(ENGINE_CXXFLAGS) $(SAN_FLAGS) $(ENGINE_LDFLAGS) -o $@ $(ENGINE_SOURCES) $(ENGINE_LIBS)
 
 # Built from a copy of the sources, so that it may run beside `install`.
 $(BUILD)/asan/rlib/vorn/DESCRIPTION: $(PKG_SOURCES) | deps
 	rm -rf $(BUILD)/asan/pkg && mkdir -p $(BUILD)/asan/rlib $(BUILD)/asan/pkg
 	tar -c --exclude=./build --exclude=./.git --exclude='*.o' --exclude='*.so' . | tar -x -C $(BUILD)/asan/pkg
 	printf 'CXX17FLAGS = $(SAN_FLAGS)\nLDFLAGS = -fsanitize=address,undefined\n' > $(BUILD)/asan/Makevars
-	R_MAKEVARS_USER=$(BUILD)/asan/Makevars $(R) CMD INSTALL --no-test-load -l $(BUILD)/asan/rlib $(BUILD)/asan/pkg
+	R_MAKEVARS_USER=$(BUILD)/asan/Makevars $(R) CMD INSTALL --no-test-load --configure-vars='VORN_ENGINE_DEBUG=yes' -l $(BUILD)/asan/rlib $(BUILD)/asan/pkg
 
 $(BUILD)/asan/canary.so: tests/tools/sanitizer_canary.c
 	mkdir -p $(BUILD)/asan

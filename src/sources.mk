@@ -20,7 +20,7 @@ VORN_OBJECTS = RInvokeVorn.o \
   dictionary/variables.o \
   host/args.o \
   host/host.o \
-  output/tables.o \
+  output/post_output.o \
   output/xpath.o \
   registry/entry_points.o \
   registry/registration.o \
