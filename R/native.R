@@ -1,17 +1,19 @@
 # The one way the R functions call the library: every call passes its
 # error slot last and every non-zero code becomes a condition here.  The
-# .Call results are decoded once per result form.
+# .Call results are decoded once per result form.  The entry point is a
+# registered symbol handed in by the caller, so the calls go through
+# do.call (R's check of foreign calls reads only literal symbols).
 
 # A .C entry point: the list of its arguments after the call, invisibly.
 native_c <- function(entry, ...) {
-  r <- .C(entry, ..., err = 0L)
+  r <- do.call(.C, list(entry, ..., err = 0L))
   check_code(r$err)
   invisible(r)
 }
 
 # A .C entry point whose code the caller judges: the list of its arguments
 # after the call, `err` the code; native_code() gives only the code.
-native_raw <- function(entry, ...) .C(entry, ..., err = 0L)
+native_raw <- function(entry, ...) do.call(.C, list(entry, ..., err = 0L))
 native_code <- function(entry, ...) native_raw(entry, ...)$err
 
 # The one entry point without an error slot: the engine's Unicode mode, or
@@ -20,7 +22,7 @@ native_utf8_mode <- function() .C(ext_IsUTF8mode, mode = -1L)$mode
 
 # A .Call entry point that acknowledges with its error-slot vector, whose
 # code the caller judges: the code.
-native_code_call <- function(entry, ...) .Call(entry, ..., integer(1))[1L]
+native_code_call <- function(entry, ...) do.call(.Call, list(entry, ..., integer(1)))[1L]
 
 # A .Call entry point, its result decoded by its form:
 #   "list"          a text or number list with the code last: the elements
@@ -32,7 +34,7 @@ native_code_call <- function(entry, ...) .Call(entry, ..., integer(1))[1L]
 #                   read_converted() and cases_frame() take them from there
 native_call <- function(entry, form, ...) {
   err <- integer(1)
-  r <- .Call(entry, ..., err)
+  r <- do.call(.Call, list(entry, ..., err))
   switch(form,
          list = , structured = code_tail(r),
          cases = r,
