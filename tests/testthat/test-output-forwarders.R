@@ -11,78 +11,75 @@ dkj <- '"dim", -2147483648, -5, 1, 1'
 tk0 <- list("a", "b", "c", 0L)
 dk50 <- list("d", 1L, 2L, 5L, 0L)
 
-# entry point, R arguments before the error slot, backend call as journalled
-forwarders <- list(
-  list("ext_StartProcedure", list("proc"), 'StartProcedure("proc")'),
-  list("ext_EndProcedure", list(), "EndProcedure()"),
+# A value as the journal shows it.
+journal_value <- function(x) {
+  if (is.character(x)) return(sprintf('"%s"', x[1L]))
+  if (is.integer(x)) return(if (is.na(x[1L])) "-2147483648" else as.character(x[1L]))
+  if (is.nan(x[1L])) "NaN" else if (is.na(x[1L])) "NA" else format(x[1L])
+}
+
+# Plain forwarders by the shape they share: the entry point ext_<name>
+# hands the backend function <name> its arguments in R's order.  Each row
+# is the name and the values after the keys (if any).
+plain_rows <- function(shape, rows) {
+  keys <- switch(shape, none = list(), key = tk, dimension = c(tk, dk))
+  journalled <- switch(shape, none = character(), key = tkj, dimension = c(tkj, dkj))
+  lapply(names(rows), function(name) {
+    values <- rows[[name]]
+    list(paste0("ext_", name), c(keys, values),
+         sprintf("%s(%s)", name, paste(c(journalled, vapply(values, journal_value, "")),
+                                       collapse = ", ")))
+  })
+}
+plain <- c(
+  plain_rows("none", c(list(StartProcedure = list("proc"), EndProcedure = list(),
+                            CreateXPathDictionary = list("h")),
+                       sapply(paste0("SetFormatSpec", c(
+                         "Coefficient", "CoefficientSE", "CoefficientVar", "Correlation",
+                         "GeneralStat", "Count", "Percent", "PercentNoSign", "Proportion",
+                         "Significance", "Residual")), function(n) list(), simplify = FALSE),
+                       list(SetFormatSpecMean = list(2L), SetFormatSpecVariable = list(-1L),
+                            SetFormatSpecStdDev = list(5L), SetFormatSpecDifference = list(0L),
+                            SetFormatSpecSum = list(NA_integer_)))),
+  plain_rows("key", list(StartPivotTable = list(), HidePivotTableTitle = list(),
+                         PivotTableCaption = list("cap"),
+                         MinDataColumnWidth = list(NA_integer_),
+                         MaxDataColumnWidth = list(-3L))),
+  plain_rows("dimension", list(
+    AddDimension = list(), AddNumberCategory = list(NA_real_),
+    AddStringCategory = list("s"), AddVarNameCategory = list(NA_integer_),
+    AddVarValueStringCategory = list(3L, "v"), AddVarValueDoubleCategory = list(4L, Inf),
+    SetNumberCell = list(NaN), SetStringCell = list("x"), SetDateCell = list("2024-02-29"),
+    SetVarNameCell = list(7L), SetVarValueStringCell = list(NA_integer_, "w"),
+    SetVarValueDoubleCell = list(0L, -Inf), AddDimFootnotes = list("n"),
+    AddCategoryFootnotes = list("n"))))
+
+# The rows whose mapping is not direct: another backend name, arguments in
+# another order, a length measured, flags normalised to 0 or 1, element 0
+# of a longer vector.  Entry point, R arguments before the error slot,
+# backend call as journalled.
+forwarders <- c(plain, list(
   list("ext_PostOutput", list("abc", 99L), 'PostVornOutput("abc", 3)'),
   list("ext_PostOutput", list("", NA_integer_), 'PostVornOutput("", 0)'),
   list("ext_AddTextBlock", list("a", "b", "c", 2L), 'AddTextBlock("c", "a", "b", 2)'),
   list("ext_AddTextBlock", list("a", "b", "c", NA_integer_),
        'AddTextBlock("c", "a", "b", -2147483648)'),
   list("ext_AddTextBlock", list("a", "b", "c", -1L), 'AddTextBlock("c", "a", "b", -1)'),
-  list("ext_StartPivotTable", tk, sprintf("StartPivotTable(%s)", tkj)),
   list("ext_StartPivotTable", list("a", "b", "c", NA_integer_), 'StartPivotTable("a", "b", "c", 1)'),
   list("ext_StartPivotTable", list("a", "b", "c", -1L), 'StartPivotTable("a", "b", "c", 1)'),
   list("ext_StartPivotTable", tk0, 'StartPivotTable("a", "b", "c", 0)'),
-  list("ext_HidePivotTableTitle", tk, sprintf("HidePivotTableTitle(%s)", tkj)),
-  list("ext_PivotTableCaption", c(tk, "cap"), sprintf('PivotTableCaption(%s, "cap")', tkj)),
-  list("ext_MinDataColumnWidth", c(tk, NA_integer_),
-       sprintf("MinDataColumnWidth(%s, -2147483648)", tkj)),
-  list("ext_MaxDataColumnWidth", c(tk, -3L), sprintf("MaxDataColumnWidth(%s, -3)", tkj)),
-  list("ext_AddDimension", c(tk, dk), sprintf("AddDimension(%s, %s)", tkj, dkj)),
   list("ext_AddDimension", c(tk0, dk50), 'AddDimension("a", "b", "c", 0, "d", 1, 2, 1, 0)'),
-  list("ext_AddNumberCategory", c(tk, dk, NA_real_),
-       sprintf("AddNumberCategory(%s, %s, NA)", tkj, dkj)),
-  list("ext_AddStringCategory", c(tk, dk, "s"),
-       sprintf('AddStringCategory(%s, %s, "s")', tkj, dkj)),
-  list("ext_AddVarNameCategory", c(tk, dk, NA_integer_),
-       sprintf("AddVarNameCategory(%s, %s, -2147483648)", tkj, dkj)),
-  list("ext_AddVarValueStringCategory", c(tk, dk, 3L, "v"),
-       sprintf('AddVarValueStringCategory(%s, %s, 3, "v")', tkj, dkj)),
-  list("ext_AddVarValueDoubleCategory", c(tk, dk, 4L, Inf),
-       sprintf("AddVarValueDoubleCategory(%s, %s, 4, Inf)", tkj, dkj)),
-  list("ext_SetNumberCell", c(tk, dk, NaN), sprintf("SetNumberCell(%s, %s, NaN)", tkj, dkj)),
   list("ext_SetNumberCell", c(tk0, dk50, list(c(2.5, 9))),
        'SetNumberCell("a", "b", "c", 0, "d", 1, 2, 1, 0, 2.5)'),
-  list("ext_SetStringCell", c(tk, dk, "x"), sprintf('SetStringCell(%s, %s, "x")', tkj, dkj)),
-  list("ext_SetDateCell", c(tk, dk, "2024-02-29"),
-       sprintf('SetDateCell(%s, %s, "2024-02-29")', tkj, dkj)),
-  list("ext_SetVarNameCell", c(tk, dk, 7L), sprintf("SetVarNameCell(%s, %s, 7)", tkj, dkj)),
-  list("ext_SetVarValueStringCell", c(tk, dk, NA_integer_, "w"),
-       sprintf('SetVarValueStringCell(%s, %s, -2147483648, "w")', tkj, dkj)),
-  list("ext_SetVarValueDoubleCell", c(tk, dk, 0L, -Inf),
-       sprintf("SetVarValueDoubleCell(%s, %s, 0, -Inf)", tkj, dkj)),
-  list("ext_SetFormatSpecCoefficient", list(), "SetFormatSpecCoefficient()"),
-  list("ext_SetFormatSpecCoefficientSE", list(), "SetFormatSpecCoefficientSE()"),
-  list("ext_SetFormatSpecCoefficientVar", list(), "SetFormatSpecCoefficientVar()"),
-  list("ext_SetFormatSpecCorrelation", list(), "SetFormatSpecCorrelation()"),
-  list("ext_SetFormatSpecGeneralStat", list(), "SetFormatSpecGeneralStat()"),
-  list("ext_SetFormatSpecMean", list(2L), "SetFormatSpecMean(2)"),
-  list("ext_SetFormatSpecCount", list(), "SetFormatSpecCount()"),
-  list("ext_SetFormatSpecPercent", list(), "SetFormatSpecPercent()"),
-  list("ext_SetFormatSpecPercentNoSign", list(), "SetFormatSpecPercentNoSign()"),
-  list("ext_SetFormatSpecProportion", list(), "SetFormatSpecProportion()"),
-  list("ext_SetFormatSpecSignificance", list(), "SetFormatSpecSignificance()"),
-  list("ext_SetFormatSpecResidual", list(), "SetFormatSpecResidual()"),
-  list("ext_SetFormatSpecVariable", list(-1L), "SetFormatSpecVariable(-1)"),
-  list("ext_SetFormatSpecStdDev", list(5L), "SetFormatSpecStdDev(5)"),
-  list("ext_SetFormatSpecDifference", list(0L), "SetFormatSpecDifference(0)"),
-  list("ext_SetFormatSpecSum", list(3L), "SetFormatSpecSum(3)"),
-  list("ext_SetFormatSpecSum", list(NA_integer_), "SetFormatSpecSum(-2147483648)"),
   list("ext_AddCellFootnotes", c(tk0, dk50, "n"),
        'AddCellFootnotes("a", "b", "c", 0, "d", 1, 2, 1, 0, "n")'),
-  list("ext_AddDimFootnotes", c(tk, dk, "n"), sprintf('AddDimFootnotes(%s, %s, "n")', tkj, dkj)),
-  list("ext_AddCategoryFootnotes", c(tk, dk, "n"),
-       sprintf('AddCategoryFootnotes(%s, %s, "n")', tkj, dkj)),
   list("ext_AddTitleFootnotes", list("a", "b", "c", 7L, "note"),
        'AddTitleFootnotes("a", "b", "c", "note", 1)'),
   list("ext_AddTitleFootnotes", c(tk0, "note"), 'AddTitleFootnotes("a", "b", "c", "note", 0)'),
   list("ext_AddOutlineFootnotes", list("a", "b", "c", NA_integer_, "note"),
        'AddOutlineFootnotes("a", "b", "c", "note", 1)'),
-  list("ext_CreateXPathDictionary", list("h"), 'CreateXPathDictionary("h")'),
   list("ext_RemoveXPathHandle", list(c("h", "x")), 'RemoveXPathHandle("h")')
-)
+))
 
 backend_name <- function(expected) sub("\\(.*", "", expected)
 # R refuses NA in .C arguments unless asked to let them through.
