@@ -43,7 +43,9 @@ vorn_output_width <- function() {
 vorn_set_temp_folder <- function(path = tempdir()) {
   path <- check_string(path, "path")
   r <- .C(ext_SetRTempFolderToVORN, path, err = 0L)
-  invisible(check_code(r$err))
+  check_code(r$err)
+  remember_temp_folder(path)  # for vorn_plot()
+  invisible(TRUE)
 }
 
 vorn_file_handles <- function() {
