@@ -125,23 +125,7 @@ format_entry <- function(kind) {
 vorn_format_spec <- function(kind, param = 0L) {
   kind <- check_choice(kind, "kind", names(format_kinds))
   param <- format_param(kind, param)
-  set_format(kind, param)
-  format_state$kind <- kind
-  format_state$param <- param
-  invisible(TRUE)
-}
-
-# The format last set with vorn_format_spec(), which a table that sets
-# formats of its own puts back in force after its cells (the engine cannot
-# be asked for the format in force).  Before any, GeneralStat.
-format_state <- new.env(parent = emptyenv())
-format_state$kind <- "GeneralStat"
-format_state$param <- 0L
-
-restore_format <- function() {
-  # A Variable format whose variable has gone gives way to GeneralStat.
-  tryCatch(set_format(format_state$kind, format_state$param),
-           vorn_engine_error = function(e) set_format("GeneralStat", 0L))
+  invisible(set_format(kind, param))
 }
 
 format_param <- function(kind, param) {
@@ -161,9 +145,10 @@ set_format <- function(kind, param) {
 # layer dimension.  A dimension's name is its argument, else the name of
 # its dimnames, else "Rows", "Columns" or "Layers".  `format` gives the
 # cell format per column (recycled), `param` its parameter; a table of
-# counts takes "Count" unless `format` says otherwise, and the formats a
-# table sets hold for its cells only.  `notes` is a character array like
-# `x` of cell footnotes (NA for none).
+# counts takes "Count" unless `format` says otherwise; after a table that
+# sets formats, GeneralStat is in force (the engine cannot be asked which
+# format was in force before).  `notes` is a character array like `x` of
+# cell footnotes (NA for none).
 vorn_pivot_table <- function(x, title, caption = NULL, outline = title,
                              subtype = "Table", rows = NULL, columns = NULL,
                              layers = NULL, format = NULL, param = 0L,
@@ -226,7 +211,8 @@ vorn_pivot_table <- function(x, title, caption = NULL, outline = title,
       }
     }
   }
-  if (!is.null(format)) restore_format()
+  # The formats set here hold for this table's cells only.
+  if (!is.null(format)) set_format("GeneralStat", 0L)
   if (!is.null(title_note)) pivot_call(ext_AddTitleFootnotes, tk, list(title_note))
   if (!is.null(outline_note)) pivot_call(ext_AddOutlineFootnotes, tk, list(outline_note))
   invisible(key)

@@ -39,12 +39,16 @@ vorn_plot <- function(plot, width = 480, height = 480, res = 96, ...) {
   width <- check_whole(width, "width", min = 1)
   height <- check_whole(height, "height", min = 1)
   res <- check_number(res, "res")
-  if (!(res > 0) || !is.finite(res)) stop_invalid("res", sprintf("must be above 0, not %s", format(res)))
+  if (!(res > 0) || !is.finite(res)) {
+    stop_invalid("res", sprintf("must be above 0, not %s", format(res)))
+  }
   options <- list(...)
   given <- names(options)
   own <- if (is.null(given)) character() else intersect(given, plot_device_own)
   if (length(own)) {
-    stop_invalid("...", sprintf("must not name %s, which vorn_plot sets", paste0("`", own, "`", collapse = ", ")))
+    stop_invalid("...", sprintf(
+      "must not name %s: the picture's file and size come from the other arguments",
+      paste0("`", own, "`", collapse = ", ")))
   }
   folder <- graphics_folder()
   stem <- basename(tempfile("vorn-plot-"))

@@ -64,8 +64,9 @@ column and layer places, which come from the engine profile
 (\code{\link{vorn_engine_profile}}, \code{dimension_places}); with a
 profile that gives none, \code{vorn_pivot_table} is refused.  The formats
 a table sets (its \code{format}, or Count for counts) hold for its cells
-only: afterwards the format last set with \code{\link{vorn_format_spec}}
-(GeneralStat until then) is in force again.
+only: afterwards GeneralStat is in force, whatever
+\code{\link{vorn_format_spec}} set before (the engine cannot be asked for
+the format in force).
 
 \code{vorn_plot} draws with \code{\link[grDevices]{png}} into the folder
 set by \code{\link{vorn_set_temp_folder}}, or R's temporary folder when

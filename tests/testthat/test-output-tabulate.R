@@ -64,7 +64,7 @@ test_that("given names, formats and notes take the place of a table's own", {
   vorn_pivot_table(x, "renamed", rows = "cylinders", columns = "gears", layers = "transmission",
                    format = "Mean", notes = notes)
   vorn_pivot_table(with_na, "missing")
-  # The formats a table sets hold for its cells only.
+  # The formats a table sets hold for its cells only; GeneralStat follows.
   vorn_format_spec("Mean", 1L)
   vorn_pivot_table(table(mtcars$am, mtcars$vs), "counts")
   vorn_pivot_table(matrix(2), "after")
@@ -77,7 +77,7 @@ test_that("given names, formats and notes take the place of a table's own", {
   expect_identical(in_table("renamed", marked), c("8", "3", "0"))
   expect_identical(in_table("missing", "dimension[@name='g']/category"), c("a", "<NA>"))
   expect_identical(unique(in_table("counts", "cell/@format")), "Count")
-  expect_identical(in_table("after", "cell"), "2.000")
+  expect_identical(in_table("after", "cell/@format"), "GeneralStat")
 })
 
 test_that("what cannot be a pivot table is refused before the engine hears of it", {
