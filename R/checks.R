@@ -109,6 +109,13 @@ check_range <- function(x, arg, min, max) {
   }
 }
 
+# A single number; NA only when `na` allows it.
+check_number <- function(x, arg, na = FALSE) {
+  if (!is.numeric(x) || is.object(x) || length(x) != 1L) refuse(x, arg, "a single number")
+  if (!na && is.na(x)) stop_invalid(arg, "must not be NA")
+  as.double(x)
+}
+
 check_numbers <- function(x, arg, na = FALSE) {
   if (!is.numeric(x) || is.object(x)) refuse(x, arg, "a numeric vector")
   if (!na && anyNA(x)) stop_invalid(arg, "must not hold NA")

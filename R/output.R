@@ -130,66 +130,124 @@ set_format <- function(kind, param) {
   pivot_call(format_entry(kind), args)
 }
 
-# Builds one table from a matrix or data.frame of numbers: its rows and
-# columns become the categories of a row and a column dimension.  `format`
-# gives the cell format per column (recycled), `param` its parameter;
-# `notes` is a matrix like `x` of cell footnotes (NA for none).
+# Builds one table from the numbers people tabulate: a matrix or a data
+# frame of numbers, whose rows and columns become the categories of a row
+# and a column dimension, or a table of two or three dimensions (table(),
+# xtabs()), whose levels become the categories of a row, a column and a
+# layer dimension.  A dimension's name is its argument, else the name of
+# its dimnames, else "Rows", "Columns" or "Layers".  `format` gives the
+# cell format per column (recycled), `param` its parameter; a table of
+# counts takes "Count" unless `format` says otherwise; after a table that
+# sets formats, GeneralStat is in force (the engine cannot be asked which
+# format was in force before).  `notes` is a character array like `x` of
+# cell footnotes (NA for none).
 vorn_pivot_table <- function(x, title, caption = NULL, outline = title,
-                             subtype = "Table", rows = "Rows",
-                             columns = "Columns", format = NULL, param = 0L,
+                             subtype = "Table", rows = NULL, columns = NULL,
+                             layers = NULL, format = NULL, param = 0L,
                              notes = NULL, title_note = NULL,
                              outline_note = NULL) {
-  x <- check_number_table(x, "x")
-  tk <- table_key_args(vorn_table_key(title, outline, subtype))
-  rk <- dimension_key_args(vorn_dimension_key(rows, "row"))
-  ck <- dimension_key_args(vorn_dimension_key(columns, "column"))
+  cells <- check_pivot_cells(x, "x")
+  x <- cells$values
+  key <- vorn_table_key(title, outline, subtype)
+  tk <- table_key_args(key)
+  dimension_name <- function(given, arg, k, default) {
+    if (!is.null(given)) return(check_string(given, arg))
+    if (!is.na(cells$names[k]) && nzchar(cells$names[k])) cells$names[k] else default
+  }
+  rk <- dimension_key_args(vorn_dimension_key(dimension_name(rows, "rows", 1L, "Rows"), "row"))
+  ck <- dimension_key_args(vorn_dimension_key(
+    dimension_name(columns, "columns", 2L, "Columns"), "column"))
+  if (cells$layered) {
+    lk <- dimension_key_args(vorn_dimension_key(
+      dimension_name(layers, "layers", 3L, "Layers"), "layer"))
+  } else if (!is.null(layers)) {
+    stop_invalid("layers", sprintf(
+      "names the layer dimension of a table of 3 dimensions, but `x` has %d", cells$dims))
+  }
   if (!is.null(caption)) caption <- check_string(caption, "caption")
+  if (is.null(format) && cells$counts) format <- "Count"
   if (!is.null(format)) {
     if (!is.character(format) || length(format) == 0L) refuse(format, "format", "cell format names")
     format <- rep_len(vapply(format, check_choice, "", "format", names(format_kinds)), ncol(x))
     param <- if (any(format == "Variable")) format_param("Variable", param) else format_param("", param)
   }
   if (!is.null(notes)) {
-    if (!is.character(notes) || !identical(dim(notes), dim(x))) {
-      refuse(notes, "notes", sprintf("a character matrix of %d rows and %d columns", nrow(x), ncol(x)))
+    shape <- cells$shape
+    if (!is.character(notes) || !identical(as.integer(dim(notes)), shape)) {
+      refuse(notes, "notes", sprintf("a character %s of %s like `x`",
+                                     if (length(shape) == 3L) "array" else "matrix",
+                                     paste(shape, collapse = " x ")))
     }
+    notes <- array(notes, dim(x))
     notes[!is.na(notes)] <- check_texts_valid(notes[!is.na(notes)], "notes")
   }
   if (!is.null(title_note)) title_note <- check_string(title_note, "title_note")
   if (!is.null(outline_note)) outline_note <- check_string(outline_note, "outline_note")
-  row_labels <- if (is.null(rownames(x))) as.character(seq_len(nrow(x))) else rownames(x)
-  col_labels <- if (is.null(colnames(x))) as.character(seq_len(ncol(x))) else colnames(x)
+  labels <- cells$labels
   pivot_call(ext_StartPivotTable, tk)
   if (!is.null(caption)) pivot_call(ext_PivotTableCaption, tk, list(caption))
   pivot_call(ext_AddDimension, tk, rk)
   pivot_call(ext_AddDimension, tk, ck)
-  for (j in seq_len(ncol(x))) {
-    if (!is.null(format)) set_format(format[[j]], param)
-    pivot_call(ext_AddStringCategory, tk, ck, list(col_labels[[j]]))
-    for (i in seq_len(nrow(x))) {
-      pivot_call(ext_AddStringCategory, tk, rk, list(row_labels[[i]]))
-      pivot_call(ext_SetNumberCell, tk, ck, list(x[i, j]))
-      if (!is.null(notes) && !is.na(notes[i, j])) {
-        pivot_call(ext_AddCellFootnotes, tk, ck, list(notes[i, j]))
+  if (cells$layered) pivot_call(ext_AddDimension, tk, lk)
+  for (k in seq_len(dim(x)[3L])) {
+    if (cells$layered) pivot_call(ext_AddStringCategory, tk, lk, list(labels[[3L]][[k]]))
+    for (j in seq_len(ncol(x))) {
+      if (!is.null(format)) set_format(format[[j]], param)
+      pivot_call(ext_AddStringCategory, tk, ck, list(labels[[2L]][[j]]))
+      for (i in seq_len(nrow(x))) {
+        pivot_call(ext_AddStringCategory, tk, rk, list(labels[[1L]][[i]]))
+        pivot_call(ext_SetNumberCell, tk, ck, list(x[i, j, k]))
+        if (!is.null(notes) && !is.na(notes[i, j, k])) {
+          pivot_call(ext_AddCellFootnotes, tk, ck, list(notes[i, j, k]))
+        }
       }
     }
   }
+  # The formats set here hold for this table's cells only.
+  if (!is.null(format)) set_format("GeneralStat", 0L)
   if (!is.null(title_note)) pivot_call(ext_AddTitleFootnotes, tk, list(title_note))
   if (!is.null(outline_note)) pivot_call(ext_AddOutlineFootnotes, tk, list(outline_note))
-  invisible(vorn_table_key(title, outline, subtype))
+  invisible(key)
 }
 
-# A numeric matrix, or a data frame of numeric columns, as a double matrix
-# with its dimnames as texts.
-check_number_table <- function(x, arg) {
-  numbers <- if (is.data.frame(x)) all(vapply(x, function(c) is.numeric(c) && !is.object(c), TRUE))
-             else is.matrix(x) && is.numeric(x) && !is.object(x)
-  if (!numbers) refuse(x, arg, "a numeric matrix or a data frame of numeric columns")
-  x <- as.matrix(x)
-  storage.mode(x) <- "double"
-  dn <- dimnames(x)
-  for (d in dn) if (!is.null(d)) check_texts_valid(d, arg)
-  x
+# The cells of a pivot table from `x`: `values`, a double array of rows x
+# columns x layers (one layer unless `layered`); `labels`, the categories
+# of each dimension as texts; `names`, the names of the dimnames (NA where
+# none); `dims` and `shape`, the number and the extents of the dimensions
+# of `x`; `counts`, whether `x` is a table of whole numbers.
+check_pivot_cells <- function(x, arg) {
+  wanted <- paste("a numeric matrix, a data frame of numeric columns or a table",
+                  "of 2 or 3 dimensions (table(), xtabs())")
+  if (inherits(x, "table")) {
+    d <- dim(x)
+    if (!is.numeric(x) || !length(d) %in% 2:3) refuse(x, arg, wanted)
+    dn <- dimnames(x)
+    values <- array(as.double(unclass(x)), c(d, if (length(d) == 2L) 1L))
+    whole <- x[!is.na(x)]
+    counts <- all(is.finite(whole) & whole == trunc(whole))
+  } else {
+    numbers <- if (is.data.frame(x)) all(vapply(x, function(c) is.numeric(c) && !is.object(c), TRUE))
+               else is.matrix(x) && is.numeric(x) && !is.object(x)
+    if (!numbers) refuse(x, arg, wanted)
+    m <- as.matrix(x)
+    d <- dim(m)
+    dn <- dimnames(m)
+    values <- array(as.double(m), c(d, 1L))
+    counts <- FALSE
+  }
+  if (is.null(dn)) dn <- vector("list", length(d))
+  labels <- lapply(seq_along(d), function(k) {
+    l <- dn[[k]]
+    if (is.null(l)) return(as.character(seq_len(d[[k]])))
+    l <- as.character(l)
+    l[is.na(l)] <- "<NA>"  # a table's NA level, as R prints it
+    check_texts_valid(l, arg)
+  })
+  names <- names(dn)
+  names <- if (is.null(names)) rep(NA_character_, length(d)) else check_texts_valid(
+    ifelse(is.na(names), "", names), arg)
+  list(values = values, labels = labels, names = names, dims = length(d),
+       shape = as.integer(d), counts = counts, layered = length(d) == 3L)
 }
 
 vorn_xpath_snapshot <- function(handle) {
@@ -208,11 +266,43 @@ vorn_xpath_handles <- function() {
   native_call(ext_GetHandleList, "list")
 }
 
-vorn_xpath <- function(handle, expression, context = "") {
+# The engine answers in texts; `type` reads them as numbers or truth values.
+vorn_xpath <- function(handle, expression, context = "", type = "character") {
   handle <- check_string(handle, "handle")
   expression <- check_string(expression, "expression")
   context <- check_string(context, "context")
-  native_call(ext_EvaluateXPath, "list", handle, context, expression)
+  type <- check_choice(type, "type", c("character", "numeric", "logical"))
+  answer <- native_call(ext_EvaluateXPath, "list", handle, context, expression)
+  xpath_answer(answer, type)
+}
+
+# XPath's texts of numbers (as number() reads them, and with the exponent
+# and the infinities with which an engine may write a number result) and
+# of truth values.
+xpath_number <- "^[[:space:]]*-?([0-9]+([.][0-9]*)?|[.][0-9]+)([eE][-+]?[0-9]+)?[[:space:]]*$"
+xpath_special <- c("NaN" = NaN, "Infinity" = Inf, "-Infinity" = -Inf)
+
+xpath_answer <- function(x, type) {
+  if (type == "character") return(x)
+  if (type == "numeric") {
+    value <- rep(NA_real_, length(x))
+    plain <- grepl(xpath_number, x)
+    value[plain] <- as.numeric(x[plain])
+    special <- x %in% names(xpath_special)
+    value[special] <- xpath_special[x[special]]
+    bad <- !plain & !special
+    wanted <- "a number"
+  } else {
+    value <- c("true" = TRUE, "false" = FALSE)[x]
+    bad <- is.na(value)
+    wanted <- "\"true\" or \"false\""
+  }
+  if (any(bad)) {
+    i <- which(bad)[1L]
+    stop_invalid("type", sprintf("is \"%s\", but answer %d of %d, %s, is not %s", type, i,
+                                 length(x), shown_text(x[[i]]), wanted))
+  }
+  unname(value)
 }
 
 # The reference engine writes the output as an HTML page; its extension

@@ -3,8 +3,8 @@
 # flags, the variable type codes (0 a number, else a string's width), the
 # measurement-level codes 1 to 4 and the value labels.  Everything else is
 # the engine's own: what its other codes mean, which format types are
-# dates, where its dates start, how it names variables and how wide a
-# string may be.  A profile says what one engine does there; without one
+# dates, where its dates start, how it names variables, how wide a string
+# may be and what the text of a graphic names.  A profile says what one engine does there; without one
 # (the contract-only profile) the functions rely on the contract alone.
 #
 # The profile in use is the one set with vorn_set_engine_profile(), or else
@@ -20,7 +20,8 @@ vorn_engine_profile <- function(name, codes = NULL, date_types = integer(),
                                 name_forbidden = NULL, dataset_name_bytes = NULL,
                                 widest_string = NA, measurement_levels = NULL,
                                 missing_formats = NULL, mr_set_kinds = NULL,
-                                dimension_places = NULL, output_page = FALSE) {
+                                dimension_places = NULL, output_page = FALSE,
+                                graphic_text = NULL) {
   name <- check_string(name, "name", empty = FALSE)
   if (!is.null(codes)) {
     if (!is.data.frame(codes) || !all(c("code", "meaning") %in% names(codes))) {
@@ -46,6 +47,7 @@ vorn_engine_profile <- function(name, codes = NULL, date_types = integer(),
   if (!is.logical(output_page) || length(output_page) != 1L || is.na(output_page)) {
     refuse(output_page, "output_page", "TRUE or FALSE")
   }
+  if (!is.null(graphic_text)) graphic_text <- check_choice(graphic_text, "graphic_text", c("path", "name"))
   if (!(length(widest_string) == 1L && is.na(widest_string))) {
     widest_string <- check_whole(widest_string, "widest_string", min = 1)
   }
@@ -71,7 +73,7 @@ vorn_engine_profile <- function(name, codes = NULL, date_types = integer(),
                                 check_wholes),
     dimension_places = named_values(dimension_places, "dimension_places",
                                     c("row", "column", "layer"), check_wholes),
-    output_page = output_page))
+    output_page = output_page, graphic_text = graphic_text))
 }
 
 # NULL, or `n` whole numbers as integers.
@@ -134,7 +136,7 @@ vorn_reference_profile <- function(dialect = "standard") {
                           range_one = -3L),
       mr_set_kinds = c(dichotomies = 1L, categories = 2L),
       dimension_places = c(row = 0L, column = 1L, layer = 2L),
-      output_page = TRUE))
+      output_page = TRUE, graphic_text = "path"))
   }
   standard <- vorn_reference_profile("standard")
   codes <- standard$codes
@@ -151,7 +153,8 @@ vorn_reference_profile <- function(dialect = "standard") {
     name_forbidden = standard$name_forbidden, dataset_name_bytes = standard$dataset_name_bytes,
     widest_string = 4096L, measurement_levels = standard$measurement_levels,
     missing_formats = standard$missing_formats, mr_set_kinds = standard$mr_set_kinds,
-    dimension_places = standard$dimension_places, output_page = TRUE)
+    dimension_places = standard$dimension_places, output_page = TRUE,
+    graphic_text = standard$graphic_text)
 }
 
 # The alternate dialect's numbers for the standard dialect's codes and

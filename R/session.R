@@ -35,6 +35,7 @@ vorn_output_width <- function() {
 vorn_set_temp_folder <- function(path = tempdir()) {
   path <- check_string(path, "path")
   native_c(ext_SetRTempFolderToVORN, path)
+  remember_temp_folder(path)  # for vorn_plot()
   invisible(TRUE)
 }
 

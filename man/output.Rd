@@ -7,7 +7,6 @@
 \alias{vorn_table_key}
 \alias{vorn_dimension_key}
 \alias{vorn_format_spec}
-\alias{vorn_pivot_table}
 \alias{vorn_xpath_snapshot}
 \alias{vorn_xpath_remove}
 \alias{vorn_xpath_handles}
@@ -18,8 +17,10 @@
 \title{Output of the Vorn engine: procedures, pivot tables and XPath queries}
 \description{
 Write into the engine's output: open and close a procedure, post text, add
-text blocks and build pivot tables with cell formats and footnotes.  Take a
-snapshot of the output under a handle and query it by XPath.
+text blocks and build pivot tables with cell formats and footnotes
+(\code{\link{vorn_pivot_table}} builds one from a matrix, a data frame or a
+\code{table}, and \code{\link{vorn_plot}} adds a plot).  Take a snapshot of
+the output under a handle and query it by XPath.
 }
 \usage{
 vorn_start_procedure(name)
@@ -31,14 +32,10 @@ vorn_table_key(title, outline = title, subtype = "Table",
 vorn_dimension_key(name, place = "row", position = 1L,
                    hide_name = FALSE, hide_labels = FALSE)
 vorn_format_spec(kind, param = 0L)
-vorn_pivot_table(x, title, caption = NULL, outline = title,
-                 subtype = "Table", rows = "Rows", columns = "Columns",
-                 format = NULL, param = 0L, notes = NULL,
-                 title_note = NULL, outline_note = NULL)
 vorn_xpath_snapshot(handle)
 vorn_xpath_remove(handle)
 vorn_xpath_handles()
-vorn_xpath(handle, expression, context = "")
+vorn_xpath(handle, expression, context = "", type = "character")
 vorn_output_html()
 \method{print}{vorn_table_key}(x, ...)
 \method{print}{vorn_dimension_key}(x, ...)
@@ -73,24 +70,16 @@ vorn_output_html()
   (a whole number of extra decimals, 0 to 10) and Variable (a variable of
   the active dataset by name or 1-based position, whose decimals the cells
   take); the other formats ignore it.}
-\item{x}{for \code{vorn_pivot_table} a numeric matrix or a data frame of
-  numeric columns: its rows and columns become the categories of the
-  table's row and column dimension, its dimnames their labels.  For the
-  print methods the key to print.}
-\item{caption}{the table's caption, a single string, or \code{NULL}.}
-\item{rows, columns}{single strings: the names of the row and the column
-  dimension.}
-\item{format}{cell formats (names as for \code{kind}), one per column of
-  \code{x} (recycled), or \code{NULL} for the format in force.}
-\item{notes}{a character matrix of the shape of \code{x} holding cell
-  footnotes, \code{NA} for none; or \code{NULL}.}
-\item{title_note, outline_note}{single strings, footnotes of the title and
-  of the outline entry, or \code{NULL}.}
+\item{x}{for the print methods the key to print.}
 \item{handle}{a single string: the name of an XPath snapshot.}
 \item{expression}{a single string: the XPath expression evaluated at each
   context node.}
 \item{context}{a single string: an XPath expression selecting the context
   nodes; empty for the whole document.}
+\item{type}{what the answers are read as: \code{"character"} (the texts
+  as the engine gives them), \code{"numeric"} (numbers, as XPath writes
+  them: \code{3}, \code{-0.5}, \code{NaN}, \code{Infinity}) or
+  \code{"logical"} (\code{true} and \code{false}).}
 \item{...}{ignored.}
 }
 \details{
@@ -110,7 +99,10 @@ table, in the order they are added.  All arguments are scalars except
 \code{vorn_xpath_snapshot} copies the output as it stands into an XML
 document kept under the handle; \code{vorn_xpath} evaluates an expression at
 each node that \code{context} selects and returns the text of every node
-found (or the value of a number, text or truth result).  In the reference
+found (or the value of a number, text or truth result), read as
+\code{type} says: \code{vorn_xpath(h, "count(//cell)", type = "numeric")}
+is a number.  An answer that is not of that type raises a
+\code{"vorn_invalid_argument"} condition naming \code{type}.  In the reference
 engine's snapshot the root element \code{output} holds a \code{procedure}
 element (attribute \code{name}) for each procedure and a \code{posted}
 element for text posted outside procedures.  A procedure holds its
@@ -131,7 +123,14 @@ or cell with footnotes lists their markers in its attribute
 
 \code{vorn_output_html} writes the output as an HTML page and returns its
 path: \file{vorn-output.html} in the folder set by
-\code{\link{vorn_set_temp_folder}}, else in \env{TMPDIR}.  Only the
+\code{\link{vorn_set_temp_folder}}, else in \env{TMPDIR}, with copies of
+its graphics in the folder \file{vorn-output-files} beside it.  The page
+has an outline whose entries link to the procedures, tables, text blocks
+and graphics; each table has its title and caption above it and its
+footnotes under it, and scrolls in a box of its own when it is wider than
+the page.  Numbers of the GeneralStat format line up at their decimal
+point, those of the other formats (whose decimals are fixed) at their
+right end.  Only the
 reference engine writes such a page; with another engine it raises a
 \code{"vorn_invalid_argument"} condition that says so.  The package asks
 the engine for the page through the reference engine's own extension,
@@ -140,8 +139,8 @@ never by loading the engine a second time.
 }
 \value{
 \code{vorn_table_key} and \code{vorn_dimension_key} return the key;
-\code{vorn_pivot_table} returns its table key invisibly;
-\code{vorn_xpath} and \code{vorn_xpath_handles} a character vector;
+\code{vorn_xpath} a vector of the type asked for (by default a character
+vector) and \code{vorn_xpath_handles} a character vector;
 \code{vorn_output_html} a path; the print methods \code{x} invisibly.  The
 others return \code{TRUE} invisibly.
 }
@@ -170,6 +169,8 @@ vorn_xpath_snapshot("out")
 vorn_xpath_handles()
 vorn_xpath("out", "string(title)", context = "//pivotTable")
 vorn_xpath("out", "cell[at[@category='Mean']]", context = "//pivotTable")
+vorn_xpath("out", "sum(//cell/@value)", type = "numeric")
+vorn_xpath("out", "boolean(//pivotTable/caption)", type = "logical")
 vorn_xpath_remove("out")
 file.exists(vorn_output_html())
 }

@@ -15,7 +15,8 @@ labels.  Everything else is the engine's own choice: what its other codes
 mean, which display formats are dates and where its dates start, how it
 names variables, how wide a string may be, the words it takes for
 measurement levels, its codes for missing-value definitions, kinds of
-multiple-response sets and places of pivot-table dimensions.
+multiple-response sets and places of pivot-table dimensions, and what the
+text of a graphic names.
 
 An engine profile says what one engine does there.  The profile in use is
 the one set with \code{vorn_set_engine_profile}, or else the one the
@@ -33,7 +34,8 @@ vorn_engine_profile(name, codes = NULL, date_types = integer(),
                     name_forbidden = NULL, dataset_name_bytes = NULL,
                     widest_string = NA, measurement_levels = NULL,
                     missing_formats = NULL, mr_set_kinds = NULL,
-                    dimension_places = NULL, output_page = FALSE)
+                    dimension_places = NULL, output_page = FALSE,
+                    graphic_text = NULL)
 vorn_contract_profile()
 vorn_reference_profile(dialect = "standard")
 vorn_set_engine_profile(profile)
@@ -71,6 +73,11 @@ vorn_get_engine_profile()
   dimension, named \code{row}, \code{column} and \code{layer}, or \code{NULL}.}
 \item{output_page}{whether the engine writes the output page of
   \code{\link{vorn_output_html}} (the reference engine's own).}
+\item{graphic_text}{what the text that tells the engine of a graphic
+  (\code{\link{vorn_graphic}}) names: \code{"path"}, the picture file's
+  path, or \code{"name"}, its file name within the engine's temporary
+  folder (\code{\link{vorn_set_temp_folder}}); or \code{NULL}, not known.
+  \code{\link{vorn_plot}} says so in that form.}
 \item{dialect}{\code{"standard"}, or \code{"alternate"} for the reference
   engine's second dialect (loaded with \env{VORNREF_DIALECT} set to
   \code{"alternate"}), whose codes and conventions differ from the usual
@@ -95,7 +102,10 @@ What the functions do with what a profile does not give:
   and string widths: its own code reports what it refuses.
 \item Missing values are read with their format code and the three values
   as the engine gives them; setting them needs the profile's codes.
-\item A dimension's place is given as the engine's number.
+\item A dimension's place is given as the engine's number, and
+  \code{\link{vorn_pivot_table}} is refused.
+\item \code{\link{vorn_plot}} tells the engine of its pictures by their
+  paths as the package wrote them.
 }
 Where the contract itself says what a value means (factors from value
 labels and levels, logicals from 0/1 labels, variable labels, \code{NA} for

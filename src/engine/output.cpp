@@ -15,6 +15,48 @@ Document& document() {
   return d;
 }
 
+namespace {
+
+// The file's bytes; false when it cannot be read whole.  Files beyond
+// 256 MiB are not taken (the page would carry a copy of each).
+bool read_file(const std::string& path, std::string* bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  constexpr std::size_t kLargest = std::size_t{256} << 20;
+  bytes->clear();
+  char buffer[65536];
+  std::size_t n = 0;
+  bool ok = true;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    if (bytes->size() + n > kLargest) {
+      ok = false;
+      break;
+    }
+    bytes->append(buffer, n);
+  }
+  ok = ok && std::ferror(f) == 0;
+  std::fclose(f);
+  if (!ok) bytes->clear();
+  return ok;
+}
+
+}  // namespace
+
+void take_graphics() {
+  Document& d = document();
+  const std::vector<std::string>& registered = settings().graphics;
+  // The session's list only grows between resets, which clear both.
+  if (d.graphics_taken > registered.size()) d.graphics_taken = registered.size();
+  for (; d.graphics_taken < registered.size(); ++d.graphics_taken) {
+    Graphic g;
+    g.source = registered[d.graphics_taken];
+    g.read = read_file(g.source, &g.bytes);
+    g.procedure = d.open;
+    g.before = d.open >= 0 ? d.nodes[d.open].children.size() : d.nodes.size();
+    d.graphics.push_back(std::move(g));
+  }
+}
+
 std::string marker(int index) {
   std::string m;
   for (int n = index + 1; n > 0; n = (n - 1) / 26) {
@@ -352,6 +394,7 @@ extern "C" {
 
 int StartProcedure(const char* name) {
   VORNREF_CODE_CALL(StartProcedure, (name));
+  take_graphics();
   Document& d = document();
   if (d.open >= 0) return call.code(output::code::kProcedureOpen);
   if (*name == '\0') return call.code(output::code::kEmptyProcedureName);
@@ -366,6 +409,7 @@ int StartProcedure(const char* name) {
 
 int EndProcedure() {
   VORNREF_CODE_CALL(EndProcedure, ());
+  take_graphics();
   Document& d = document();
   if (d.open < 0) return call.code(output::code::kNoProcedure);
   d.nodes[d.open].open = false;
@@ -378,6 +422,7 @@ int EndProcedure() {
 // none is open.  Exactly `length` bytes are taken.
 int PostVornOutput(const char* text, int length) {
   VORNREF_CODE_CALL(PostVornOutput, (text, length));
+  take_graphics();
   if (length < 0 || static_cast<std::size_t>(length) > std::strlen(text)) {
     return call.code(output::code::kBadLength);
   }
@@ -396,6 +441,7 @@ int PostVornOutput(const char* text, int length) {
 int AddTextBlock(const char* outline, const char* name, const char* text,
                  int skip) {
   VORNREF_CODE_CALL(AddTextBlock, (outline, name, text, skip));
+  take_graphics();
   Node* procedure = open_procedure();
   if (procedure == nullptr) return call.code(output::code::kNoProcedure);
   if (skip < 0) return call.code(output::code::kBadSkip);
@@ -411,6 +457,7 @@ int AddTextBlock(const char* outline, const char* name, const char* text,
 
 int StartPivotTable(TABLE_KEY_PARAMS) {
   VORNREF_CODE_CALL(StartPivotTable, (TABLE_KEY));
+  take_graphics();
   Node* procedure = open_procedure();
   if (procedure == nullptr) return call.code(output::code::kNoProcedure);
   if (*title == '\0') return call.code(output::code::kEmptyTableTitle);

@@ -1,9 +1,11 @@
 // The output document: procedures holding pivot tables, text blocks and
-// posted text in creation order, the cell format in force, and the pieces
-// the XPath snapshots and the HTML page are made from.
+// posted text in creation order, the graphics registered among them, the
+// cell format in force, and the pieces the XPath snapshots and the HTML
+// page are made from.
 #ifndef VORNREF_OUTPUT_MODEL_H
 #define VORNREF_OUTPUT_MODEL_H
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -116,11 +118,32 @@ struct Node {
   std::string posted;
 };
 
+// A graphic that GetGraphic registered, taken into the document at the
+// place the output had reached: before child `before` of the procedure at
+// node `procedure`, or with `procedure` -1 before node `before` of the
+// document.  Its bytes are read when it is taken in, so that the page
+// shows it as it was even if the file changes or goes.
+struct Graphic {
+  std::string source;  // the path GetGraphic was given
+  std::string bytes;
+  bool read = false;   // false: the file could not be read
+  int procedure = -1;
+  std::size_t before = 0;
+};
+
 struct Document {
   std::vector<Node> nodes;  // procedures and text posted outside them
   int open = -1;            // index of the open procedure, or -1
+  std::vector<Graphic> graphics;  // in the order they were registered
+  std::size_t graphics_taken = 0;  // of the session's registered graphics
 };
 Document& document();
+
+// Takes the graphics registered since the last call into the document, at
+// its current end.  Called before anything is added to the document and
+// before the page is written, so that each graphic lands between the items
+// made before and after it.
+void take_graphics();
 
 // The footnote marker of footnote `index`: a, b, ..., z, aa, ab, ...
 std::string marker(int index);
@@ -129,8 +152,11 @@ std::string markers(const Notes& notes);
 // The place's name: row, column, layer.
 const char* place_name(int place);
 
-// The HTML page's path, and writing it; false when it cannot be written.
+// The HTML page's path, and writing it with the copies of its graphics in
+// the folder beside it (graphics_folder_name()); false when it cannot be
+// written.
 std::string page_path();
+const char* graphics_folder_name();
 bool write_page();
 
 }  // namespace vornref::output

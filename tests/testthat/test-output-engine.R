@@ -191,27 +191,12 @@ test_that("the page shows the table in a browser", {
   expect_identical(path, file.path(folder, "vorn-output.html"))
   expect_true(file.exists(path))
 
-  chromium <- Sys.which(c("chromium", "chromium-browser"))
-  chromium <- chromium[nzchar(chromium)][1]
-  skip_if(is.na(chromium), "chromium is not installed")
-  profile <- tempfile("chromium-profile")
-  dir.create(profile)
-  args <- c("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-            "--disable-background-networking", "--disable-component-update",
-            "--disable-sync", paste0("--user-data-dir=", profile),
-            if (Sys.info()[["effective_user"]] == "root") "--no-sandbox",
-            "--dump-dom", paste0("file://", path))
-  # The browser gets no preloaded libraries (a sanitizer run of R has some)
-  # and a time limit, so that a browser that cannot start never hangs the
-  # suite.
-  dom <- suppressWarnings(system2(chromium, args, stdout = TRUE, stderr = FALSE,
-                                  env = "LD_PRELOAD=", timeout = 120))
-  unlink(profile, recursive = TRUE)
-  dom <- paste(dom, collapse = "\n")
-  expect_match(dom, "<caption>.*Title.*Caption &lt;b&gt;one&lt;/b&gt;.*</caption>")
-  expect_match(dom, "<td[^>]*>42.5<sup class=\"fn\">a</sup></td>")
+  dom <- render_page(path)
+  expect_match(dom, "<figcaption>.*Title.*Caption &lt;b&gt;one&lt;/b&gt;.*</figcaption>")
+  expect_match(dom, paste0("<td[^>]*><span class=\"i\">42</span><span class=\"f\"[^>]*>.5</span>",
+                           "<span class=\"fns\"><sup class=\"fn\">a</sup></span></td>"))
   expect_match(dom, "<sup>a</sup> the note")
-  expect_match(dom, "<th>a</th>")
+  expect_match(dom, "<th scope=\"row\">a</th>")
 })
 
 test_that("the page lays out layers, hidden names and labels, and the outline", {
@@ -241,6 +226,6 @@ test_that("the page lays out layers, hidden names and labels, and the outline", 
   expect_match(page, "wave: W1</th>.*cell-W1.*wave: W2</th>.*cell-W2")
   expect_no_match(page, ">group<")
   expect_no_match(page, "<th>N</th>")
-  expect_match(page, "<li>Outline</li>")
+  expect_match(page, "<li><a href=\"#p1-1\">Outline</a></li>")
   expect_no_match(page, "Hidden outline")
 })

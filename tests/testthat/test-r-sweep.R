@@ -39,7 +39,7 @@ sweep_table <- list(
                                                  range = 4L, range_one = 5L),
                              mr_set_kinds = c(dichotomies = 1L, categories = 2L),
                              dimension_places = c(row = 1L, column = 2L, layer = 3L),
-                             output_page = FALSE),
+                             output_page = FALSE, graphic_text = "path"),
   vorn_file_attributes = list(),
   vorn_file_handles = list(),
   vorn_for_each_split_group = list(FUN = nrow, variables = c("n", "s"),
@@ -58,10 +58,12 @@ sweep_table <- list(
   vorn_output_html = list(),
   vorn_output_language = list(),
   vorn_output_width = list(),
-  vorn_pivot_table = list(x = matrix(1:4, 2), title = "T", caption = "C", outline = "O",
-                          subtype = "Table", rows = "R", columns = "K", format = "Count",
-                          param = 0L, notes = matrix(NA_character_, 2, 2), title_note = "t",
-                          outline_note = "o", procedure = TRUE),
+  vorn_pivot_table = list(x = table(a = c(1, 1, 2), b = c("x", "y", "x"), c = c("u", "u", "v")),
+                          title = "T", caption = "C", outline = "O", subtype = "Table",
+                          rows = "R", columns = "K", layers = "L", format = "Count",
+                          param = 0L, notes = array(NA_character_, c(2, 2, 2)),
+                          title_note = "t", outline_note = "o", procedure = TRUE),
+  vorn_plot = list(plot = quote(graphics::plot(1:3)), width = 240, height = 180, res = 72),
   vorn_post_output = list(text = "posted"),
   vorn_read_cases = list(variables = c("n", "s"), n = 2, keep_user_missing = FALSE,
                          missing_as_na = TRUE, factors = TRUE, logicals = TRUE,
@@ -113,7 +115,8 @@ sweep_table <- list(
   vorn_weight_variable = list(),
   vorn_write_cases = list(dataset = "sweep", data = data.frame(n = 1, s = "x", g = 2),
                           step = TRUE),
-  vorn_xpath = list(handle = "h", expression = "//posted", context = ""),
+  vorn_xpath = list(handle = "h", expression = "count(//posted)", context = "",
+                    type = "numeric"),
   vorn_xpath_handles = list(),
   vorn_xpath_remove = list(handle = "h"),
   vorn_xpath_snapshot = list(handle = "h"))
@@ -310,7 +313,10 @@ test_that("refused arguments are named in the condition", {
     list(quote(vorn_dimension_key("d", place = "diagonal")), "place"),
     list(quote(vorn_format_spec("mean")), "kind"),
     list(quote(vorn_for_each_split_group("nrow")), "FUN"),
-    list(quote(vorn_view_output(open = "firefox")), "open"))
+    list(quote(vorn_view_output(open = "firefox")), "open"),
+    list(quote(vorn_pivot_table(matrix(1:4, 2), "T", layers = "L")), "layers"),
+    list(quote(vorn_plot(plot(1), width = 0)), "width"),
+    list(quote(vorn_xpath("h", "count(//posted)", type = "number")), "type"))
   journal_clear()
   for (case in refused) {
     err <- expect_error(eval(case[[1]]), class = "vorn_invalid_argument")

@@ -1,0 +1,150 @@
+# R plots in the output: drawn into PNG files in the engine's temporary
+# folder and registered with the engine; the page shows every graphic at
+# its place, from a copy in the folder beside it.
+
+# An empty folder of that name in R's temporary folder, set as the engine's.
+local_folder <- function(name) {
+  folder <- file.path(tempdir(), name)
+  unlink(folder, recursive = TRUE)
+  dir.create(folder)
+  vorn_set_temp_folder(folder)
+  folder
+}
+
+# A PNG's width and height, from its header.
+png_size <- function(path) {
+  header <- readBin(path, "raw", 24L)
+  c(readBin(header[17:20], "integer", size = 4L, endian = "big"),
+    readBin(header[21:24], "integer", size = 4L, endian = "big"))
+}
+
+registered <- function() sub('^GetGraphic\\("(.*)"\\)$', "\\1", calls_of("GetGraphic"))
+
+# The first group of `pattern` at each of its matches in `text`.
+matches_of <- function(text, pattern) {
+  found <- regmatches(text, gregexpr(pattern, text, perl = TRUE))[[1]]
+  sub(pattern, "\\1", found, perl = TRUE)
+}
+
+test_that("code that draws, a recorded plot or a drawing object becomes pictures", {
+  local_engine()
+  folder <- local_folder("plots")
+  journal_clear()
+  drawn <- vorn_plot(plot(1:10), width = 300, height = 200)
+  expect_identical(dirname(drawn), folder)
+  expect_identical(png_size(drawn), c(300L, 200L))
+  grDevices::pdf(NULL)
+  grDevices::dev.control("enable")
+  plot(1:3)
+  recorded <- grDevices::recordPlot()
+  grDevices::dev.off()
+  replayed <- vorn_plot(recorded)
+  # Every page is a picture of its own.
+  pages <- vorn_plot({
+    plot(1)
+    plot(2)
+  })
+  expect_length(pages, 2L)
+  # A visible object is printed, as the console would (ggplot2, lattice).
+  registerS3method("print", "vorn_test_drawing", function(x, ...) plot(3), envir = globalenv())
+  printed <- vorn_plot(structure(list(), class = "vorn_test_drawing"))
+  # The reference engine takes a graphic's path.
+  expect_identical(registered(), normalizePath(c(drawn, replayed, pages, printed)))
+  expect_identical(engine("get graphics"), paste0(registered(), "\n", collapse = ""))
+})
+
+test_that("the graphic's text is what the engine profile says it names", {
+  local_engine()
+  folder <- local_folder("plots-text")
+  old <- setwd(folder)
+  on.exit(setwd(old), add = TRUE)
+  # A folder named from the working directory, as a user may give it.
+  vorn_set_temp_folder(".")
+  places <- c(row = 0L, column = 1L, layer = 2L)
+  for (text in list("path", "name", NULL)) {
+    vorn_set_engine_profile(vorn_engine_profile("mine", graphic_text = text,
+                                                dimension_places = places))
+    journal_clear()
+    file <- vorn_plot(plot(1))
+    expect_identical(file, file.path(".", basename(file)))
+    expected <- if (is.null(text)) file else if (text == "path") normalizePath(file) else basename(file)
+    expect_identical(registered(), expected, label = format(text))
+  }
+  vorn_set_engine_profile(NULL)
+  # Without a folder set, R's temporary folder.
+  vorn:::remember_temp_folder(NULL)
+  expect_identical(dirname(vorn_plot(plot(1))), tempdir())
+})
+
+test_that("no device is left open, whatever happens, and the user's stays current", {
+  local_engine()
+  local_folder("plots-devices")
+  before <- grDevices::dev.list()
+  expect_error(vorn_plot({
+    plot(1)
+    stop("in the plot code")
+  }), "in the plot code")
+  expect_identical(grDevices::dev.list(), before)
+  grDevices::pdf(NULL)
+  mine <- grDevices::dev.cur()
+  on.exit(grDevices::dev.off(mine), add = TRUE)
+  vorn_plot(plot(1))
+  expect_identical(grDevices::dev.cur(), mine)
+  journal_clear()
+  # a call, the argument refused
+  refused <- list(
+    list(quote(vorn_plot()), "plot"),
+    list(quote(vorn_plot(NULL)), "plot"),
+    list(quote(vorn_plot(invisible(1))), "plot"),
+    list(quote(vorn_plot(plot(1), width = 0)), "width"),
+    list(quote(vorn_plot(plot(1), height = 2.5)), "height"),
+    list(quote(vorn_plot(plot(1), res = -96)), "res"),
+    list(quote(vorn_plot(plot(1), res = NA_real_)), "res"),
+    list(quote(vorn_plot(plot(1), filename = "x.png")), "..."),
+    list(quote(vorn_plot(plot(1), type = "none such")), "..."))
+  for (case in refused) {
+    err <- expect_error(eval(case[[1]]), class = "vorn_invalid_argument")
+    expect_identical(err$argument, case[[2]], info = deparse(case[[1]]))
+    expect_identical(grDevices::dev.list(), c(before, mine))
+  }
+  expect_match(conditionMessage(err), "^invalid argument \\(code 8012\\): `...` did not open")
+  expect_identical(registered(), character())
+})
+
+test_that("the page shows each graphic at its place, from a copy beside it", {
+  local_engine()
+  folder <- local_folder("page-graphics")
+  elsewhere <- tempfile(fileext = ".png")
+  fourth <- vorn_plot(plot(4))
+  file.copy(fourth, elsewhere)
+  first <- vorn_plot(plot(1))
+  vorn_start_procedure("P")
+  vorn_text_block("Before", "text")
+  second <- vorn_plot(plot(2))
+  vorn_pivot_table(matrix(1:4, 2), "After")
+  vorn_end_procedure()
+  vorn_graphic(elsewhere)
+  gone <- tempfile(fileext = ".png")
+  file.copy(elsewhere, gone)
+  vorn_graphic(gone)
+  unlink(gone)
+  page <- paste(readLines(vorn_output_html(), warn = FALSE), collapse = "\n")
+  body <- sub(".*<main>", "", page)
+  ids <- matches_of(body, "<(?:figure|section) class=\"[a-z-]+\" id=\"([^\"]+)\"")
+  expect_identical(ids, c("g1", "g2", "p1", "p1-1", "g3", "p1-2", "g4", "g5"))
+  links <- matches_of(page, "<a href=\"#([^\"]+)\"")
+  expect_identical(links, c("g1", "g2", "p1", "p1-1", "g3", "p1-2", "g4", "g5"))
+  sources <- matches_of(page, "<img src=\"([^\"]+)\"")
+  expect_identical(sources, sprintf("vorn-output-files/graphic-%d.png", 1:4))
+  # The copies hold the pictures as they were registered, and stay when
+  # the pictures go.
+  originals <- c(fourth, first, second, elsewhere)
+  bytes <- lapply(originals, function(f) readBin(f, "raw", file.size(f)))
+  unlink(originals)
+  vorn_output_html()
+  copies <- file.path(folder, sources)
+  expect_identical(lapply(copies, function(f) readBin(f, "raw", file.size(f))), bytes)
+  # A graphic gone before the page took it in is said to be missing.
+  expect_match(page, sprintf("<p class=\"missing\">The graphic %s could not be read.</p>",
+                             basename(gone)), fixed = TRUE)
+})
