@@ -233,7 +233,7 @@ windows-deps:
 windows-test: $(WIN_DIR)/loader_test.exe $(WIN_DIR)/home/vornxd_p32.dll
 	WINEPREFIX=$(BUILD)/windows/wineprefix sh tools/wine.sh $(WIN_DIR)/loader_test.exe
 
-$(WIN_DIR)/loader_test.exe: tests/windows/loader_test.cpp src/backend/loader.cpp src/backend/platform_windows.cpp src/backend/backend.h src/backend/functions.def | windows-deps
+$(WIN_DIR)/loader_test.exe: tests/windows/loader_test.cpp tests/windows/check.h src/backend/loader.cpp src/backend/platform_windows.cpp src/backend/backend.h src/backend/functions.def | windows-deps
 	mkdir -p $(WIN_DIR)
 	$(MINGW_CXX) -std=c++17 -Wall -Wextra -Isrc -static -o $@ \
 	  tests/windows/loader_test.cpp src/backend/loader.cpp src/backend/platform_windows.cpp
@@ -291,7 +291,7 @@ $(WIN_PKG_RUN)/RInvokeVorn.dll: $(WIN_PKG_SOURCES) tests/windows/Makeconf tests/
 $(WIN_PKG_RUN)/R.dll: tests/windows/r_standin.c $(WIN_PKG_RUN)/RInvokeVorn.dll
 	$(MINGW_CC) -Wall -shared -static -I$(WIN_PKG)/R -o $@ tests/windows/r_standin.c
 
-$(WIN_PKG_RUN)/package_test.exe: tests/windows/package_test.cpp src/backend/functions.def | windows-deps
+$(WIN_PKG_RUN)/package_test.exe: tests/windows/package_test.cpp tests/windows/check.h src/backend/functions.def | windows-deps
 	mkdir -p $(WIN_PKG_RUN)
 	$(MINGW_CXX) -std=c++17 -Wall -Wextra -Isrc -static -o $@ tests/windows/package_test.cpp
 

@@ -7,6 +7,9 @@
 // at every posted text, and by the "output html" command.
 
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <direct.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -141,6 +144,15 @@ bool write_copy(const std::string& path, const std::string& bytes) {
   return std::rename(partial.c_str(), path.c_str()) == 0;
 }
 
+// A new folder; 0 on success.
+int make_folder(const std::string& folder) {
+#ifdef _WIN32
+  return _mkdir(folder.c_str());
+#else
+  return mkdir(folder.c_str(), 0777);
+#endif
+}
+
 // The copies of the graphics in the folder beside the page at `page`.
 bool write_graphics(const std::string& page) {
   const auto& graphics = document().graphics;
@@ -148,7 +160,7 @@ bool write_graphics(const std::string& page) {
   const std::string folder =
       page.substr(0, page.find_last_of('/') + 1) + graphics_folder_name();
   struct stat info;
-  if (stat(folder.c_str(), &info) != 0 && mkdir(folder.c_str(), 0777) != 0) return false;
+  if (stat(folder.c_str(), &info) != 0 && make_folder(folder) != 0) return false;
   bool ok = true;
   for (std::size_t g = 0; g < graphics.size(); ++g) {
     if (graphics[g].read) ok = write_copy(folder + "/" + graphic_file(g), graphics[g].bytes) && ok;

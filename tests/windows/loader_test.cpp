@@ -9,24 +9,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "check.h"
+
 #include "backend/backend.h"
 
 namespace {
-
-int passed = 0, failed = 0;
-
-void check(bool ok, const char* what) {
-  std::printf("%s - %s\n", ok ? "ok" : "FAILED", what);
-  ++(ok ? passed : failed);
-}
-
-// The folder of this program, with its trailing backslash.
-std::string program_folder() {
-  char buffer[MAX_PATH];
-  DWORD n = GetModuleFileNameA(nullptr, buffer, MAX_PATH);
-  std::string path(buffer, n);
-  return path.substr(0, path.find_last_of("\\/") + 1);
-}
 
 void set_home(const std::string& home) { _putenv_s("VORN_HOME", home.c_str()); }
 void unset_home() { _putenv_s("VORN_HOME", ""); }
