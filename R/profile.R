@@ -115,13 +115,25 @@ print.vorn_engine_profile <- function(x, ...) {
 # ---------------------------------------------------------------------------
 # The built-in profiles.
 
-vorn_contract_profile <- function() vorn_engine_profile("contract only")
+vorn_contract_profile <- function() built_profile("contract", function() {
+  vorn_engine_profile("contract only")
+})
+
+# A built-in profile, made once a session.
+built_profile <- function(key, make) {
+  if (is.null(profile_state$built[[key]])) profile_state$built[[key]] <- make()
+  profile_state$built[[key]]
+}
 
 # The reference engine's conventions; "alternate" is its second dialect
 # (the engine loaded with VORNREF_DIALECT=alternate), for trying code
 # against an engine other than the usual one.
 vorn_reference_profile <- function(dialect = "standard") {
   dialect <- check_choice(dialect, "dialect", c("standard", "alternate"))
+  built_profile(dialect, function() reference_profile(dialect))
+}
+
+reference_profile <- function(dialect) {
   if (dialect == "standard") {
     return(vorn_engine_profile(
       "reference engine", codes = reference_codes,
@@ -179,6 +191,7 @@ alternate_formats <- c("1" = 5L, "2" = 6L, "3" = 17L, "4" = 3L, "5" = 1L, "6" = 
 # The profile in use.
 
 profile_state <- new.env(parent = emptyenv())
+profile_state$built <- list()
 
 vorn_set_engine_profile <- function(profile) {
   if (!is.null(profile) && !inherits(profile, "vorn_engine_profile")) {
@@ -231,8 +244,9 @@ stop_unknown_convention <- function(argument, what) {
 # engine has no such extension or refuses the command.
 reference_control <- function(command) {
   r <- native_raw(ext_EngineExtension, as.character(command), reply = "", found = 0L)
+  if (r$found == 0L && r$err != 0L) stop_code(r$err)
   if (r$found == 0L || r$err != 0L) {
-    stop(make_condition(if (r$found == 0L) r$err else 8012L, sprintf(
+    stop(make_condition(8012L, sprintf(
       "the control command \"%s\" %s", command,
       if (r$found == 0L) "needs the reference engine" else sprintf("failed with %d", r$err))))
   }
