@@ -147,7 +147,7 @@ asan: deps-test $(BUILD)/asan/rlib/vorn/DESCRIPTION $(BUILD)/asan/engine/vornxd_
 	@if ls $(SAN_REPORTS)/* >/dev/null 2>&1; then cat $(SAN_REPORTS)/*; \
 	  echo "asan: sanitizer reports above" >&2; exit 1; fi
 
-$(BUILD)/asan/engine/vornxd_p32.dll: $(ENGINE_SOURCES) $(wildcard src/engine/*.h) src/backend/functions.def | deps
+$(BUILD)/asan/engine/vornxd_p32.dll: $(ENGINE_SOURCES) $(wildcard src/engine/*.h src/engine/*.def) src/backend/functions.def | deps
 	mkdir -p $(BUILD)/asan/engine
 	$(CXX) $(ENGINE_CXXFLAGS) $(SAN_FLAGS) $(ENGINE_LDFLAGS) -o $@ $(ENGINE_SOURCES) $(ENGINE_LIBS)
 

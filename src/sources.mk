@@ -46,5 +46,5 @@ ENGINE_OBJECTS = engine/batches.o \
   engine/stubs.o \
   engine/variables.o \
   engine/xpath.o
-ENGINE_HEADERS = engine/casedata.h engine/engine.h engine/output_model.h \
+ENGINE_HEADERS = engine/casedata.h engine/codes.def engine/engine.h engine/output_model.h \
   backend/functions.def backend/export.h

@@ -26,21 +26,6 @@
 
 namespace vornref {
 namespace {
-// This part's own codes; kept out of the shared `code` namespace.
-namespace dscode {
-inline constexpr int kDatasetExists = 15;      // CreateDataset without replace
-inline constexpr int kDataStepOpen = 16;       // StartDataStep twice
-inline constexpr int kBadVariableType = 17;    // not 0 and not a string width
-inline constexpr int kVariableExists = 18;     // the name is taken (any case)
-inline constexpr int kBadVariableName = 19;    // empty, too long, blanks
-inline constexpr int kTypeMismatch = 20;       // numeric call on a string or back
-inline constexpr int kStringTooLong = 21;      // text wider than the variable
-inline constexpr int kBadFormat = 22;          // format triple not allowed
-inline constexpr int kBadMeasurementLevel = 23;
-inline constexpr int kBadMissingValues = 24;   // format code or range
-inline constexpr int kBadDatasetName = 25;     // CreateDataset: empty name
-}  // namespace dscode
-
 // Names of the datasets the current data step created, in order.
 std::vector<std::string>& opened() {
   static std::vector<std::string> names;
@@ -138,7 +123,7 @@ bool fits(const char* text, const Variable& v) {
   Dataset* ds = nullptr;
   Variable* v = edited_cell(dataset, case_index, variable_index, &result, &ds);
   if (v == nullptr) return result;
-  if (v->type != 0) return dscode::kTypeMismatch;
+  if (v->type != 0) return code::kTypeMismatch;
   ds->columns[variable_index].numbers[case_index] =
       std::isfinite(value) ? value : system_missing();
   return code::kOk;
@@ -150,9 +135,9 @@ bool fits(const char* text, const Variable& v) {
   Dataset* ds = nullptr;
   Variable* v = edited_cell(dataset, case_index, variable_index, &result, &ds);
   if (v == nullptr) return result;
-  if (v->type == 0) return dscode::kTypeMismatch;
+  if (v->type == 0) return code::kTypeMismatch;
   const std::size_t length = std::strlen(value);
-  if (length > static_cast<std::size_t>(v->type)) return dscode::kStringTooLong;
+  if (length > static_cast<std::size_t>(v->type)) return code::kStringTooLong;
   char* cell =
       &ds->columns[variable_index].bytes[static_cast<std::size_t>(case_index) * v->type];
   std::memcpy(cell, value, length);
@@ -317,7 +302,7 @@ extern "C" {
 
 int StartDataStep() {
   VORNREF_CODE_CALL(StartDataStep, ());
-  if (data().in_data_step) return call.code(dscode::kDataStepOpen);
+  if (data().in_data_step) return call.code(code::kDataStepOpen);
   data().in_data_step = true;
   opened().clear();
   return call.code(code::kOk);
@@ -334,9 +319,9 @@ int EndDataStep() {
 int CreateDataset(const char* dataset, int replace, int activate) {
   VORNREF_CODE_CALL(CreateDataset, (dataset, replace, activate));
   if (!data().in_data_step) return call.code(code::kNoDataStep);
-  if (*dataset == '\0') return call.code(dscode::kBadDatasetName);
+  if (*dataset == '\0') return call.code(code::kBadDatasetName);
   Dataset* ds = find_dataset(dataset);
-  if (ds != nullptr && replace == 0) return call.code(dscode::kDatasetExists);
+  if (ds != nullptr && replace == 0) return call.code(code::kDatasetExists);
   if (ds != nullptr) {
     empty_dataset(*ds);
   } else {
@@ -449,10 +434,10 @@ int InsertVariable(const char* dataset, int index, const char* name, int type) {
   if (index < 0 || index > static_cast<int>(ds->variables.size())) {
     return call.code(code::kNoSuchVariable);
   }
-  if (!valid_variable_name(name)) return call.code(dscode::kBadVariableName);
-  if (name_taken(*ds, name)) return call.code(dscode::kVariableExists);
+  if (!valid_variable_name(name)) return call.code(code::kBadVariableName);
+  if (name_taken(*ds, name)) return call.code(code::kVariableExists);
   if (type < 0 || type > dialect().max_string_width) {
-    return call.code(dscode::kBadVariableType);
+    return call.code(code::kBadVariableType);
   }
   insert_variable(*ds, index, new_variable(name, type));
   return call.code(code::kOk);
@@ -474,7 +459,7 @@ int SetVarFormatInDS(const char* dataset, int index, int type, int width,
   Variable* v = edited_variable(dataset, index, &result);
   if (v == nullptr) return call.code(result);
   const int kept = engine_format(type);  // the caller numbers in its dialect
-  if (!valid_format(*v, kept, width, decimals)) return call.code(dscode::kBadFormat);
+  if (!valid_format(*v, kept, width, decimals)) return call.code(code::kBadFormat);
   v->format_type = kept;
   v->format_width = width;
   v->format_decimals = decimals;
@@ -489,7 +474,7 @@ int SetVarMeasurementLevelInDS(const char* dataset, int index, const char* level
   const int measure = measurement_level(level);
   // A string has no scale; its values are only named or ordered.
   if (measure == 0 || (measure == 4 && v->type > 0)) {
-    return call.code(dscode::kBadMeasurementLevel);
+    return call.code(code::kBadMeasurementLevel);
   }
   v->measure = measure;
   return call.code(code::kOk);
@@ -502,10 +487,10 @@ int SetVarNMissingValuesInDS(const char* dataset, int index, int format,
   int result;
   Variable* v = edited_variable(dataset, index, &result);
   if (v == nullptr) return call.code(result);
-  if (v->type != 0) return call.code(dscode::kTypeMismatch);
+  if (v->type != 0) return call.code(code::kTypeMismatch);
   const bool known = format >= -3 && format <= 3 && format != -1;
   if (!known || (format < 0 && !(value1 <= value2))) {
-    return call.code(dscode::kBadMissingValues);
+    return call.code(code::kBadMissingValues);
   }
   v->missing = MissingValues{};
   v->missing.format = format;
@@ -523,11 +508,11 @@ int SetVarCMissingValuesInDS(const char* dataset, int index, int format,
   int result;
   Variable* v = edited_variable(dataset, index, &result);
   if (v == nullptr) return call.code(result);
-  if (v->type == 0) return call.code(dscode::kTypeMismatch);
-  if (format < 0 || format > 3) return call.code(dscode::kBadMissingValues);
+  if (v->type == 0) return call.code(code::kTypeMismatch);
+  if (format < 0 || format > 3) return call.code(code::kBadMissingValues);
   const char* values[3] = {value1, value2, value3};
   for (int k = 0; k < format; ++k) {
-    if (!fits(values[k], *v)) return call.code(dscode::kStringTooLong);
+    if (!fits(values[k], *v)) return call.code(code::kStringTooLong);
   }
   v->missing = MissingValues{};
   v->missing.format = format;
@@ -541,7 +526,7 @@ int SetVarNValueLabelInDS(const char* dataset, int index, double value,
   int result;
   Variable* v = edited_variable(dataset, index, &result);
   if (v == nullptr) return call.code(result);
-  if (v->type != 0) return call.code(dscode::kTypeMismatch);
+  if (v->type != 0) return call.code(code::kTypeMismatch);
   for (auto& l : v->n_labels) {
     if (l.first == value) {
       l.second = label;
@@ -558,8 +543,8 @@ int SetVarCValueLabelInDS(const char* dataset, int index, const char* value,
   int result;
   Variable* v = edited_variable(dataset, index, &result);
   if (v == nullptr) return call.code(result);
-  if (v->type == 0) return call.code(dscode::kTypeMismatch);
-  if (!fits(value, *v)) return call.code(dscode::kStringTooLong);
+  if (v->type == 0) return call.code(code::kTypeMismatch);
+  if (!fits(value, *v)) return call.code(code::kStringTooLong);
   for (auto& l : v->c_labels) {
     if (l.first == value) {
       l.second = label;

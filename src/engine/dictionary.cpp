@@ -12,24 +12,6 @@
 namespace vornref {
 namespace {
 
-namespace dcode {
-inline constexpr int kNoSuchAttribute = 50;
-inline constexpr int kNoSuchSet = 51;
-inline constexpr int kNotNumeric = 52;
-inline constexpr int kNotString = 53;
-inline constexpr int kNoBuffer = 54;
-inline constexpr int kCountMismatch = 55;
-inline constexpr int kInvalidSize = 58;
-inline constexpr int kDuplicateName = 59;
-inline constexpr int kInvalidName = 60;
-inline constexpr int kInvalidType = 61;
-inline constexpr int kNothingDefined = 62;
-inline constexpr int kInDataStep = 63;
-inline constexpr int kInvalidAttributeName = 64;
-inline constexpr int kInvalidSet = 65;
-inline constexpr int kNoSuchSetVariable = 66;
-}  // namespace dcode
-
 constexpr int kMissingField = 8;  // bytes of one string missing value
 
 // The pending definition of new variables, between AllocNewVarsBuffer and
@@ -325,7 +307,7 @@ int GetVarNMissingValues(int index, int* format, double* value1, double* value2,
   int err;
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
-  if (v->type != 0) return call.code(dcode::kNotNumeric);
+  if (v->type != 0) return call.code(code::kNotNumeric);
   *format = v->missing.format;
   *value1 = v->missing.n[0];
   *value2 = v->missing.n[1];
@@ -342,7 +324,7 @@ int GetVarCMissingValues(int index, int* format, char* value1, char* value2,
   int err;
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
-  if (v->type == 0) return call.code(dcode::kNotString);
+  if (v->type == 0) return call.code(code::kNotString);
   *format = v->missing.format;
   char* fields[3] = {value1, value2, value3};
   for (int i = 0; i < 3; ++i) {
@@ -361,7 +343,7 @@ int GetNValueLabels(int index, double** values, char*** labels, int* count) {
   int err;
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
-  if (v->type != 0) return call.code(dcode::kNotNumeric);
+  if (v->type != 0) return call.code(code::kNotNumeric);
   if (deliver_negative(count)) return call.code(code::kOk);
   const int n = static_cast<int>(v->n_labels.size());
   std::vector<std::string> texts;
@@ -385,7 +367,7 @@ int GetCValueLabels(int index, char*** values, char*** labels, int* count) {
   int err;
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
-  if (v->type == 0) return call.code(dcode::kNotString);
+  if (v->type == 0) return call.code(code::kNotString);
   if (deliver_negative(count)) return call.code(code::kOk);
   std::vector<std::string> keys, texts;
   for (const auto& label : v->c_labels) {
@@ -427,7 +409,7 @@ int GetVarAttributes(int index, const char* name, char*** values, int* count) {
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return call.code(err);
   const Attribute* a = find_attribute(v->attributes, name);
-  if (a == nullptr) return call.code(dcode::kNoSuchAttribute);
+  if (a == nullptr) return call.code(code::kNoSuchAttribute);
   if (deliver_negative(count)) return call.code(code::kOk);
   if (!hand_out_texts(a->values, "attribute values", values, count)) {
     return call.code(code::kOutOfMemory);
@@ -454,7 +436,7 @@ int GetDataFileAttributes(const char* name, char*** values, int* count) {
   const int err = active_dataset(&ds);
   if (ds == nullptr) return call.code(err);
   const Attribute* a = find_attribute(ds->attributes, name);
-  if (a == nullptr) return call.code(dcode::kNoSuchAttribute);
+  if (a == nullptr) return call.code(code::kNoSuchAttribute);
   if (deliver_negative(count)) return call.code(code::kOk);
   if (!hand_out_texts(a->values, "attribute values", values, count)) {
     return call.code(code::kOutOfMemory);
@@ -472,7 +454,7 @@ int SetVarAttributesInDS(const char* dataset, int index, const char* name,
   if (count < 0) return call.code(code::kInvalidArgument);
   Variable* v = variable_of(ds, index);
   if (v == nullptr) return call.code(code::kNoSuchVariable);
-  if (*name == '\0') return call.code(dcode::kInvalidAttributeName);
+  if (*name == '\0') return call.code(code::kInvalidAttributeName);
   put_attribute(v->attributes, name, values, count);
   return call.code(code::kOk);
 }
@@ -485,7 +467,7 @@ int SetDataFileAttributesInDS(const char* dataset, const char* name,
   int err = writable_dataset(dataset, &ds);
   if (err != 0) return call.code(err);
   if (count < 0) return call.code(code::kInvalidArgument);
-  if (*name == '\0') return call.code(dcode::kInvalidAttributeName);
+  if (*name == '\0') return call.code(code::kInvalidAttributeName);
   put_attribute(ds->attributes, name, values, count);
   return call.code(code::kOk);
 }
@@ -552,7 +534,7 @@ void GetMultiResponseSet(const char* name, char** label, int* kind,
     for (const MultiResponseSet& s : ds->mr_sets) {
       if (s.name == name) set = &s;
     }
-    if (set == nullptr) code = dcode::kNoSuchSet;
+    if (set == nullptr) code = code::kNoSuchSet;
   }
   code = call.code(code);
   *err = code;
@@ -575,7 +557,7 @@ void SetMultiResponseSetInDS(const char* dataset, const char* name,
   int code = writable_dataset(dataset, &ds);
   if (code == 0 && count < 0) code = code::kInvalidArgument;
   if (code == 0 && (*name == '\0' || (kind != 1 && kind != 2))) {
-    code = dcode::kInvalidSet;
+    code = code::kInvalidSet;
   }
   MultiResponseSet set;
   if (code == 0) {
@@ -585,7 +567,7 @@ void SetMultiResponseSetInDS(const char* dataset, const char* name,
     set.counted_value = counted_value;
     for (int i = 0; i < count && code == 0; ++i) {
       if (variable_index(*ds, variables[i]) < 0) {
-        code = dcode::kNoSuchSetVariable;
+        code = code::kNoSuchSetVariable;
       } else {
         set.variables.push_back(variables[i]);
       }
@@ -611,8 +593,8 @@ void SetMultiResponseSetInDS(const char* dataset, const char* name,
 int AllocNewVarsBuffer(int size) {
   VORNREF_CODE_CALL(AllocNewVarsBuffer, (size));
   int code = code::kOk;
-  if (data().in_data_step) code = dcode::kInDataStep;
-  else if (size < 0) code = dcode::kInvalidSize;
+  if (data().in_data_step) code = code::kInDataStep;
+  else if (size < 0) code = code::kInvalidSize;
   code = call.code(code);
   if (code == 0) {
     new_vars() = NewVars{};
@@ -630,26 +612,26 @@ int SetVarNameAndType(char** names, int* types, int count) {
   int code = code::kOk;
   std::vector<Variable> defined;
   if (data().in_data_step) {
-    code = dcode::kInDataStep;
+    code = code::kInDataStep;
   } else if (!pending.allocated) {
-    code = dcode::kNoBuffer;
+    code = code::kNoBuffer;
   } else if (count < 0) {
     code = code::kInvalidArgument;
   } else if (count != pending.size) {
-    code = dcode::kCountMismatch;
+    code = code::kCountMismatch;
   }
   for (int i = 0; code == 0 && i < count; ++i) {
     Variable v = new_variable(names[i], types[i]);
     if (v.name.empty()) {
-      code = dcode::kInvalidName;
+      code = code::kInvalidName;
     } else if (v.type < 0 || v.type > dialect().max_string_width) {
-      code = dcode::kInvalidType;
+      code = code::kInvalidType;
     } else {
       for (const Variable& other : defined) {
-        if (same_variable_name(other.name, v.name)) code = dcode::kDuplicateName;
+        if (same_variable_name(other.name, v.name)) code = code::kDuplicateName;
       }
       if (data().active != nullptr && name_taken(*data().active, v.name)) {
-        code = dcode::kDuplicateName;
+        code = code::kDuplicateName;
       }
     }
     defined.push_back(std::move(v));
@@ -667,12 +649,12 @@ int CommitHeader() {
   NewVars& pending = new_vars();
   Dataset* ds = data().active;
   int code = code::kOk;
-  if (data().in_data_step) code = dcode::kInDataStep;
-  else if (!pending.allocated) code = dcode::kNoBuffer;
-  else if (!pending.defined) code = dcode::kNothingDefined;
+  if (data().in_data_step) code = code::kInDataStep;
+  else if (!pending.allocated) code = code::kNoBuffer;
+  else if (!pending.defined) code = code::kNothingDefined;
   else if (ds == nullptr) code = code::kNoActiveDataset;
   for (std::size_t i = 0; code == 0 && i < pending.variables.size(); ++i) {
-    if (name_taken(*ds, pending.variables[i].name)) code = dcode::kDuplicateName;
+    if (name_taken(*ds, pending.variables[i].name)) code = code::kDuplicateName;
   }
   code = call.code(code);
   if (code != 0) return code;

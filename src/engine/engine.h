@@ -29,22 +29,14 @@ VORN_EXPORT void vornref_control(char** command, char** reply, int* code);
 namespace vornref {
 
 // ---------------------------------------------------------------------------
-// Codes (README.md has the table).
+// Codes, in the engine's own (standard) numbering: codes.def has them all
+// with their meanings and their numbers in the alternate dialect.
 namespace code {
-inline constexpr int kOk = 0;
-inline constexpr int kInvalidArgument = 2;
-inline constexpr int kUnknownLanguage = 3;
-inline constexpr int kNoSuchFolder = 4;
-inline constexpr int kNoSuchGraphic = 5;
-inline constexpr int kConversionFailed = 6;
-inline constexpr int kUnknownCommand = 7;
-inline constexpr int kOutOfMemory = 8;        // nothing is handed out
-inline constexpr int kNoDataStep = 10;        // the call needs an open data step
-inline constexpr int kNoSuchDataset = 11;
-inline constexpr int kNoSuchVariable = 12;    // index outside the dataset
-inline constexpr int kNoSuchCase = 13;        // case index outside the dataset
-inline constexpr int kNoActiveDataset = 14;
-inline constexpr int kNotSupported = 9000;
+#define CODE(name, standard, alternate, meaning) inline constexpr int name = standard;
+#define CONTRACT_CODE(name, number) inline constexpr int name = number;
+#include "codes.def"
+#undef CODE
+#undef CONTRACT_CODE
 }  // namespace code
 
 // ---------------------------------------------------------------------------
