@@ -28,7 +28,8 @@ export LC_ALL := C.UTF-8
 # The engine's sources and flags, for builds of the engine outside the
 # package (the sanitizer build below); src/Makevars.in builds it the same way.
 ENGINE_SOURCES := $(shell find src/engine -name '*.cpp')
-# The weak stubs of src/engine/stubs.cpp leave their parameters unused.
+# The work of an export (vornref::work) takes all of the export's
+# parameters, whether it needs them or not.
 ENGINE_CXXFLAGS := -std=c++17 -O2 -g -fPIC -Wall -Wextra -Wno-unused-parameter \
   -fvisibility=hidden -fno-gnu-unique $(shell xml2-config --cflags 2>/dev/null)
 ENGINE_LDFLAGS := -shared -Wl,-Bsymbolic -Wl,--no-undefined
