@@ -94,7 +94,8 @@ bool fn_by_name(const std::string& name, Fn* fn);
 // vornref::work::NAME with the export's own parameters, which the engine's
 // parts define: it does the work and gives the engine's own (standard)
 // code, as its result or, for the form `err`, through *err, which is then
-// never null.  A function without its work leaves the engine unlinked.
+// never null and 0 until the work sets it.  A function without its work
+// leaves the engine unlinked.
 // The work of the per-cell functions is inline (cells.h), so that their
 // exports take it without a call.
 #define VORNREF_WORK_code
@@ -116,11 +117,10 @@ namespace work {
 bool reports_success(int code);
 
 // ---------------------------------------------------------------------------
-// Journal, injected codes and refused arguments.  The arguments of
-// functions.def's lines are what the journal shows and what is checked:
-//
-// The call is counted and journalled with its arguments (while the journal
-// is on).  A code injected for this call either replaces the work
+// Journal, injected codes and refused arguments.  The arguments of a line of
+// functions.def, in the kinds below, are what the journal shows and what is
+// checked.  The call is counted and journalled with its arguments (while
+// the journal is on; formatted by format_arg()).  A code injected for this call either replaces the work
 // (call.fails()) or, in "keep" mode, lets the work run and replaces only the
 // code it reports (call.code()).  A null text or a null Out pointer among
 // the arguments makes call.refused() true: the export then answers
