@@ -219,7 +219,7 @@ template <Fn F, auto Work, class... A>
   static_assert(stand_for_parameters<Work, A...>(), "the arguments of the line are its parameters");
   if (!quiet()) return noted_code<F, Work>(args...);
   count_call(F);
-  if ((refused_arg(args) || ...)) return reported(code::kInvalidArgument);
+  if (__builtin_expect((refused_arg(args) || ...), 0)) return reported(code::kInvalidArgument);
   return reported(Work(parameter(args)...));
 }
 
