@@ -169,21 +169,9 @@ reference_profile <- function(dialect) {
     graphic_text = standard$graphic_text)
 }
 
-# The alternate dialect's numbers for the standard dialect's codes and
-# format types (src/engine/README.md, "Dialects").
-alternate_codes <- c(
-  "2" = 37L, "3" = 88L, "4" = 99L, "5" = 84L, "6" = 91L, "7" = 81L, "8" = 40L,
-  "10" = 62L, "11" = 32L, "12" = 39L, "13" = 34L, "14" = 54L, "15" = 85L, "16" = 80L,
-  "17" = 61L, "18" = 59L, "19" = 60L, "20" = 41L, "21" = 97L, "22" = 92L, "23" = 86L,
-  "24" = 95L, "25" = 82L, "30" = 16L, "31" = 3L, "32" = 11L, "33" = 23L, "34" = 13L,
-  "35" = 36L, "36" = 35L, "37" = 20L, "38" = 30L, "39" = 12L, "40" = 14L, "41" = 2L,
-  "42" = 58L, "50" = 64L, "51" = 65L, "52" = 53L, "53" = 52L, "54" = 10L, "55" = 42L,
-  "58" = 24L, "59" = 18L, "60" = 19L, "61" = 17L, "62" = 63L, "63" = 38L, "64" = 50L,
-  "65" = 51L, "66" = 33L, "80" = 15L, "81" = 7L, "82" = 25L, "83" = 94L, "84" = 5L,
-  "85" = 87L, "86" = 22L, "87" = 66L, "88" = 31L, "89" = 93L, "90" = 21L, "91" = 6L,
-  "92" = 96L, "93" = 89L, "94" = 83L, "95" = 100L, "96" = 102L, "97" = 98L, "98" = 4L,
-  "99" = 101L, "100" = 103L, "101" = 104L, "102" = 105L, "103" = 55L, "104" = 90L,
-  "105" = 49L, "9000" = 8L)
+# The alternate dialect's numbers for the standard dialect's format types
+# (src/engine/README.md, "Dialects"); those of its codes are
+# `alternate_codes` (R/codes-tables.R).
 alternate_formats <- c("1" = 5L, "2" = 6L, "3" = 17L, "4" = 3L, "5" = 1L, "6" = 2L, "17" = 4L,
                        "20" = 23L, "22" = 20L, "23" = 22L)
 

@@ -38,13 +38,14 @@ ENGINE_OBJECTS = engine/batches.o \
   engine/datasets.o \
   engine/dialect.o \
   engine/dictionary.o \
+  engine/exports.o \
   engine/fixtures.o \
   engine/html.o \
   engine/lists.o \
   engine/output.o \
   engine/session.o \
-  engine/stubs.o \
   engine/variables.o \
   engine/xpath.o
-ENGINE_HEADERS = engine/casedata.h engine/engine.h engine/output_model.h \
+ENGINE_HEADERS = engine/casedata.h engine/cells.h engine/codes.def engine/engine.h \
+  engine/output_model.h \
   backend/functions.def backend/export.h

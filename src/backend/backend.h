@@ -4,6 +4,7 @@
 #ifndef VORN_BACKEND_H
 #define VORN_BACKEND_H
 
+#include "../host/codes.h"
 #include "export.h"
 
 #define VORN_FN(ret, name, params) using name##_fn = ret(*) params;
@@ -29,7 +30,7 @@ namespace vorn::backend {
 inline constexpr char kLibraryFile[] = "vornxd_p32.dll";
 
 // Code of an entry point whose backend is not loaded and cannot be loaded.
-inline constexpr int kNotLoaded = 8011;
+inline constexpr int kNotLoaded = codes::kNotLoaded;
 
 // Number of functions in the entry table.
 inline constexpr int kFunctionCount = 0

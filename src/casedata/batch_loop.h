@@ -18,13 +18,15 @@ namespace vorn::casedata {
 
 // Whole cases fetched per batch fit in this many bytes.
 inline constexpr int kBatchBudget = 0xA00000;
-// The only codes of the batch functions with a meaning of their own here.
-// Every other code of NextCaseBatch means that no further case follows:
-// the data or the split group ends, whichever the engine means by it (its
-// numbers are its own), so a NextCaseBatch that fails mid-read cannot be
-// told from the end.
-inline constexpr int kShortBatch = 67;    // a usable batch, fewer cases than asked
-inline constexpr int kBatchUsedUp = 1900;  // the batch has no further case
+// The only codes of the batch functions with a meaning of their own here
+// are those the contract fixes (codes::kShortBatch, a usable batch with
+// fewer cases than asked; codes::kBatchUsedUp, the batch has no further
+// case).  Every other code of NextCaseBatch means that no further case
+// follows: the data or the split group ends, whichever the engine means by
+// it (its numbers are its own), so a NextCaseBatch that fails mid-read
+// cannot be told from the end.
+using codes::kBatchUsedUp;
+using codes::kShortBatch;
 
 // The readers' loops take a user interrupt through host::poll_interrupt():
 // they run inside host::Unwind::run(), so the guards give the cursor, the

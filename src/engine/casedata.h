@@ -9,24 +9,6 @@
 
 namespace vornref {
 
-namespace code {
-inline constexpr int kCursorOpen = 30;        // a cursor exists already
-inline constexpr int kUnknownMode = 31;       // access mode other than "r", "rs"
-inline constexpr int kNoCursor = 32;
-inline constexpr int kEndOfData = 33;         // no case follows
-inline constexpr int kNoCurrentCase = 34;
-inline constexpr int kSplitBoundary = 35;     // the next case is in another group
-inline constexpr int kNotAtBoundary = 36;     // SplitChange inside a group
-inline constexpr int kTypeTableMismatch = 37;
-inline constexpr int kBatchOutstanding = 38;
-inline constexpr int kNoSuchBatch = 39;
-inline constexpr int kNoCurrentBatchCase = 40;
-inline constexpr int kWrongValueType = 41;    // number read of a string or back
-inline constexpr int kBadBatchSize = 42;
-inline constexpr int kShortBatch = 67;        // fewer cases than asked
-inline constexpr int kBatchUsedUp = 1900;     // fetch the next batch
-}  // namespace code
-
 // The one case cursor.  `position` is the 0-based index of the current
 // case, -1 before the first.  Cases from `group_end` on belong to later
 // split groups: the cursor does not pass that index until SplitChange.  A

@@ -102,9 +102,7 @@ std::string format_arg(double value) {
   return buffer;
 }
 
-std::string format_arg(const Ptr& ptr) { return ptr.p != nullptr ? "&" : "NULL"; }
-
-std::string format_arg(const Out& out) { return out.p != nullptr ? "&" : "NULL"; }
+std::string format_pointer(const void* p) { return p != nullptr ? "&" : "NULL"; }
 
 std::string format_arg(const Texts& texts) {
   if (texts.items == nullptr) return "NULL";
@@ -122,6 +120,15 @@ std::string format_arg(const Ints& ints) {
   for (int i = 0; i < ints.count; ++i) {
     if (i > 0) out += ", ";
     out += std::to_string(ints.items[i]);
+  }
+  return out + "]";
+}
+
+std::string format_arg(const TypeTable& table) {
+  std::string out = "[";
+  for (int i = 0; table.types != nullptr && i < table.count; ++i) {
+    if (i > 0) out += ",";
+    out += std::to_string(table.types[i]);
   }
   return out + "]";
 }
@@ -146,6 +153,11 @@ void journal_add(Fn fn, const std::vector<std::string>& args) {
 }
 
 Hooks hooks;
+
+bool reports_success(int code) {
+  const Injection& injected = hooks.injected;
+  return (hooks.any_fault && injected.active ? injected.code : code) == 0;
+}
 
 Injection injection_for(Fn fn) {
   const int i = static_cast<int>(fn);

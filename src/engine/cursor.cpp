@@ -142,12 +142,9 @@ int group_end_from(const Dataset& ds, int from) {
 
 }  // namespace vornref
 
-using namespace vornref;
-
-extern "C" {
+namespace vornref::work {
 
 int MakeCaseCursor(const char* mode) {
-  VORNREF_CODE_CALL(MakeCaseCursor, (mode));
   Dataset* ds = data().active;
   int err = code::kOk;
   if (std::strcmp(mode, "r") != 0 && std::strcmp(mode, "rs") != 0) {
@@ -163,100 +160,90 @@ int MakeCaseCursor(const char* mode) {
     state().cursor = c;
     hand_out(c, "cursor");
   }
-  return call.code(err);
+  return err;
 }
 
 int HasCursor(int* has_cursor) {
-  VORNREF_CODE_CALL(HasCursor, (Out{has_cursor}));
   *has_cursor = state().cursor != nullptr ? 1 : 0;
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int GetCursorPosition(int* position) {
-  VORNREF_CODE_CALL(GetCursorPosition, (Out{position}));
   int err;
   Cursor* c = live_cursor(&err);
   if (c != nullptr) *position = c->position;
-  return call.code(err);
+  return err;
 }
 
 int RemoveCaseCursor() {
-  VORNREF_CODE_CALL(RemoveCaseCursor, ());
   Cursor* c = state().cursor;
-  if (c == nullptr) return call.code(code::kNoCursor);
+  if (c == nullptr) return code::kNoCursor;
   take_back(c, "cursor");
   delete c;
   state().cursor = nullptr;
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int NextCase() {
-  VORNREF_CODE_CALL(NextCase, ());
   int err;
   Cursor* c = live_cursor(&err);
-  if (c == nullptr) return call.code(err);
+  if (c == nullptr) return err;
   const int next = c->position + 1;
-  if (next >= c->ds->cases) return call.code(code::kEndOfData);
-  if (next >= c->group_end) return call.code(code::kSplitBoundary);
+  if (next >= c->ds->cases) return code::kEndOfData;
+  if (next >= c->group_end) return code::kSplitBoundary;
   c->position = next;
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int GetSystemMissingValue(double* value) {
-  VORNREF_CODE_CALL(GetSystemMissingValue, (Out{value}));
   *value = system_missing();
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int GetNumericValue(int index, double* value, int* missing) {
-  VORNREF_CODE_CALL(GetNumericValue, (index, Out{value}, Out{missing}));
   int err;
   Cursor* c = live_cursor(&err);
-  if (c == nullptr) return call.code(err);
+  if (c == nullptr) return err;
   const int row = current_row(*c);
-  if (row < 0) return call.code(code::kNoCurrentCase);
-  return call.code(read_number(*c->ds, index, row, value, missing));
+  if (row < 0) return code::kNoCurrentCase;
+  return read_number(*c->ds, index, row, value, missing);
 }
 
 int GetStringValue(int index, char** value, int length, int* missing) {
-  VORNREF_CODE_CALL(GetStringValue, (index, Out{value}, length, Out{missing}));
   int err;
   Cursor* c = live_cursor(&err);
-  if (c == nullptr) return call.code(err);
+  if (c == nullptr) return err;
   const int row = current_row(*c);
-  if (row < 0) return call.code(code::kNoCurrentCase);
-  return call.code(read_text(*c->ds, index, row, value, length, missing));
+  if (row < 0) return code::kNoCurrentCase;
+  return read_text(*c->ds, index, row, value, length, missing);
 }
 
 // Non-zero when the current group has no further case: the cursor holds at
 // a group boundary, or the data has ended.
 int IsEndSplit(int* group_ended) {
-  VORNREF_CODE_CALL(IsEndSplit, (Out{group_ended}));
   int err;
   Cursor* c = live_cursor(&err);
   if (c != nullptr) *group_ended = c->position + 1 >= c->group_end ? 1 : 0;
-  return call.code(err);
+  return err;
 }
 
 // Ends the current group: at a boundary the next group opens; at the end
 // of the data nothing follows and the call only acknowledges.
 int SplitChange(const char* split_text) {
-  VORNREF_CODE_CALL(SplitChange, (split_text));
   int err;
   Cursor* c = live_cursor(&err);
-  if (c == nullptr) return call.code(err);
-  if (c->position + 1 < c->group_end) return call.code(code::kNotAtBoundary);
+  if (c == nullptr) return err;
+  if (c->position + 1 < c->group_end) return code::kNotAtBoundary;
   if (c->by_split && c->group_end < c->ds->cases) {
     c->group_end = group_end_from(*c->ds, c->group_end);
   }
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int GetRowCount(int* err) {
-  VORNREF_ERR_CALL(GetRowCount, err, 0, (Out{err}));
   Dataset* ds = data().active;
-  *err = call.code(ds != nullptr ? code::kOk : code::kNoActiveDataset);
+  if (ds == nullptr) *err = code::kNoActiveDataset;
   return ds != nullptr ? ds->cases : 0;
 }
 
-}  // extern "C"
+}  // namespace vornref::work

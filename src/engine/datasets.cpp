@@ -5,7 +5,8 @@
 // - Everything that changes the set of datasets or a dataset's content
 //   needs an open data step: CreateDataset, CloseDataset, InsertVariable,
 //   InsertCase, the cell setters and the dictionary setters of this file.
-//   SetActive, the lists and the InDS getters work at any time.
+//   SetActive, the lists and the InDS getters work at any time.  The work
+//   of InsertCase and the cell setters, once per cell, is in cells.h.
 // - CreateDataset(name, replace, activate): with `replace` 1 an existing
 //   dataset of that name is emptied and reused, with 0 the name is refused;
 //   with `activate` 1 the dataset becomes the active dataset.
@@ -22,25 +23,11 @@
 #include <cstring>
 
 #include "casedata.h"
+#include "cells.h"
 #include "engine.h"
 
 namespace vornref {
 namespace {
-// This part's own codes; kept out of the shared `code` namespace.
-namespace dscode {
-inline constexpr int kDatasetExists = 15;      // CreateDataset without replace
-inline constexpr int kDataStepOpen = 16;       // StartDataStep twice
-inline constexpr int kBadVariableType = 17;    // not 0 and not a string width
-inline constexpr int kVariableExists = 18;     // the name is taken (any case)
-inline constexpr int kBadVariableName = 19;    // empty, too long, blanks
-inline constexpr int kTypeMismatch = 20;       // numeric call on a string or back
-inline constexpr int kStringTooLong = 21;      // text wider than the variable
-inline constexpr int kBadFormat = 22;          // format triple not allowed
-inline constexpr int kBadMeasurementLevel = 23;
-inline constexpr int kBadMissingValues = 24;   // format code or range
-inline constexpr int kBadDatasetName = 25;     // CreateDataset: empty name
-}  // namespace dscode
-
 // Names of the datasets the current data step created, in order.
 std::vector<std::string>& opened() {
   static std::vector<std::string> names;
@@ -62,45 +49,6 @@ bool valid_variable_name(const char* name) {
   return true;
 }
 
-// The dataset a call edits: the data step open and the dataset known.
-// These three run for every cell written: inlined into each cell call.
-[[gnu::always_inline]] inline Dataset* edited(const char* dataset, int* code) {
-  if (!data().in_data_step) {
-    *code = code::kNoDataStep;
-    return nullptr;
-  }
-  Dataset* ds = dataset != nullptr ? find_dataset(dataset) : nullptr;
-  *code = ds != nullptr ? code::kOk : code::kNoSuchDataset;
-  return ds;
-}
-
-// Variable `index` of the dataset a call edits, or null with the code; the
-// dataset goes to *found when asked for.
-[[gnu::always_inline]] inline Variable* edited_variable(const char* dataset, int index,
-                                                       int* code, Dataset** found = nullptr) {
-  Dataset* ds = edited(dataset, code);
-  if (ds == nullptr) return nullptr;
-  if (index < 0 || index >= static_cast<int>(ds->variables.size())) {
-    *code = code::kNoSuchVariable;
-    return nullptr;
-  }
-  if (found != nullptr) *found = ds;
-  return &ds->variables[index];
-}
-
-// The cell (case, variable) of the dataset a call edits.
-[[gnu::always_inline]] inline Variable* edited_cell(const char* dataset, int case_index,
-                                                   int variable_index, int* code,
-                                                   Dataset** found) {
-  Variable* v = edited_variable(dataset, variable_index, code, found);
-  if (v == nullptr) return nullptr;
-  if (case_index < 0 || case_index >= (*found)->cases) {
-    *code = code::kNoSuchCase;
-    return nullptr;
-  }
-  return v;
-}
-
 // A dataset's variable for the getters, which need no data step.
 const Variable* any_variable(const char* dataset, int index, int* code) {
   Dataset* ds = dataset != nullptr ? find_dataset(dataset) : nullptr;
@@ -118,64 +66,6 @@ const Variable* any_variable(const char* dataset, int index, int* code) {
 
 bool fits(const char* text, const Variable& v) {
   return std::strlen(text) <= static_cast<std::size_t>(v.type);
-}
-
-// The work of the per-case and per-cell writers, each giving the call's
-// code; the dataset is found by its remembered name (find_dataset).
-
-[[gnu::always_inline]] inline int new_case(const char* dataset, int case_index) {
-  int result;
-  Dataset* ds = edited(dataset, &result);
-  if (ds == nullptr) return result;
-  if (case_index < 0 || case_index > ds->cases) return code::kNoSuchCase;
-  insert_case(*ds, case_index);
-  return code::kOk;
-}
-
-[[gnu::always_inline]] inline int set_number(const char* dataset, int case_index,
-                                             int variable_index, double value) {
-  int result;
-  Dataset* ds = nullptr;
-  Variable* v = edited_cell(dataset, case_index, variable_index, &result, &ds);
-  if (v == nullptr) return result;
-  if (v->type != 0) return dscode::kTypeMismatch;
-  ds->columns[variable_index].numbers[case_index] =
-      std::isfinite(value) ? value : system_missing();
-  return code::kOk;
-}
-
-[[gnu::always_inline]] inline int set_text(const char* dataset, int case_index,
-                                           int variable_index, const char* value) {
-  int result;
-  Dataset* ds = nullptr;
-  Variable* v = edited_cell(dataset, case_index, variable_index, &result, &ds);
-  if (v == nullptr) return result;
-  if (v->type == 0) return dscode::kTypeMismatch;
-  const std::size_t length = std::strlen(value);
-  if (length > static_cast<std::size_t>(v->type)) return dscode::kStringTooLong;
-  char* cell =
-      &ds->columns[variable_index].bytes[static_cast<std::size_t>(case_index) * v->type];
-  std::memcpy(cell, value, length);
-  std::memset(cell + length, 0, v->type - length);
-  return code::kOk;
-}
-
-// The same calls with the journal on or a fault set.
-[[gnu::noinline, gnu::cold]] int noted_new_case(const char* dataset, int case_index) {
-  VORNREF_CODE_CALL(InsertCase, (dataset, case_index));
-  return call.code(new_case(dataset, case_index));
-}
-
-[[gnu::noinline, gnu::cold]] int noted_set_number(const char* dataset, int case_index,
-                                                  int variable_index, double value) {
-  VORNREF_CODE_CALL(SetNCellValue, (dataset, case_index, variable_index, value));
-  return call.code(set_number(dataset, case_index, variable_index, value));
-}
-
-[[gnu::noinline, gnu::cold]] int noted_set_text(const char* dataset, int case_index,
-                                                int variable_index, const char* value) {
-  VORNREF_CODE_CALL(SetCCellValue, (dataset, case_index, variable_index, value));
-  return call.code(set_text(dataset, case_index, variable_index, value));
 }
 
 // Format types by kind of variable.
@@ -308,35 +198,30 @@ const bool kCommands = add_command("ds", ds_command);
 }  // namespace
 }  // namespace vornref
 
-using namespace vornref;
-
-extern "C" {
+namespace vornref::work {
 
 // ---------------------------------------------------------------------------
 // Data steps and the set of datasets.
 
 int StartDataStep() {
-  VORNREF_CODE_CALL(StartDataStep, ());
-  if (data().in_data_step) return call.code(dscode::kDataStepOpen);
+  if (data().in_data_step) return code::kDataStepOpen;
   data().in_data_step = true;
   opened().clear();
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int EndDataStep() {
-  VORNREF_CODE_CALL(EndDataStep, ());
-  if (!data().in_data_step) return call.code(code::kNoDataStep);
+  if (!data().in_data_step) return code::kNoDataStep;
   data().in_data_step = false;
   opened().clear();
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int CreateDataset(const char* dataset, int replace, int activate) {
-  VORNREF_CODE_CALL(CreateDataset, (dataset, replace, activate));
-  if (!data().in_data_step) return call.code(code::kNoDataStep);
-  if (*dataset == '\0') return call.code(dscode::kBadDatasetName);
+  if (!data().in_data_step) return code::kNoDataStep;
+  if (*dataset == '\0') return code::kBadDatasetName;
   Dataset* ds = find_dataset(dataset);
-  if (ds != nullptr && replace == 0) return call.code(dscode::kDatasetExists);
+  if (ds != nullptr && replace == 0) return code::kDatasetExists;
   if (ds != nullptr) {
     empty_dataset(*ds);
   } else {
@@ -349,14 +234,13 @@ int CreateDataset(const char* dataset, int replace, int activate) {
   for (const auto& n : opened()) listed = listed || n == ds->name;
   if (!listed) opened().push_back(ds->name);
   if (activate != 0) data().active = ds;
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int CloseDataset(const char* dataset) {
-  VORNREF_CODE_CALL(CloseDataset, (dataset));
   int result;
   Dataset* ds = edited(dataset, &result);
-  if (ds == nullptr) return call.code(result);
+  if (ds == nullptr) return result;
   if (data().active == ds) data().active = nullptr;
   forget_dataset(ds);
   auto& names = opened();
@@ -373,68 +257,53 @@ int CloseDataset(const char* dataset) {
       break;
     }
   }
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int SetActive(const char* dataset) {
-  VORNREF_CODE_CALL(SetActive, (dataset));
   Dataset* ds = find_dataset(dataset);
-  if (ds == nullptr) return call.code(code::kNoSuchDataset);
+  if (ds == nullptr) return code::kNoSuchDataset;
   data().active = ds;
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 namespace {
-// Hands out `names` as a counted array.  The outputs are cleared before an
-// injected fault is reported.
-int hand_out_names(const Call& call, const std::vector<std::string>& names,
-                   char*** array, int* count) {
-  if (call.refused()) return call.stop_code();
-  *array = nullptr;
-  *count = 0;
-  if (call.fails()) return call.injected();
+// Hands out `names` as a counted array.  The outputs are cleared before the
+// work, and before an injected code stops the call (Cleared).
+int hand_out_names(const std::vector<std::string>& names, char*** array, int* count) {
   *array = new_text_array(names, "string array");
-  if (*array == nullptr) return call.code(code::kOutOfMemory);
+  if (*array == nullptr) return code::kOutOfMemory;
   *count = static_cast<int>(names.size());
-  return call.code(code::kOk);
+  return code::kOk;
 }
 }  // namespace
 
 int GetVornDatasets(char*** names, int* count) {
-  VORNREF_CALL(GetVornDatasets, (Out{names}, Out{count}));
   std::vector<std::string> all;
   for (const auto& ds : data().datasets) all.push_back(ds->name);
-  return hand_out_names(call, all, names, count);
+  return hand_out_names(all, names, count);
 }
 
 int GetOpenedVornDatasets(char*** names, int* count) {
-  VORNREF_CALL(GetOpenedVornDatasets, (Out{names}, Out{count}));
-  return hand_out_names(call, opened(), names, count);
+  return hand_out_names(opened(), names, count);
 }
 
 // ---------------------------------------------------------------------------
 // A named dataset's variables.
 
 int GetVarCountInDS(const char* dataset, int* err) {
-  VORNREF_ERR_CALL(GetVarCountInDS, err, 0, (dataset, Out{err}));
   Dataset* ds = find_dataset(dataset);
-  *err = call.code(ds != nullptr ? code::kOk : code::kNoSuchDataset);
+  if (ds == nullptr) *err = code::kNoSuchDataset;
   return ds != nullptr ? static_cast<int>(ds->variables.size()) : 0;
 }
 
 const char* GetVarNameInDS(const char* dataset, int index, int* err) {
-  VORNREF_ERR_CALL(GetVarNameInDS, err, "", (dataset, index, Out{err}));
-  int result;
-  const Variable* v = any_variable(dataset, index, &result);
-  *err = call.code(result);
+  const Variable* v = any_variable(dataset, index, err);
   return v != nullptr ? v->name.c_str() : "";
 }
 
 int GetVarTypeInDS(const char* dataset, int index, int* err) {
-  VORNREF_ERR_CALL(GetVarTypeInDS, err, 0, (dataset, index, Out{err}));
-  int result;
-  const Variable* v = any_variable(dataset, index, &result);
-  *err = call.code(result);
+  const Variable* v = any_variable(dataset, index, err);
   return v != nullptr ? v->type : 0;
 }
 
@@ -442,159 +311,122 @@ int GetVarTypeInDS(const char* dataset, int index, int* err) {
 // Editing in a data step.
 
 int InsertVariable(const char* dataset, int index, const char* name, int type) {
-  VORNREF_CODE_CALL(InsertVariable, (dataset, index, name, type));
   int result;
   Dataset* ds = edited(dataset, &result);
-  if (ds == nullptr) return call.code(result);
+  if (ds == nullptr) return result;
   if (index < 0 || index > static_cast<int>(ds->variables.size())) {
-    return call.code(code::kNoSuchVariable);
+    return code::kNoSuchVariable;
   }
-  if (!valid_variable_name(name)) return call.code(dscode::kBadVariableName);
-  if (name_taken(*ds, name)) return call.code(dscode::kVariableExists);
+  if (!valid_variable_name(name)) return code::kBadVariableName;
+  if (name_taken(*ds, name)) return code::kVariableExists;
   if (type < 0 || type > dialect().max_string_width) {
-    return call.code(dscode::kBadVariableType);
+    return code::kBadVariableType;
   }
   insert_variable(*ds, index, new_variable(name, type));
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int SetVarLabelInDS(const char* dataset, int index, const char* label) {
-  VORNREF_CODE_CALL(SetVarLabelInDS, (dataset, index, label));
   int result;
   Variable* v = edited_variable(dataset, index, &result);
-  if (v == nullptr) return call.code(result);
+  if (v == nullptr) return result;
   v->label = label;
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int SetVarFormatInDS(const char* dataset, int index, int type, int width,
                      int decimals) {
-  VORNREF_CODE_CALL(SetVarFormatInDS, (dataset, index, type, width, decimals));
   int result;
   Variable* v = edited_variable(dataset, index, &result);
-  if (v == nullptr) return call.code(result);
+  if (v == nullptr) return result;
   const int kept = engine_format(type);  // the caller numbers in its dialect
-  if (!valid_format(*v, kept, width, decimals)) return call.code(dscode::kBadFormat);
+  if (!valid_format(*v, kept, width, decimals)) return code::kBadFormat;
   v->format_type = kept;
   v->format_width = width;
   v->format_decimals = decimals;
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int SetVarMeasurementLevelInDS(const char* dataset, int index, const char* level) {
-  VORNREF_CODE_CALL(SetVarMeasurementLevelInDS, (dataset, index, level));
   int result;
   Variable* v = edited_variable(dataset, index, &result);
-  if (v == nullptr) return call.code(result);
+  if (v == nullptr) return result;
   const int measure = measurement_level(level);
   // A string has no scale; its values are only named or ordered.
   if (measure == 0 || (measure == 4 && v->type > 0)) {
-    return call.code(dscode::kBadMeasurementLevel);
+    return code::kBadMeasurementLevel;
   }
   v->measure = measure;
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int SetVarNMissingValuesInDS(const char* dataset, int index, int format,
                              double value1, double value2, double value3) {
-  VORNREF_CODE_CALL(SetVarNMissingValuesInDS,
-                    (dataset, index, format, value1, value2, value3));
   int result;
   Variable* v = edited_variable(dataset, index, &result);
-  if (v == nullptr) return call.code(result);
-  if (v->type != 0) return call.code(dscode::kTypeMismatch);
+  if (v == nullptr) return result;
+  if (v->type != 0) return code::kTypeMismatch;
   const bool known = format >= -3 && format <= 3 && format != -1;
   if (!known || (format < 0 && !(value1 <= value2))) {
-    return call.code(dscode::kBadMissingValues);
+    return code::kBadMissingValues;
   }
   v->missing = MissingValues{};
   v->missing.format = format;
   v->missing.n[0] = value1;
   v->missing.n[1] = value2;
   v->missing.n[2] = value3;
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int SetVarCMissingValuesInDS(const char* dataset, int index, int format,
                              const char* value1, const char* value2,
                              const char* value3) {
-  VORNREF_CODE_CALL(SetVarCMissingValuesInDS,
-                    (dataset, index, format, value1, value2, value3));
   int result;
   Variable* v = edited_variable(dataset, index, &result);
-  if (v == nullptr) return call.code(result);
-  if (v->type == 0) return call.code(dscode::kTypeMismatch);
-  if (format < 0 || format > 3) return call.code(dscode::kBadMissingValues);
+  if (v == nullptr) return result;
+  if (v->type == 0) return code::kTypeMismatch;
+  if (format < 0 || format > 3) return code::kBadMissingValues;
   const char* values[3] = {value1, value2, value3};
   for (int k = 0; k < format; ++k) {
-    if (!fits(values[k], *v)) return call.code(dscode::kStringTooLong);
+    if (!fits(values[k], *v)) return code::kStringTooLong;
   }
   v->missing = MissingValues{};
   v->missing.format = format;
   for (int k = 0; k < format; ++k) v->missing.c[k] = values[k];
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int SetVarNValueLabelInDS(const char* dataset, int index, double value,
                           const char* label) {
-  VORNREF_CODE_CALL(SetVarNValueLabelInDS, (dataset, index, value, label));
   int result;
   Variable* v = edited_variable(dataset, index, &result);
-  if (v == nullptr) return call.code(result);
-  if (v->type != 0) return call.code(dscode::kTypeMismatch);
+  if (v == nullptr) return result;
+  if (v->type != 0) return code::kTypeMismatch;
   for (auto& l : v->n_labels) {
     if (l.first == value) {
       l.second = label;
-      return call.code(code::kOk);
+      return code::kOk;
     }
   }
   v->n_labels.emplace_back(value, label);
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int SetVarCValueLabelInDS(const char* dataset, int index, const char* value,
                           const char* label) {
-  VORNREF_CODE_CALL(SetVarCValueLabelInDS, (dataset, index, value, label));
   int result;
   Variable* v = edited_variable(dataset, index, &result);
-  if (v == nullptr) return call.code(result);
-  if (v->type == 0) return call.code(dscode::kTypeMismatch);
-  if (!fits(value, *v)) return call.code(dscode::kStringTooLong);
+  if (v == nullptr) return result;
+  if (v->type == 0) return code::kTypeMismatch;
+  if (!fits(value, *v)) return code::kStringTooLong;
   for (auto& l : v->c_labels) {
     if (l.first == value) {
       l.second = label;
-      return call.code(code::kOk);
+      return code::kOk;
     }
   }
   v->c_labels.emplace_back(value, label);
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
-// These three run once per case or cell of a write.  While the journal is
-// off and no fault is set, a call is counted and its arguments checked,
-// nothing more, before its work; otherwise it takes the whole prologue,
-// out of line.
-VORNREF_PER_CELL int InsertCase(const char* dataset, int case_index) {
-  if (!quiet()) return noted_new_case(dataset, case_index);
-  count_call(Fn::InsertCase);
-  if (dataset == nullptr) return reported(code::kInvalidArgument);
-  return reported(new_case(dataset, case_index));
-}
-
-VORNREF_PER_CELL int SetNCellValue(const char* dataset, int case_index, int variable_index,
-                                   double value) {
-  if (!quiet()) return noted_set_number(dataset, case_index, variable_index, value);
-  count_call(Fn::SetNCellValue);
-  if (dataset == nullptr) return reported(code::kInvalidArgument);
-  return reported(set_number(dataset, case_index, variable_index, value));
-}
-
-VORNREF_PER_CELL int SetCCellValue(const char* dataset, int case_index, int variable_index,
-                                   const char* value) {
-  if (!quiet()) return noted_set_text(dataset, case_index, variable_index, value);
-  count_call(Fn::SetCCellValue);
-  if (dataset == nullptr || value == nullptr) return reported(code::kInvalidArgument);
-  return reported(set_text(dataset, case_index, variable_index, value));
-}
-
-}  // extern "C"
+}  // namespace vornref::work

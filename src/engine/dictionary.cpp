@@ -12,24 +12,6 @@
 namespace vornref {
 namespace {
 
-namespace dcode {
-inline constexpr int kNoSuchAttribute = 50;
-inline constexpr int kNoSuchSet = 51;
-inline constexpr int kNotNumeric = 52;
-inline constexpr int kNotString = 53;
-inline constexpr int kNoBuffer = 54;
-inline constexpr int kCountMismatch = 55;
-inline constexpr int kInvalidSize = 58;
-inline constexpr int kDuplicateName = 59;
-inline constexpr int kInvalidName = 60;
-inline constexpr int kInvalidType = 61;
-inline constexpr int kNothingDefined = 62;
-inline constexpr int kInDataStep = 63;
-inline constexpr int kInvalidAttributeName = 64;
-inline constexpr int kInvalidSet = 65;
-inline constexpr int kNoSuchSetVariable = 66;
-}  // namespace dcode
-
 constexpr int kMissingField = 8;  // bytes of one string missing value
 
 // The pending definition of new variables, between AllocNewVarsBuffer and
@@ -313,43 +295,39 @@ const bool kCommands = add_command("dict", dict_command);
 
 using namespace vornref;
 
-extern "C" {
+namespace vornref::work {
 
 // ---------------------------------------------------------------------------
 // Missing values.
 
 int GetVarNMissingValues(int index, int* format, double* value1, double* value2,
                          double* value3) {
-  VORNREF_CODE_CALL(GetVarNMissingValues,
-                    (index, Out{format}, Out{value1}, Out{value2}, Out{value3}));
   int err;
   const Variable* v = active_variable(index, &err);
-  if (v == nullptr) return call.code(err);
-  if (v->type != 0) return call.code(dcode::kNotNumeric);
+  if (v == nullptr) return err;
+  if (v->type != 0) return code::kNotNumeric;
   *format = v->missing.format;
   *value1 = v->missing.n[0];
   *value2 = v->missing.n[1];
   *value3 = v->missing.n[2];
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 // Each value goes into its 8-byte field as stored, cut to 8 bytes; the
 // bytes behind a shorter value are left as the caller gave them.
 int GetVarCMissingValues(int index, int* format, char* value1, char* value2,
                          char* value3) {
-  VORNREF_CODE_CALL(GetVarCMissingValues,
-                    (index, Out{format}, Out{value1}, Out{value2}, Out{value3}));
   int err;
   const Variable* v = active_variable(index, &err);
-  if (v == nullptr) return call.code(err);
-  if (v->type == 0) return call.code(dcode::kNotString);
+  if (v == nullptr) return err;
+  if (v->type == 0) return code::kNotString;
   *format = v->missing.format;
   char* fields[3] = {value1, value2, value3};
   for (int i = 0; i < 3; ++i) {
     const std::string& value = v->missing.c[i];
     std::memcpy(fields[i], value.data(), std::min<std::size_t>(value.size(), kMissingField));
   }
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 // ---------------------------------------------------------------------------
@@ -357,12 +335,11 @@ int GetVarCMissingValues(int index, int* format, char* value1, char* value2,
 // (empty, count 0); nothing is handed out on a failure.
 
 int GetNValueLabels(int index, double** values, char*** labels, int* count) {
-  VORNREF_CODE_CALL(GetNValueLabels, (index, Out{values}, Out{labels}, Out{count}));
   int err;
   const Variable* v = active_variable(index, &err);
-  if (v == nullptr) return call.code(err);
-  if (v->type != 0) return call.code(dcode::kNotNumeric);
-  if (deliver_negative(count)) return call.code(code::kOk);
+  if (v == nullptr) return err;
+  if (v->type != 0) return code::kNotNumeric;
+  if (deliver_negative(count)) return code::kOk;
   const int n = static_cast<int>(v->n_labels.size());
   std::vector<std::string> texts;
   for (const auto& label : v->n_labels) texts.push_back(label.second);
@@ -370,23 +347,22 @@ int GetNValueLabels(int index, double** values, char*** labels, int* count) {
   char** label_array = numbers != nullptr ? new_text_array(texts, "value labels") : nullptr;
   if (label_array == nullptr) {
     std::free(numbers);
-    return call.code(code::kOutOfMemory);
+    return code::kOutOfMemory;
   }
   for (int i = 0; i < n; ++i) numbers[i] = v->n_labels[i].first;
   hand_out(numbers, "value label values", n);
   *values = numbers;
   *labels = label_array;
   *count = n;
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int GetCValueLabels(int index, char*** values, char*** labels, int* count) {
-  VORNREF_CODE_CALL(GetCValueLabels, (index, Out{values}, Out{labels}, Out{count}));
   int err;
   const Variable* v = active_variable(index, &err);
-  if (v == nullptr) return call.code(err);
-  if (v->type == 0) return call.code(dcode::kNotString);
-  if (deliver_negative(count)) return call.code(code::kOk);
+  if (v == nullptr) return err;
+  if (v->type == 0) return code::kNotString;
+  if (deliver_negative(count)) return code::kOk;
   std::vector<std::string> keys, texts;
   for (const auto& label : v->c_labels) {
     keys.push_back(label.first);
@@ -397,104 +373,97 @@ int GetCValueLabels(int index, char*** values, char*** labels, int* count) {
   char** label_array = value_array != nullptr ? new_text_array(texts, "value labels") : nullptr;
   if (label_array == nullptr) {
     delete_text_array(value_array, n, "value label values");
-    return call.code(code::kOutOfMemory);
+    return code::kOutOfMemory;
   }
   *values = value_array;
   *labels = label_array;
   *count = n;
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 // ---------------------------------------------------------------------------
 // Custom attributes of the active dataset.
 
 int GetVarAttributeNames(int index, char*** names, int* count) {
-  VORNREF_CODE_CALL(GetVarAttributeNames, (index, Out{names}, Out{count}));
   int err;
   const Variable* v = active_variable(index, &err);
-  if (v == nullptr) return call.code(err);
-  if (deliver_negative(count)) return call.code(code::kOk);
+  if (v == nullptr) return err;
+  if (deliver_negative(count)) return code::kOk;
   const std::vector<std::string> list = attribute_names(v->attributes);
   if (!hand_out_texts(list, "attribute names", names, count)) {
-    return call.code(code::kOutOfMemory);
+    return code::kOutOfMemory;
   }
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int GetVarAttributes(int index, const char* name, char*** values, int* count) {
-  VORNREF_CODE_CALL(GetVarAttributes, (index, name, Out{values}, Out{count}));
   int err;
   const Variable* v = active_variable(index, &err);
-  if (v == nullptr) return call.code(err);
+  if (v == nullptr) return err;
   const Attribute* a = find_attribute(v->attributes, name);
-  if (a == nullptr) return call.code(dcode::kNoSuchAttribute);
-  if (deliver_negative(count)) return call.code(code::kOk);
+  if (a == nullptr) return code::kNoSuchAttribute;
+  if (deliver_negative(count)) return code::kOk;
   if (!hand_out_texts(a->values, "attribute values", values, count)) {
-    return call.code(code::kOutOfMemory);
+    return code::kOutOfMemory;
   }
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int GetDataFileAttributeNames(char*** names, int* count) {
-  VORNREF_CODE_CALL(GetDataFileAttributeNames, (Out{names}, Out{count}));
   Dataset* ds;
   const int err = active_dataset(&ds);
-  if (ds == nullptr) return call.code(err);
-  if (deliver_negative(count)) return call.code(code::kOk);
+  if (ds == nullptr) return err;
+  if (deliver_negative(count)) return code::kOk;
   const std::vector<std::string> list = attribute_names(ds->attributes);
   if (!hand_out_texts(list, "attribute names", names, count)) {
-    return call.code(code::kOutOfMemory);
+    return code::kOutOfMemory;
   }
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int GetDataFileAttributes(const char* name, char*** values, int* count) {
-  VORNREF_CODE_CALL(GetDataFileAttributes, (name, Out{values}, Out{count}));
   Dataset* ds;
   const int err = active_dataset(&ds);
-  if (ds == nullptr) return call.code(err);
+  if (ds == nullptr) return err;
   const Attribute* a = find_attribute(ds->attributes, name);
-  if (a == nullptr) return call.code(dcode::kNoSuchAttribute);
-  if (deliver_negative(count)) return call.code(code::kOk);
+  if (a == nullptr) return code::kNoSuchAttribute;
+  if (deliver_negative(count)) return code::kOk;
   if (!hand_out_texts(a->values, "attribute values", values, count)) {
-    return call.code(code::kOutOfMemory);
+    return code::kOutOfMemory;
   }
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int SetVarAttributesInDS(const char* dataset, int index, const char* name,
                          char** values, int count) {
-  VORNREF_CODE_CALL(SetVarAttributesInDS,
-                    (dataset, index, name, Texts{values, std::max(count, 0)}, count));
   Dataset* ds = nullptr;
   int err = writable_dataset(dataset, &ds);
-  if (err != 0) return call.code(err);
-  if (count < 0) return call.code(code::kInvalidArgument);
+  if (err != 0) return err;
+  if (count < 0) return code::kInvalidArgument;
   Variable* v = variable_of(ds, index);
-  if (v == nullptr) return call.code(code::kNoSuchVariable);
-  if (*name == '\0') return call.code(dcode::kInvalidAttributeName);
+  if (v == nullptr) return code::kNoSuchVariable;
+  if (*name == '\0') return code::kInvalidAttributeName;
   put_attribute(v->attributes, name, values, count);
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int SetDataFileAttributesInDS(const char* dataset, const char* name,
                               char** values, int count) {
-  VORNREF_CODE_CALL(SetDataFileAttributesInDS,
-                    (dataset, name, Texts{values, std::max(count, 0)}, count));
   Dataset* ds = nullptr;
   int err = writable_dataset(dataset, &ds);
-  if (err != 0) return call.code(err);
-  if (count < 0) return call.code(code::kInvalidArgument);
-  if (*name == '\0') return call.code(dcode::kInvalidAttributeName);
+  if (err != 0) return err;
+  if (count < 0) return code::kInvalidArgument;
+  if (*name == '\0') return code::kInvalidAttributeName;
   put_attribute(ds->attributes, name, values, count);
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 // ---------------------------------------------------------------------------
 // Split variables and multiple-response sets of the active dataset.  On a
-// failure no list and no text is handed out.
+// failure no list and no text is handed out, nor the set written: a code
+// injected in "keep" mode is a failure too (reports_success).
 
-}  // extern "C"
+}  // namespace vornref::work
 
 namespace {
 
@@ -516,35 +485,28 @@ std::vector<std::string> set_names(const Dataset& ds) {
 
 // The string list of the names `names_of` gives for the active dataset, or
 // none with the code written through `err`.
-void* active_name_list(const Call& call, int* err,
-                       std::vector<std::string> (*names_of)(const Dataset&)) {
+void* active_name_list(int* err, std::vector<std::string> (*names_of)(const Dataset&)) {
   Dataset* ds;
-  const int code = call.code(active_dataset(&ds));
-  *err = code;
-  if (code != 0 || ds == nullptr) return nullptr;
+  *err = active_dataset(&ds);
+  if (!reports_success(*err) || ds == nullptr) return nullptr;
   return new_string_list(names_of(*ds));
 }
 
 }  // namespace
 
-extern "C" {
+namespace vornref::work {
 
 void* GetSplitVariableNames(int* err) {
-  VORNREF_ERR_CALL(GetSplitVariableNames, err, nullptr, (Out{err}));
-  return active_name_list(call, err, split_variable_names);
+  return active_name_list(err, split_variable_names);
 }
 
 void* GetMultiResponseSetNames(int* err) {
-  VORNREF_ERR_CALL(GetMultiResponseSetNames, err, nullptr, (Out{err}));
-  return active_name_list(call, err, set_names);
+  return active_name_list(err, set_names);
 }
 
 void GetMultiResponseSet(const char* name, char** label, int* kind,
                          char** counted_value, int* extra, void** variables,
                          int* err) {
-  VORNREF_ERR_CALL(GetMultiResponseSet, err, void(),
-                   (name, Out{label}, Out{kind}, Out{counted_value}, Out{extra},
-                    Out{variables}, Out{err}));
   Dataset* ds = nullptr;
   const MultiResponseSet* set = nullptr;
   int code = active_dataset(&ds);
@@ -552,11 +514,10 @@ void GetMultiResponseSet(const char* name, char** label, int* kind,
     for (const MultiResponseSet& s : ds->mr_sets) {
       if (s.name == name) set = &s;
     }
-    if (set == nullptr) code = dcode::kNoSuchSet;
+    if (set == nullptr) code = code::kNoSuchSet;
   }
-  code = call.code(code);
   *err = code;
-  if (code != 0 || set == nullptr) return;
+  if (!reports_success(code) || set == nullptr) return;
   *label = new_text(set->label);
   *kind = set->kind;
   *counted_value = new_text(set->counted_value);
@@ -568,14 +529,11 @@ void GetMultiResponseSet(const char* name, char** label, int* kind,
 void SetMultiResponseSetInDS(const char* dataset, const char* name,
                              const char* label, int kind, const char* counted_value,
                              char** variables, int count, int* err) {
-  VORNREF_ERR_CALL(SetMultiResponseSetInDS, err, void(),
-                   (dataset, name, label, kind, counted_value,
-                    Texts{variables, std::max(count, 0)}, count, Out{err}));
   Dataset* ds = nullptr;
   int code = writable_dataset(dataset, &ds);
   if (code == 0 && count < 0) code = code::kInvalidArgument;
   if (code == 0 && (*name == '\0' || (kind != 1 && kind != 2))) {
-    code = dcode::kInvalidSet;
+    code = code::kInvalidSet;
   }
   MultiResponseSet set;
   if (code == 0) {
@@ -585,15 +543,14 @@ void SetMultiResponseSetInDS(const char* dataset, const char* name,
     set.counted_value = counted_value;
     for (int i = 0; i < count && code == 0; ++i) {
       if (variable_index(*ds, variables[i]) < 0) {
-        code = dcode::kNoSuchSetVariable;
+        code = code::kNoSuchSetVariable;
       } else {
         set.variables.push_back(variables[i]);
       }
     }
   }
-  code = call.code(code);
   *err = code;
-  if (code != 0 || ds == nullptr) return;
+  if (!reports_success(code) || ds == nullptr) return;
   for (MultiResponseSet& s : ds->mr_sets) {
     if (s.name == set.name) {
       s = std::move(set);
@@ -606,15 +563,15 @@ void SetMultiResponseSetInDS(const char* dataset, const char* name,
 // ---------------------------------------------------------------------------
 // New variables: AllocNewVarsBuffer(n) opens a definition of n variables,
 // SetVarNameAndType gives all n at once, CommitHeader appends them to the
-// active dataset in order.  None of the three works inside a data step.
+// active dataset in order.  None of the three works inside a data step,
+// and none changes anything when the call fails (a code injected in "keep"
+// mode too: reports_success).
 
 int AllocNewVarsBuffer(int size) {
-  VORNREF_CODE_CALL(AllocNewVarsBuffer, (size));
   int code = code::kOk;
-  if (data().in_data_step) code = dcode::kInDataStep;
-  else if (size < 0) code = dcode::kInvalidSize;
-  code = call.code(code);
-  if (code == 0) {
+  if (data().in_data_step) code = code::kInDataStep;
+  else if (size < 0) code = code::kInvalidSize;
+  if (reports_success(code)) {
     new_vars() = NewVars{};
     new_vars().allocated = true;
     new_vars().size = size;
@@ -623,39 +580,35 @@ int AllocNewVarsBuffer(int size) {
 }
 
 int SetVarNameAndType(char** names, int* types, int count) {
-  VORNREF_CODE_CALL(SetVarNameAndType,
-                    (Texts{names, std::max(count, 0)}, Ints{types, std::max(count, 0)},
-                     count));
   NewVars& pending = new_vars();
   int code = code::kOk;
   std::vector<Variable> defined;
   if (data().in_data_step) {
-    code = dcode::kInDataStep;
+    code = code::kInDataStep;
   } else if (!pending.allocated) {
-    code = dcode::kNoBuffer;
+    code = code::kNoBuffer;
   } else if (count < 0) {
     code = code::kInvalidArgument;
   } else if (count != pending.size) {
-    code = dcode::kCountMismatch;
+    code = code::kCountMismatch;
   }
   for (int i = 0; code == 0 && i < count; ++i) {
     Variable v = new_variable(names[i], types[i]);
     if (v.name.empty()) {
-      code = dcode::kInvalidName;
+      code = code::kInvalidName;
     } else if (v.type < 0 || v.type > dialect().max_string_width) {
-      code = dcode::kInvalidType;
+      code = code::kInvalidType;
     } else {
       for (const Variable& other : defined) {
-        if (same_variable_name(other.name, v.name)) code = dcode::kDuplicateName;
+        if (same_variable_name(other.name, v.name)) code = code::kDuplicateName;
       }
       if (data().active != nullptr && name_taken(*data().active, v.name)) {
-        code = dcode::kDuplicateName;
+        code = code::kDuplicateName;
       }
     }
     defined.push_back(std::move(v));
   }
-  code = call.code(code);
-  if (code == 0) {
+  if (reports_success(code)) {
     pending.variables = std::move(defined);
     pending.defined = true;
   }
@@ -663,19 +616,17 @@ int SetVarNameAndType(char** names, int* types, int count) {
 }
 
 int CommitHeader() {
-  VORNREF_CODE_CALL(CommitHeader, ());
   NewVars& pending = new_vars();
   Dataset* ds = data().active;
   int code = code::kOk;
-  if (data().in_data_step) code = dcode::kInDataStep;
-  else if (!pending.allocated) code = dcode::kNoBuffer;
-  else if (!pending.defined) code = dcode::kNothingDefined;
+  if (data().in_data_step) code = code::kInDataStep;
+  else if (!pending.allocated) code = code::kNoBuffer;
+  else if (!pending.defined) code = code::kNothingDefined;
   else if (ds == nullptr) code = code::kNoActiveDataset;
   for (std::size_t i = 0; code == 0 && i < pending.variables.size(); ++i) {
-    if (name_taken(*ds, pending.variables[i].name)) code = dcode::kDuplicateName;
+    if (name_taken(*ds, pending.variables[i].name)) code = code::kDuplicateName;
   }
-  code = call.code(code);
-  if (code != 0) return code;
+  if (!reports_success(code)) return code;
   for (Variable& v : pending.variables) {
     insert_variable(*ds, static_cast<int>(ds->variables.size()), std::move(v));
   }
@@ -683,4 +634,4 @@ int CommitHeader() {
   return code;
 }
 
-}  // extern "C"
+}  // namespace vornref::work

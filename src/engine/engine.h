@@ -29,22 +29,14 @@ VORN_EXPORT void vornref_control(char** command, char** reply, int* code);
 namespace vornref {
 
 // ---------------------------------------------------------------------------
-// Codes (README.md has the table).
+// Codes, in the engine's own (standard) numbering: codes.def has them all
+// with their meanings and their numbers in the alternate dialect.
 namespace code {
-inline constexpr int kOk = 0;
-inline constexpr int kInvalidArgument = 2;
-inline constexpr int kUnknownLanguage = 3;
-inline constexpr int kNoSuchFolder = 4;
-inline constexpr int kNoSuchGraphic = 5;
-inline constexpr int kConversionFailed = 6;
-inline constexpr int kUnknownCommand = 7;
-inline constexpr int kOutOfMemory = 8;        // nothing is handed out
-inline constexpr int kNoDataStep = 10;        // the call needs an open data step
-inline constexpr int kNoSuchDataset = 11;
-inline constexpr int kNoSuchVariable = 12;    // index outside the dataset
-inline constexpr int kNoSuchCase = 13;        // case index outside the dataset
-inline constexpr int kNoActiveDataset = 14;
-inline constexpr int kNotSupported = 9000;
+#define CODE(name, standard, alternate, meaning) inline constexpr int name = standard;
+#define CONTRACT_CODE(name, number) inline constexpr int name = number;
+#include "codes.def"
+#undef CODE
+#undef CONTRACT_CODE
 }  // namespace code
 
 // ---------------------------------------------------------------------------
@@ -95,59 +87,123 @@ const char* name_of(Fn fn);
 bool fn_by_name(const std::string& name, Fn* fn);
 
 // ---------------------------------------------------------------------------
-// Journal, injected codes and refused arguments.  Every exported function
-// opens with one of the prologues at the end of this section, which names
-// the function and lists its arguments as the journal shows them:
-//
-//   const char* GetVariableName(int index, int* err) {
-//     VORNREF_ERR_CALL(GetVariableName, err, "", (index, Out{err}));
-//     ...
-//     *err = call.code(real_code);
-//
-// The call is counted and journalled with its arguments (while the journal
-// is on; an argument kind of a part's own journals through its format_arg
-// overload, found by argument-dependent lookup, as the type table of
-// batches.cpp does).  A code injected for this call either replaces the work
+// The work of the exports.  exports.cpp defines every export of
+// ../backend/functions.def: its prologue (the call counted and journalled,
+// an injected code, refused arguments) and the code it hands back, in the
+// dialect's numbering, as the line's form says.  Between them it calls
+// vornref::work::NAME with the export's own parameters, which the engine's
+// parts define: it does the work and gives the engine's own (standard)
+// code, as its result or, for the form `err`, through *err, which is then
+// never null and 0 until the work sets it.  A function without its work
+// leaves the engine unlinked.
+// The work of the per-cell functions is inline (cells.h), so that their
+// exports take it without a call.
+#define VORNREF_WORK_code
+#define VORNREF_WORK_err
+#define VORNREF_WORK_both
+#define VORNREF_WORK_value
+#define VORNREF_WORK_always
+#define VORNREF_WORK_cell inline
+#define VORNREF_WORK_cell_flag inline
+namespace work {
+#define VORN_FUNCTION(ret, name, params, form, args) VORNREF_WORK_##form ret name params;
+#include "../backend/functions.def"
+#undef VORN_FUNCTION
+}  // namespace work
+
+// Whether the call in progress reports success when its work gives `code`:
+// a code injected in "keep" mode takes the place of the engine's.  For the
+// work whose effects stand only when the call succeeds.
+bool reports_success(int code);
+
+// ---------------------------------------------------------------------------
+// Journal, injected codes and refused arguments.  The arguments of a line of
+// functions.def, in the kinds below, are what the journal shows and what is
+// checked.  The call is counted and journalled with its arguments (while
+// the journal is on; formatted by format_arg()).  A code injected for this call either replaces the work
 // (call.fails()) or, in "keep" mode, lets the work run and replaces only the
 // code it reports (call.code()).  A null text or a null Out pointer among
-// the arguments makes call.refused() true: the prologues then answer
+// the arguments makes call.refused() true: the export then answers
 // code::kInvalidArgument without touching anything.
 
+template <class T>
 struct Ptr {  // a pointer journalled as & or NULL, which may be null
-  const void* p;
+  T* p;
 };
+template <class T>
 struct Out {  // a pointer the call writes through: journalled as & or NULL,
-  const void* p;  // refused when null
+  T* p;       // refused when null
 };
+template <class T>
+struct Cleared {  // an Out emptied (set to T{}) before anything but a
+  T* p;           // refusal: before an injected code replaces the work too
+};
+template <class T>
+Ptr(T*) -> Ptr<T>;
+template <class T>
+Out(T*) -> Out<T>;
+template <class T>
+Cleared(T*) -> Cleared<T>;
 struct Texts {  // `count` texts: journalled as ["a", "b"]; refused when an
-  char* const* items;  // element is null, or the array with count > 0
+  char** items; // element is null, or the array with count > 0
   int count;
 };
-struct Ints {  // `count` integers: journalled as [1, 2]; refused when null
-  const int* items;    // with count > 0
+struct Ints {   // `count` integers: journalled as [1, 2]; refused when null
+  int* items;   // with count > 0
   int count;
+};
+struct TypeTable {  // FetchManyCases' type table, journalled as [0,8]; one
+  int* types;       // that does not match (a null one too) is the call's
+  int count;        // own refusal
 };
 
 std::string format_arg(const char* text);
 std::string format_arg(int value);
 std::string format_arg(double value);
-std::string format_arg(const Ptr& ptr);
-std::string format_arg(const Out& out);
+std::string format_pointer(const void* p);
+template <class T>
+std::string format_arg(const Ptr<T>& ptr) { return format_pointer(ptr.p); }
+template <class T>
+std::string format_arg(const Out<T>& out) { return format_pointer(out.p); }
+template <class T>
+std::string format_arg(const Cleared<T>& out) { return format_pointer(out.p); }
 std::string format_arg(const Texts& texts);
 std::string format_arg(const Ints& ints);
+std::string format_arg(const TypeTable& table);
 
 // Whether an argument is one the engine refuses.
 inline bool refused_arg(const char* text) { return text == nullptr; }
-inline bool refused_arg(char* text) { return text == nullptr; }
-inline bool refused_arg(const Out& out) { return out.p == nullptr; }
+template <class T>
+bool refused_arg(const Out<T>& out) { return out.p == nullptr; }
+template <class T>
+bool refused_arg(const Cleared<T>& out) { return out.p == nullptr; }
 bool refused_arg(const Texts& texts);
 inline bool refused_arg(const Ints& ints) {
   return ints.items == nullptr && ints.count > 0;
 }
 template <class A>
-bool refused_arg(const A&) {  // numbers, Ptr, a part's own kinds
+bool refused_arg(const A&) {  // numbers, Ptr, the type table
   return false;
 }
+
+// The parameter an argument stands for.
+template <class A>
+A parameter(const A& value) { return value; }
+template <class T>
+T* parameter(const Ptr<T>& ptr) { return ptr.p; }
+template <class T>
+T* parameter(const Out<T>& out) { return out.p; }
+template <class T>
+T* parameter(const Cleared<T>& out) { return out.p; }
+inline char** parameter(const Texts& texts) { return texts.items; }
+inline int* parameter(const Ints& ints) { return ints.items; }
+inline int* parameter(const TypeTable& table) { return table.types; }
+
+// Empties a Cleared output; nothing for the other kinds.
+template <class A>
+void clear_output(const A&) {}
+template <class T>
+void clear_output(const Cleared<T>& out) { *out.p = T{}; }
 
 void journal_add(Fn fn, const std::vector<std::string>& args);
 
@@ -164,6 +220,8 @@ Injection injection_for(Fn fn);  // the code injected for this call, if any
 struct Hooks {
   bool journal = false;
   bool any_fault = false;
+  // The injection of the call in progress, while any_fault is set.
+  Injection injected;
   // 64 bits: a long read makes billions of calls.
   std::int64_t calls[static_cast<int>(Fn::kCount)] = {};
 };
@@ -181,7 +239,7 @@ class Call {
   template <class... A>
   explicit Call(Fn fn, const A&... args) {
     ++hooks.calls[static_cast<int>(fn)];
-    if (__builtin_expect(hooks.any_fault, 0)) injection_ = injection_for(fn);
+    if (__builtin_expect(hooks.any_fault, 0)) hooks.injected = injection_ = injection_for(fn);
     if (__builtin_expect(hooks.journal, 0)) journal_call(fn, args...);
     refused_ = (refused_arg(args) || ...);
   }
@@ -189,7 +247,6 @@ class Call {
   Call& operator=(const Call&) = delete;
 
   bool fails() const { return injection_.active && !injection_.keep; }
-  int injected() const { return injection_.code; }
   bool refused() const { return refused_; }
   // The code the call reports: an injected code as it was given, the
   // engine's own in the dialect's numbering.
@@ -209,42 +266,6 @@ class Call {
   Injection injection_;
   bool refused_ = false;
 };
-
-// Makes the Call of function `fn` from the arguments listed after it:
-// Opening{fn}(a, b) or Opening{fn}().
-struct Opening {
-  Fn fn;
-  template <class... A>
-  Call operator()(const A&... args) const {
-    return Call(fn, args...);
-  }
-};
-
-// The prologues.  `args` is the parenthesised argument list, () for none.
-//
-// VORNREF_CALL: counts, journals and checks the call as `call`; the function
-// itself looks at call.fails() and call.refused().
-#define VORNREF_CALL(name, args) \
-  [[maybe_unused]] ::vornref::Call call = ::vornref::Opening{::vornref::Fn::name} args
-
-// VORNREF_CODE_CALL: for a function whose result is its code.  Returns the
-// injected code when a fault replaces the call, and the invalid-argument
-// code (or the code injected in "keep" mode) for a refused argument.
-#define VORNREF_CODE_CALL(name, args) \
-  VORNREF_CALL(name, args);           \
-  if (call.stops()) return call.stop_code()
-
-// VORNREF_ERR_CALL: for a function that writes its code through `err` and
-// returns `failed` when it does no work (void() for a void function).  A
-// null `err` returns `failed` at once; an injected fault or a refused
-// argument writes its code through `err` and returns `failed`.
-#define VORNREF_ERR_CALL(name, err, failed, args) \
-  VORNREF_CALL(name, args);                       \
-  if ((err) == nullptr) return failed;            \
-  if (call.stops()) {                             \
-    *(err) = call.stop_code();                    \
-    return failed;                                \
-  }
 
 // Functions that run once per cell or case take a short path while the
 // journal is off and no fault is set (quiet()): the call is counted and its

@@ -387,44 +387,41 @@ const bool kRegistered = add_reset(reset);
 using namespace vornref;
 using namespace vornref::output;
 
-extern "C" {
+namespace vornref::work {
 
 // ---------------------------------------------------------------------------
 // Procedures, posted text and text blocks.
 
 int StartProcedure(const char* name) {
-  VORNREF_CODE_CALL(StartProcedure, (name));
   take_graphics();
   Document& d = document();
-  if (d.open >= 0) return call.code(output::code::kProcedureOpen);
-  if (*name == '\0') return call.code(output::code::kEmptyProcedureName);
+  if (d.open >= 0) return output::code::kProcedureOpen;
+  if (*name == '\0') return output::code::kEmptyProcedureName;
   Node procedure;
   procedure.kind = Node::kProcedure;
   procedure.name = name;
   procedure.open = true;
   d.nodes.push_back(std::move(procedure));
   d.open = static_cast<int>(d.nodes.size()) - 1;
-  return call.code(0);
+  return 0;
 }
 
 int EndProcedure() {
-  VORNREF_CODE_CALL(EndProcedure, ());
   take_graphics();
   Document& d = document();
-  if (d.open < 0) return call.code(output::code::kNoProcedure);
+  if (d.open < 0) return output::code::kNoProcedure;
   d.nodes[d.open].open = false;
   d.open = -1;
   write_page();
-  return call.code(0);
+  return 0;
 }
 
 // Posted text goes into the open procedure, or between procedures when
 // none is open.  Exactly `length` bytes are taken.
 int PostVornOutput(const char* text, int length) {
-  VORNREF_CODE_CALL(PostVornOutput, (text, length));
   take_graphics();
   if (length < 0 || static_cast<std::size_t>(length) > std::strlen(text)) {
-    return call.code(output::code::kBadLength);
+    return output::code::kBadLength;
   }
   Node posted;
   posted.kind = Node::kPosted;
@@ -433,36 +430,34 @@ int PostVornOutput(const char* text, int length) {
   (procedure != nullptr ? procedure->children : document().nodes)
       .push_back(std::move(posted));
   write_page();
-  return call.code(0);
+  return 0;
 }
 
 // The block's entry in the outline is its name when `outline` is empty;
 // `skip` blank lines go before it.
 int AddTextBlock(const char* outline, const char* name, const char* text,
                  int skip) {
-  VORNREF_CODE_CALL(AddTextBlock, (outline, name, text, skip));
   take_graphics();
   Node* procedure = open_procedure();
-  if (procedure == nullptr) return call.code(output::code::kNoProcedure);
-  if (skip < 0) return call.code(output::code::kBadSkip);
+  if (procedure == nullptr) return output::code::kNoProcedure;
+  if (skip < 0) return output::code::kBadSkip;
   Node block;
   block.kind = Node::kTextBlock;
   block.block = TextBlock{name, text, outline, skip};
   procedure->children.push_back(std::move(block));
-  return call.code(0);
+  return 0;
 }
 
 // ---------------------------------------------------------------------------
 // Pivot tables.
 
 int StartPivotTable(TABLE_KEY_PARAMS) {
-  VORNREF_CODE_CALL(StartPivotTable, (TABLE_KEY));
   take_graphics();
   Node* procedure = open_procedure();
-  if (procedure == nullptr) return call.code(output::code::kNoProcedure);
-  if (*title == '\0') return call.code(output::code::kEmptyTableTitle);
+  if (procedure == nullptr) return output::code::kNoProcedure;
+  if (*title == '\0') return output::code::kEmptyTableTitle;
   int err = 0;
-  if (find_table(TABLE_KEY, &err) != nullptr) return call.code(output::code::kTableExists);
+  if (find_table(TABLE_KEY, &err) != nullptr) return output::code::kTableExists;
   Node node;
   node.kind = Node::kTable;
   node.table.outline = outline;
@@ -470,66 +465,61 @@ int StartPivotTable(TABLE_KEY_PARAMS) {
   node.table.subtype = subtype;
   node.table.hide_from_outline = hide_from_outline != 0;
   procedure->children.push_back(std::move(node));
-  return call.code(0);
+  return 0;
 }
 
 int HidePivotTableTitle(TABLE_KEY_PARAMS) {
-  VORNREF_CODE_CALL(HidePivotTableTitle, (TABLE_KEY));
   int err = 0;
   Table* t = find_table(TABLE_KEY, &err);
   if (t != nullptr) t->title_hidden = true;
-  return call.code(err);
+  return err;
 }
 
 int PivotTableCaption(TABLE_KEY_PARAMS, const char* caption) {
-  VORNREF_CODE_CALL(PivotTableCaption, (TABLE_KEY, caption));
   int err = 0;
   Table* t = find_table(TABLE_KEY, &err);
   if (t != nullptr) t->caption = caption;
-  return call.code(err);
+  return err;
 }
 
 int MinDataColumnWidth(TABLE_KEY_PARAMS, int width) {
-  VORNREF_CODE_CALL(MinDataColumnWidth, (TABLE_KEY, width));
   int err = 0;
   Table* t = find_table(TABLE_KEY, &err);
-  if (t == nullptr) return call.code(err);
+  if (t == nullptr) return err;
   if (width < 0 || (t->max_width >= 0 && width > t->max_width)) {
-    return call.code(output::code::kBadWidth);
+    return output::code::kBadWidth;
   }
   t->min_width = width;
-  return call.code(0);
+  return 0;
 }
 
 int MaxDataColumnWidth(TABLE_KEY_PARAMS, int width) {
-  VORNREF_CODE_CALL(MaxDataColumnWidth, (TABLE_KEY, width));
   int err = 0;
   Table* t = find_table(TABLE_KEY, &err);
-  if (t == nullptr) return call.code(err);
+  if (t == nullptr) return err;
   if (width < 0 || (t->min_width >= 0 && width < t->min_width)) {
-    return call.code(output::code::kBadWidth);
+    return output::code::kBadWidth;
   }
   t->max_width = width;
-  return call.code(0);
+  return 0;
 }
 
 // The dimension key: the dimension's name; its place (0 row, 1 column, 2
 // layer); its position within the place (smaller first, outermost); whether
 // its name and its category labels are hidden.
 int AddDimension(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS) {
-  VORNREF_CODE_CALL(AddDimension, (TABLE_KEY, DIMENSION_KEY));
   int err = 0;
   Table* t = find_table(TABLE_KEY, &err);
-  if (t == nullptr) return call.code(err);
+  if (t == nullptr) return err;
   if (*dimension == '\0') {
-    return call.code(output::code::kEmptyDimensionName);
+    return output::code::kEmptyDimensionName;
   }
-  if (place < kRow || place > kLayer) return call.code(output::code::kBadPlace);
+  if (place < kRow || place > kLayer) return output::code::kBadPlace;
   for (const Dimension& d : t->dimensions) {
-    if (d.name == dimension) return call.code(output::code::kDimensionExists);
+    if (d.name == dimension) return output::code::kDimensionExists;
   }
   // A cell is addressed by a category of every dimension.
-  if (!t->cells.empty()) return call.code(output::code::kTableHasCells);
+  if (!t->cells.empty()) return output::code::kTableHasCells;
   Dimension d;
   d.name = dimension;
   d.place = place;
@@ -537,123 +527,112 @@ int AddDimension(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS) {
   d.hide_name = hide_name != 0;
   d.hide_labels = hide_labels != 0;
   t->dimensions.push_back(std::move(d));
-  return call.code(0);
+  return 0;
 }
 
 int AddNumberCategory(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, double value) {
-  VORNREF_CODE_CALL(AddNumberCategory, (TABLE_KEY, DIMENSION_KEY, value));
   int err = 0;
   Dimension* d = find_dimension(find_table(TABLE_KEY, &err), DIMENSION_KEY, &err);
-  if (d == nullptr) return call.code(err);
-  return call.code(add_category(d, "number", plain_number(value)));
+  if (d == nullptr) return err;
+  return add_category(d, "number", plain_number(value));
 }
 
 int AddStringCategory(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, const char* value) {
-  VORNREF_CODE_CALL(AddStringCategory, (TABLE_KEY, DIMENSION_KEY, value));
   int err = 0;
   Dimension* d = find_dimension(find_table(TABLE_KEY, &err), DIMENSION_KEY, &err);
-  if (d == nullptr) return call.code(err);
-  return call.code(add_category(d, "string", value));
+  if (d == nullptr) return err;
+  return add_category(d, "string", value);
 }
 
 int AddVarNameCategory(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, int variable) {
-  VORNREF_CODE_CALL(AddVarNameCategory, (TABLE_KEY, DIMENSION_KEY, variable));
   int err = 0;
   Dimension* d = find_dimension(find_table(TABLE_KEY, &err), DIMENSION_KEY, &err);
-  if (d == nullptr) return call.code(err);
+  if (d == nullptr) return err;
   const Variable* v = active_variable(variable, &err);
-  if (v == nullptr) return call.code(err);
-  return call.code(add_category(d, "varName", v->name));
+  if (v == nullptr) return err;
+  return add_category(d, "varName", v->name);
 }
 
 int AddVarValueStringCategory(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, int variable, const char* value) {
-  VORNREF_CODE_CALL(AddVarValueStringCategory, (TABLE_KEY, DIMENSION_KEY, variable, value));
   int err = 0;
   Dimension* d = find_dimension(find_table(TABLE_KEY, &err), DIMENSION_KEY, &err);
-  if (d == nullptr) return call.code(err);
+  if (d == nullptr) return err;
   const Variable* v = active_variable(variable, &err);
-  if (v == nullptr) return call.code(err);
-  if (v->type == 0) return call.code(output::code::kValueTypeMismatch);
-  return call.code(add_category(d, "varValue", shown_value(*v, std::string(value))));
+  if (v == nullptr) return err;
+  if (v->type == 0) return output::code::kValueTypeMismatch;
+  return add_category(d, "varValue", shown_value(*v, std::string(value)));
 }
 
 int AddVarValueDoubleCategory(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, int variable, double value) {
-  VORNREF_CODE_CALL(AddVarValueDoubleCategory, (TABLE_KEY, DIMENSION_KEY, variable, value));
   int err = 0;
   Dimension* d = find_dimension(find_table(TABLE_KEY, &err), DIMENSION_KEY, &err);
-  if (d == nullptr) return call.code(err);
+  if (d == nullptr) return err;
   const Variable* v = active_variable(variable, &err);
-  if (v == nullptr) return call.code(err);
-  if (v->type != 0) return call.code(output::code::kValueTypeMismatch);
-  return call.code(add_category(d, "varValue", shown_value(*v, value)));
+  if (v == nullptr) return err;
+  if (v->type != 0) return output::code::kValueTypeMismatch;
+  return add_category(d, "varValue", shown_value(*v, value));
 }
 
 // Cells: the dimension key names a dimension of the table; the cell filled
 // is the one at the current category of every dimension.
 
 int SetNumberCell(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, double value) {
-  VORNREF_CODE_CALL(SetNumberCell, (TABLE_KEY, DIMENSION_KEY, value));
   int err = 0;
   Table* t = find_table(TABLE_KEY, &err);
   Dimension* d = find_dimension(t, DIMENSION_KEY, &err);
   const Format& f = format_in_force();
-  return call.code(set_cell(t, d, err,
+  return set_cell(t, d, err,
                             Cell{"number", format_number(value, f), f.name,
-                                 plain_number(value), {}}));
+                                 plain_number(value), {}});
 }
 
 int SetStringCell(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, const char* value) {
-  VORNREF_CODE_CALL(SetStringCell, (TABLE_KEY, DIMENSION_KEY, value));
   int err = 0;
   Table* t = find_table(TABLE_KEY, &err);
   Dimension* d = find_dimension(t, DIMENSION_KEY, &err);
-  return call.code(set_cell(t, d, err, Cell{"string", value, "", "", {}}));
+  return set_cell(t, d, err, Cell{"string", value, "", "", {}});
 }
 
 int SetDateCell(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, const char* date) {
-  VORNREF_CODE_CALL(SetDateCell, (TABLE_KEY, DIMENSION_KEY, date));
   int err = 0;
   Table* t = find_table(TABLE_KEY, &err);
   Dimension* d = find_dimension(t, DIMENSION_KEY, &err);
-  if (d != nullptr && !valid_date(date)) return call.code(output::code::kBadDate);
-  return call.code(set_cell(t, d, err, Cell{"date", date, "", date, {}}));
+  if (d != nullptr && !valid_date(date)) return output::code::kBadDate;
+  return set_cell(t, d, err, Cell{"date", date, "", date, {}});
 }
 
 int SetVarNameCell(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, int variable) {
-  VORNREF_CODE_CALL(SetVarNameCell, (TABLE_KEY, DIMENSION_KEY, variable));
   int err = 0;
   Table* t = find_table(TABLE_KEY, &err);
   Dimension* d = find_dimension(t, DIMENSION_KEY, &err);
-  if (d == nullptr) return call.code(err);
+  if (d == nullptr) return err;
   const Variable* v = active_variable(variable, &err);
-  if (v == nullptr) return call.code(err);
-  return call.code(set_cell(t, d, err, Cell{"varName", v->name, "", "", {}}));
+  if (v == nullptr) return err;
+  return set_cell(t, d, err, Cell{"varName", v->name, "", "", {}});
 }
 
 int SetVarValueStringCell(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, int variable, const char* value) {
-  VORNREF_CODE_CALL(SetVarValueStringCell, (TABLE_KEY, DIMENSION_KEY, variable, value));
   int err = 0;
   Table* t = find_table(TABLE_KEY, &err);
   Dimension* d = find_dimension(t, DIMENSION_KEY, &err);
-  if (d == nullptr) return call.code(err);
+  if (d == nullptr) return err;
   const Variable* v = active_variable(variable, &err);
-  if (v == nullptr) return call.code(err);
-  if (v->type == 0) return call.code(output::code::kValueTypeMismatch);
-  return call.code(set_cell(t, d, err, Cell{"varValue", shown_value(*v, std::string(value)),
-                                            "", value, {}}));
+  if (v == nullptr) return err;
+  if (v->type == 0) return output::code::kValueTypeMismatch;
+  return set_cell(t, d, err, Cell{"varValue", shown_value(*v, std::string(value)),
+                                            "", value, {}});
 }
 
 int SetVarValueDoubleCell(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, int variable, double value) {
-  VORNREF_CODE_CALL(SetVarValueDoubleCell, (TABLE_KEY, DIMENSION_KEY, variable, value));
   int err = 0;
   Table* t = find_table(TABLE_KEY, &err);
   Dimension* d = find_dimension(t, DIMENSION_KEY, &err);
-  if (d == nullptr) return call.code(err);
+  if (d == nullptr) return err;
   const Variable* v = active_variable(variable, &err);
-  if (v == nullptr) return call.code(err);
-  if (v->type != 0) return call.code(output::code::kValueTypeMismatch);
-  return call.code(set_cell(t, d, err, Cell{"varValue", shown_value(*v, value), "",
-                                            plain_number(value), {}}));
+  if (v == nullptr) return err;
+  if (v->type != 0) return output::code::kValueTypeMismatch;
+  return set_cell(t, d, err, Cell{"varValue", shown_value(*v, value), "",
+                                            plain_number(value), {}});
 }
 
 // ---------------------------------------------------------------------------
@@ -662,19 +641,15 @@ int SetVarValueDoubleCell(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, int variable, 
 // The cell formats: a row each, with the format's decimals (for those
 // that take extra decimals, the decimals before them) and how it shows its
 // numbers.
-#define FIXED_FORMAT(name, decimals, shown)                                \
-  int SetFormatSpec##name() {                                              \
-    VORNREF_CODE_CALL(SetFormatSpec##name, ());                            \
-    return call.code(set_format(fixed_format(#name, decimals, shown)));    \
+#define FIXED_FORMAT(name, decimals, shown)                           \
+  int SetFormatSpec##name() {                                         \
+    return set_format(fixed_format(#name, decimals, shown));          \
   }
 
-#define EXTRA_FORMAT(name, base, shown)                                    \
-  int SetFormatSpec##name(int extra_decimals) {                            \
-    VORNREF_CODE_CALL(SetFormatSpec##name, (extra_decimals));              \
-    if (!valid_extra(extra_decimals)) {                                    \
-      return call.code(output::code::kBadFormatParameter);                 \
-    }                                                                      \
-    return call.code(set_format(fixed_format(#name, (base) + extra_decimals, shown))); \
+#define EXTRA_FORMAT(name, base, shown)                                       \
+  int SetFormatSpec##name(int extra_decimals) {                               \
+    if (!valid_extra(extra_decimals)) return output::code::kBadFormatParameter; \
+    return set_format(fixed_format(#name, (base) + extra_decimals, shown));   \
   }
 
 FIXED_FORMAT(Coefficient, 3, kPlain)
@@ -694,73 +669,64 @@ EXTRA_FORMAT(Sum, 0, kPlain)
 
 // Up to six significant digits.
 int SetFormatSpecGeneralStat() {
-  VORNREF_CODE_CALL(SetFormatSpecGeneralStat, ());
-  return call.code(set_format(Format{}));
+  return set_format(Format{});
 }
 
 // Numbers take the decimals of the active dataset's variable `index`.
 int SetFormatSpecVariable(int index) {
-  VORNREF_CODE_CALL(SetFormatSpecVariable, (index));
   int err = 0;
   const Variable* v = active_variable(index, &err);
-  if (v == nullptr) return call.code(err);
-  return call.code(set_format(fixed_format("Variable", v->format_decimals)));
+  if (v == nullptr) return err;
+  return set_format(fixed_format("Variable", v->format_decimals));
 }
 
 // ---------------------------------------------------------------------------
 // Footnotes.
 
 int AddCellFootnotes(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, const char* note) {
-  VORNREF_CODE_CALL(AddCellFootnotes, (TABLE_KEY, DIMENSION_KEY, note));
   int err = 0;
   Table* t = find_table(TABLE_KEY, &err);
   Dimension* d = find_dimension(t, DIMENSION_KEY, &err);
-  if (d == nullptr) return call.code(err);
+  if (d == nullptr) return err;
   std::vector<int> address;
-  if (!current_address(*t, &address, &err)) return call.code(err);
+  if (!current_address(*t, &address, &err)) return err;
   auto it = t->cells.find(address);
-  if (it == t->cells.end()) return call.code(output::code::kNoSuchCell);
-  return call.code(add_note(t, &it->second.notes, note));
+  if (it == t->cells.end()) return output::code::kNoSuchCell;
+  return add_note(t, &it->second.notes, note);
 }
 
 int AddDimFootnotes(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, const char* note) {
-  VORNREF_CODE_CALL(AddDimFootnotes, (TABLE_KEY, DIMENSION_KEY, note));
   int err = 0;
   Table* t = find_table(TABLE_KEY, &err);
   Dimension* d = find_dimension(t, DIMENSION_KEY, &err);
-  if (d == nullptr) return call.code(err);
-  return call.code(add_note(t, &d->notes, note));
+  if (d == nullptr) return err;
+  return add_note(t, &d->notes, note);
 }
 
 int AddCategoryFootnotes(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS, const char* note) {
-  VORNREF_CODE_CALL(AddCategoryFootnotes, (TABLE_KEY, DIMENSION_KEY, note));
   int err = 0;
   Table* t = find_table(TABLE_KEY, &err);
   Dimension* d = find_dimension(t, DIMENSION_KEY, &err);
-  if (d == nullptr) return call.code(err);
-  if (d->current < 0) return call.code(output::code::kNoCurrentCategory);
-  return call.code(add_note(t, &d->categories[d->current].notes, note));
+  if (d == nullptr) return err;
+  if (d->current < 0) return output::code::kNoCurrentCategory;
+  return add_note(t, &d->categories[d->current].notes, note);
 }
 
 int AddTitleFootnotes(const char* outline, const char* title, const char* subtype,
                       const char* note, int hide_from_outline) {
-  VORNREF_CODE_CALL(AddTitleFootnotes,
-                    (outline, title, subtype, note, hide_from_outline));
   int err = 0;
   Table* t = find_table(TABLE_KEY, &err);
-  if (t == nullptr) return call.code(err);
-  return call.code(add_note(t, &t->title_notes, note));
+  if (t == nullptr) return err;
+  return add_note(t, &t->title_notes, note);
 }
 
 int AddOutlineFootnotes(const char* outline, const char* title,
                         const char* subtype, const char* note,
                         int hide_from_outline) {
-  VORNREF_CODE_CALL(AddOutlineFootnotes,
-                    (outline, title, subtype, note, hide_from_outline));
   int err = 0;
   Table* t = find_table(TABLE_KEY, &err);
-  if (t == nullptr) return call.code(err);
-  return call.code(add_note(t, &t->outline_notes, note));
+  if (t == nullptr) return err;
+  return add_note(t, &t->outline_notes, note);
 }
 
-}  // extern "C"
+}  // namespace vornref::work

@@ -10,36 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "engine.h"
+
 namespace vornref::output {
 
-namespace code {
-inline constexpr int kProcedureOpen = 80;
-inline constexpr int kNoProcedure = 81;
-inline constexpr int kEmptyProcedureName = 82;
-inline constexpr int kEmptyTableTitle = 83;
-inline constexpr int kNoSuchTable = 84;
-inline constexpr int kTableExists = 85;
-inline constexpr int kBadPlace = 86;
-inline constexpr int kDimensionExists = 87;
-inline constexpr int kNoSuchDimension = 88;
-inline constexpr int kNoCurrentCategory = 89;
-inline constexpr int kValueTypeMismatch = 90;
-inline constexpr int kBadDate = 91;
-inline constexpr int kBadFormatParameter = 92;
-inline constexpr int kNoSuchCell = 93;
-inline constexpr int kEmptyFootnote = 94;
-inline constexpr int kBadWidth = 95;
-inline constexpr int kBadSkip = 96;
-inline constexpr int kBadLength = 97;
-inline constexpr int kBadHandle = 98;
-inline constexpr int kNoSuchHandle = 99;
-inline constexpr int kBadContext = 100;
-inline constexpr int kBadExpression = 101;
-inline constexpr int kContextNotNodes = 102;
-inline constexpr int kTableHasCells = 103;
-inline constexpr int kPageNotWritten = 104;
-inline constexpr int kEmptyDimensionName = 105;
-}  // namespace code
+// The engine's codes (codes.def), here too as output::code.
+namespace code = ::vornref::code;
 
 // The table key and the dimension key that the pivot-table calls begin
 // with: as parameter lists, and as the arguments that pass them on.  A

@@ -116,27 +116,13 @@ const bool kCommands = add_command("set", set_command) &&
                        add_command("get", get_command);
 
 }  // namespace
-}  // namespace vornref
 
-using namespace vornref;
+namespace work {
 
-extern "C" {
-
-// Asked once for every text made from the engine's: while the journal is
-// off and no fault is set, the call is only counted.
-[[gnu::noinline, gnu::cold]] static int noted_utf8_mode() {
-  VORNREF_CODE_CALL(IsUTF8mode, ());
-  return call.value(settings().utf8 ? 1 : 0);
-}
-
-VORNREF_PER_CELL int IsUTF8mode() {
-  if (!quiet()) return noted_utf8_mode();
-  count_call(Fn::IsUTF8mode);
-  return settings().utf8 ? 1 : 0;
-}
+// IsUTF8mode, asked once for every text made from the engine's, is in
+// cells.h.
 
 const char* TransCode(const char* text, int* err) {
-  VORNREF_ERR_CALL(TransCode, err, "", (text, Out{err}));
   int result = code::kOk;
   if (settings().utf8) {
     // In Unicode mode the engine's text is UTF-8 already.
@@ -146,78 +132,61 @@ const char* TransCode(const char* text, int* err) {
     result = code::kConversionFailed;
   }
   if (result != code::kOk) converted().clear();
-  *err = call.code(result);
+  *err = result;
   return converted().c_str();
 }
 
-// Reports its code both as its result and through `err`.
+// Reports its code both as its result and through `err` (the form `both`).
 int SetOutputLanguage(const char* language, int* err) {
-  VORNREF_CALL(SetOutputLanguage, (language, Out{err}));
-  int result = call.stop_code();
-  if (!call.stops()) {
-    const bool known = known_language(language);
-    if (known) settings().language = language;
-    result = call.code(known ? code::kOk : code::kUnknownLanguage);
-  }
-  if (err != nullptr) *err = result;
-  return result;
+  if (!known_language(language)) return code::kUnknownLanguage;
+  settings().language = language;
+  return code::kOk;
 }
 
 const char* GetOutputLanguage(int* err) {
-  VORNREF_ERR_CALL(GetOutputLanguage, err, "", (Out{err}));
-  *err = call.code(code::kOk);
   return settings().language.c_str();
 }
 
 int GetCLocale(char** locale) {
-  VORNREF_CODE_CALL(GetCLocale, (Out{locale}));
   if (!settings().clocale_none) *locale = new_text(runtime_locale());
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 const char* GetVORNLocale(int* err) {
-  VORNREF_ERR_CALL(GetVORNLocale, err, "", (Out{err}));
-  *err = call.code(code::kOk);
   return settings().locale.c_str();
 }
 
 int GetVornOutputWidth(int* err) {
-  VORNREF_ERR_CALL(GetVornOutputWidth, err, 0, (Out{err}));
-  *err = call.code(code::kOk);
   return settings().width;
 }
 
 int SetRTempFolderToVORN(const char* folder) {
-  VORNREF_CODE_CALL(SetRTempFolderToVORN, (folder));
   struct stat info;
   if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) {
-    return call.code(code::kNoSuchFolder);
+    return code::kNoSuchFolder;
   }
   settings().temp_folder = folder;
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int GetGraphic(const char* graphic_file) {
-  VORNREF_CODE_CALL(GetGraphic, (graphic_file));
   struct stat info;
   if (stat(graphic_file, &info) != 0 || !S_ISREG(info.st_mode)) {
-    return call.code(code::kNoSuchGraphic);
+    return code::kNoSuchGraphic;
   }
   settings().graphics.push_back(graphic_file);
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 int SetRecordBrowserOutput(const char* text, int flag) {
-  VORNREF_CODE_CALL(SetRecordBrowserOutput, (text, flag));
   settings().record_browser_text = text;
   settings().record_browser_flag = flag;
-  return call.code(code::kOk);
+  return code::kOk;
 }
 
 void* GetFileHandles(int* err) {
-  VORNREF_ERR_CALL(GetFileHandles, err, nullptr, (Out{err}));
-  *err = call.code(code::kOk);
   return new_string_list(settings().file_handles);
 }
 
-}  // extern "C"
+}  // namespace work
+}  // namespace vornref

@@ -19,10 +19,6 @@ const Variable* active_variable(int index, int* err) {
   return &ds->variables[index];
 }
 
-}  // namespace vornref
-
-using namespace vornref;
-
 namespace {
 
 // Texts handed back as function results stay the engine's; each function
@@ -34,48 +30,37 @@ std::string& format_answer() {
 
 }  // namespace
 
-extern "C" {
+namespace work {
 
 int GetVariableCount(int* err) {
-  VORNREF_ERR_CALL(GetVariableCount, err, 0, (Out{err}));
   Dataset* ds = data().active;
-  *err = call.code(ds != nullptr ? code::kOk : code::kNoActiveDataset);
+  if (ds == nullptr) *err = code::kNoActiveDataset;
   return ds != nullptr ? static_cast<int>(ds->variables.size()) : 0;
 }
 
 const char* GetVariableName(int index, int* err) {
-  VORNREF_ERR_CALL(GetVariableName, err, "", (index, Out{err}));
   const Variable* v = active_variable(index, err);
-  *err = call.code(*err);
   return v != nullptr ? v->name.c_str() : "";
 }
 
 int GetVariableType(int index, int* err) {
-  VORNREF_ERR_CALL(GetVariableType, err, 0, (index, Out{err}));
   const Variable* v = active_variable(index, err);
-  *err = call.code(*err);
   return v != nullptr ? v->type : 0;
 }
 
 const char* GetVariableLabel(int index, int* err) {
-  VORNREF_ERR_CALL(GetVariableLabel, err, "", (index, Out{err}));
   const Variable* v = active_variable(index, err);
-  *err = call.code(*err);
   return v != nullptr ? v->label.c_str() : "";
 }
 
 const char* GetVariableFormat(int index, int* err) {
-  VORNREF_ERR_CALL(GetVariableFormat, err, "", (index, Out{err}));
   const Variable* v = active_variable(index, err);
-  *err = call.code(*err);
   if (v == nullptr) return "";
   format_answer() = format_text(v->format_type, v->format_width, v->format_decimals);
   return format_answer().c_str();
 }
 
 int GetVariableFormatType(int index, int* type, int* width, int* decimals) {
-  VORNREF_CODE_CALL(GetVariableFormatType,
-                    (index, Out{type}, Out{width}, Out{decimals}));
   int err;
   const Variable* v = active_variable(index, &err);
   if (v != nullptr) {
@@ -83,20 +68,17 @@ int GetVariableFormatType(int index, int* type, int* width, int* decimals) {
     *width = v->format_width;
     *decimals = v->format_decimals;
   }
-  return call.code(err);
+  return err;
 }
 
 int GetVariableMeasurementLevel(int index, int* err) {
-  VORNREF_ERR_CALL(GetVariableMeasurementLevel, err, 0, (index, Out{err}));
   const Variable* v = active_variable(index, err);
-  *err = call.code(*err);
   return v != nullptr ? v->measure : 0;
 }
 
 const char* GetWeightVar(int* err) {
-  VORNREF_ERR_CALL(GetWeightVar, err, "", (Out{err}));
   Dataset* ds = data().active;
-  *err = call.code(ds != nullptr ? code::kOk : code::kNoActiveDataset);
+  if (ds == nullptr) *err = code::kNoActiveDataset;
   if (ds == nullptr || ds->weight < 0 ||
       ds->weight >= static_cast<int>(ds->variables.size())) {
     return "";
@@ -104,4 +86,5 @@ const char* GetWeightVar(int* err) {
   return ds->variables[ds->weight].name.c_str();
 }
 
-}  // extern "C"
+}  // namespace work
+}  // namespace vornref

@@ -257,31 +257,29 @@ const bool kRegistered = add_reset(reset) && add_command("output", output_comman
 using namespace vornref;
 using namespace vornref::output;
 
-extern "C" {
+namespace vornref::work {
 
 // A new snapshot of the document under `handle`; an existing handle gets
 // the new snapshot.
 int CreateXPathDictionary(const char* handle) {
-  VORNREF_CODE_CALL(CreateXPathDictionary, (handle));
-  if (*handle == '\0') return call.code(output::code::kBadHandle);
+  if (*handle == '\0') return output::code::kBadHandle;
   Doc doc = snapshot();
   if (Snapshot* s = find_snapshot(handle)) {
     s->doc = std::move(doc);
   } else {
     snapshots().push_back(Snapshot{handle, std::move(doc)});
   }
-  return call.code(0);
+  return 0;
 }
 
 int RemoveXPathHandle(const char* handle) {
-  VORNREF_CODE_CALL(RemoveXPathHandle, (handle));
-  if (*handle == '\0') return call.code(output::code::kBadHandle);
+  if (*handle == '\0') return output::code::kBadHandle;
   auto& all = snapshots();
   auto it = std::find_if(all.begin(), all.end(),
                          [&](const Snapshot& s) { return s.handle == handle; });
-  if (it == all.end()) return call.code(output::code::kNoSuchHandle);
+  if (it == all.end()) return output::code::kNoSuchHandle;
   all.erase(it);
-  return call.code(0);
+  return 0;
 }
 
 // `context` selects the context nodes (empty: the document), `expression`
@@ -290,8 +288,6 @@ int RemoveXPathHandle(const char* handle) {
 // injected failure and a refused argument.
 void* EvaluateXPath(const char* handle, const char* context,
                     const char* expression, int* err) {
-  VORNREF_ERR_CALL(EvaluateXPath, err, nullptr,
-                   (handle, context, expression, Out{err}));
   std::vector<std::string> results;
   int code = 0;
   Snapshot* s = find_snapshot(handle);
@@ -301,16 +297,14 @@ void* EvaluateXPath(const char* handle, const char* context,
     code = evaluate(s->doc.get(), context, expression, &results);
     if (code != 0) results.clear();
   }
-  *err = call.code(code);
+  *err = code;
   return new_string_list(std::move(results));
 }
 
 void* GetHandleList(int* err) {
-  VORNREF_ERR_CALL(GetHandleList, err, nullptr, (Out{err}));
   std::vector<std::string> handles;
   for (const auto& s : snapshots()) handles.push_back(s.handle);
-  *err = call.code(0);
   return new_string_list(std::move(handles));
 }
 
-}  // extern "C"
+}  // namespace vornref::work

@@ -1,25 +1,37 @@
 # The table of codes, the conditions and their messages.
 
-source_file <- function(...) test_path("..", "..", "src", ...)
-
-# The codes of the "## Codes" tables of one engine document.
-documented_codes <- function(path) {
-  lines <- readLines(path, warn = FALSE)
-  heading <- grepl("^## ", lines)
-  section <- cumsum(heading)
-  codes_section <- section[heading][lines[heading] == "## Codes"]
-  rows <- lines[section %in% codes_section & grepl("^\\| *[0-9]+ *\\|", lines)]
-  as.integer(sub("^\\| *([0-9]+) *\\|.*", "\\1", rows))
+# The package's folder, and tools/codes.R sourced into an environment of its
+# own; NULL when the package's sources are not at hand.
+package_folder <- function() test_path("..", "..")
+codes_script <- function() {
+  script <- file.path(package_folder(), "tools", "codes.R")
+  tables <- file.path(package_folder(), "src", c("host", "engine"), "codes.def")
+  if (!file.exists(script) || !all(file.exists(tables))) return(NULL)
+  env <- new.env()
+  sys.source(script, env)
+  env
 }
 
-test_that("every code of the library and of the engine's documents has a meaning", {
-  docs <- c(source_file("engine", "README.md"),
-            list.files(source_file("engine", "docs"), "\\.md$", full.names = TRUE))
-  skip_if_not(all(file.exists(docs)), "the package's sources are not at hand")
-  engine_codes <- unlist(lapply(docs, documented_codes))
-  header <- readLines(source_file("host", "codes.h"))
-  library_codes <- as.integer(sub(".*= *([0-9]+);.*", "\\1",
-                                  grep("constexpr int k[A-Za-z]+ *= *[0-9]+;", header, value = TRUE)))
+test_that("the files written from the tables of codes are as tools/codes.R makes them now", {
+  codes <- codes_script()
+  skip_if(is.null(codes), "the package's sources are not at hand")
+  stale <- codes$stale_files(package_folder())
+  expect_identical(stale, character(), info = "run `Rscript tools/codes.R` and commit what it writes")
+  # The installed package was built from them.
+  tables <- codes$read_tables(package_folder())
+  own <- tables$engine[!tables$engine$contract, ]
+  expect_identical(vorn:::reference_codes$code, own$standard)
+  expect_identical(vorn:::reference_codes$meaning, own$meaning)
+  expect_identical(vorn:::alternate_codes, structure(own$alternate, names = own$standard))
+  expect_identical(vorn:::library_codes$code, tables$library$code)
+})
+
+test_that("every code of the library's and of the engine's tables has a meaning", {
+  codes <- codes_script()
+  skip_if(is.null(codes), "the package's sources are not at hand")
+  tables <- codes$read_tables(package_folder())
+  engine_codes <- tables$engine$standard
+  library_codes <- tables$library$code[tables$library$source == "library"]
   expect_gt(length(engine_codes), 50L)
   expect_gt(length(library_codes), 5L)
   table <- vorn_codes()

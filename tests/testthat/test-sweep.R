@@ -5,10 +5,11 @@
 
 # The codes a refusal may carry: the library's own and the engine's, from
 # their tables in the sources (absent from an installed package's tests):
-# the rows of the engine's sections headed "Codes".
+# the library's codes.def and the rows of the engine's sections headed
+# "Codes".
 documented_codes <- function() {
   src <- test_path("..", "..", "src")
-  header <- file.path(src, "host", "codes.h")
+  header <- file.path(src, "host", "codes.def")
   docs <- c(file.path(src, "engine", "README.md"),
             list.files(file.path(src, "engine", "docs"), "\\.md$", full.names = TRUE))
   if (!file.exists(header) || !file.exists(docs[[1]])) return(NULL)
@@ -20,9 +21,9 @@ documented_codes <- function() {
   rows <- grep("^\\| *[0-9]+ *\\|", unlist(lapply(docs, function(f) code_rows(readLines(f)))),
                value = TRUE)
   engine <- as.integer(sub("^\\| *([0-9]+) *\\|.*", "\\1", rows))
-  # The header lists its codes in its comment, one a line.
-  own <- grep("^// +[0-9]+ {2,}", readLines(header), value = TRUE)
-  sort(unique(c(engine, as.integer(sub("^// +([0-9]+) .*", "\\1", own)))))
+  # The library's table: one VORN_CODE(name, code, ...) row a code.
+  own <- grep("^VORN_CODE\\(", readLines(header), value = TRUE)
+  sort(unique(c(engine, as.integer(sub("^VORN_CODE\\([^,]*, *([0-9]+),.*", "\\1", own)))))
 }
 
 # Keeps every outcome as a table when VORN_SWEEP_REPORT names a file

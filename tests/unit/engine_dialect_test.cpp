@@ -8,7 +8,7 @@
 //
 // The engine is the one in $VORN_HOME (build/rlib/vorn/engine/ under make);
 // VORN_ENGINE_SOURCES is the folder of its sources, whose code constants
-// the code table must cover.
+// (codes.def) the code table must cover.
 
 #include <dirent.h>
 #include <dlfcn.h>
@@ -147,11 +147,13 @@ class Dialects : public ::testing::Test {
   static const char* name(const Engine& e) { return e.alternate ? "alternate" : "standard"; }
 };
 
-// Every code constant of the engine's sources, by file and name: the
-// `constexpr int kName = N;` lines inside a namespace whose name ends in
-// "code".
+// Every code constant of the engine's sources, by file and name: the rows
+// of codes.def (CODE(kName, standard, ...) and CONTRACT_CODE(kName,
+// number)), and any `constexpr int kName = N;` line of a source inside a
+// namespace whose name ends in "code".
 std::map<std::string, int> code_constants() {
   std::map<std::string, int> found;
+  const std::regex row("^(CODE|CONTRACT_CODE)\\((k\\w+), (\\d+)[,)]");
   const std::regex opens("^\\s*namespace \\w*code \\{");
   const std::regex closes("^\\s*\\}\\s*// namespace");
   const std::regex constant("constexpr int (k\\w+) = (\\d+);");
@@ -159,14 +161,18 @@ std::map<std::string, int> code_constants() {
   if (dir == nullptr) return found;
   while (dirent* entry = readdir(dir)) {
     const std::string file = entry->d_name;
-    if (!std::regex_search(file, std::regex("\\.(h|cpp)$"))) continue;
+    if (!std::regex_search(file, std::regex("\\.(h|cpp|def)$"))) continue;
     std::ifstream in(std::string(VORN_ENGINE_SOURCES) + "/" + file);
     bool inside = false;
     std::smatch m;
     for (std::string line; std::getline(in, line);) {
-      if (std::regex_search(line, opens)) inside = true;
-      else if (inside && std::regex_search(line, closes)) inside = false;
-      else if (inside && std::regex_search(line, m, constant)) {
+      if (file == "codes.def" && std::regex_search(line, m, row)) {
+        found[file + ": " + m[2].str()] = std::stoi(m[3].str());
+      } else if (std::regex_search(line, opens)) {
+        inside = true;
+      } else if (inside && std::regex_search(line, closes)) {
+        inside = false;
+      } else if (inside && std::regex_search(line, m, constant)) {
         found[file + ": " + m[1].str()] = std::stoi(m[2].str());
       }
     }
