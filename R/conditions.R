@@ -76,7 +76,8 @@ not_loaded_detail <- function() {
   text <- paste0(text, ", which does not exist")
   if (named_file) {
     folder <- dirname(home)
-    return(sprintf("%s; VORN_HOME names a file, but must name the folder that holds the engine's library, with a trailing separator (\"%s%s\")",
+    return(sprintf(paste("%s; VORN_HOME names a file, but must name the folder that",
+                         "holds the engine's library, with a trailing separator (\"%s%s\")"),
                    text, folder, .Platform$file.sep))
   }
   if (nzchar(home) && !grepl("[/\\\\]$", home)) {

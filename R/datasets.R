@@ -298,14 +298,12 @@ check_dataset_name <- function(x, arg) {
 
 # A variable type: 0 for a number, else a string's width, at most the
 # widest string of the engine where the profile gives it.
-check_variable_type <- function(x, arg) {
-  widest <- vorn_get_engine_profile()$widest_string
-  check_whole(x, arg, min = 0, max = if (is.na(widest)) int_max else widest)
-}
+check_variable_type <- function(x, arg) check_whole(x, arg, min = 0, max = widest_type())
+check_variable_types <- function(x, arg) check_wholes(x, arg, min = 0, max = widest_type())
 
-check_variable_types <- function(x, arg) {
+widest_type <- function() {
   widest <- vorn_get_engine_profile()$widest_string
-  check_wholes(x, arg, min = 0, max = if (is.na(widest)) int_max else widest)
+  if (is.na(widest)) int_max else widest
 }
 
 # The engine's missing-value format codes, or a condition saying that the

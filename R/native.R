@@ -20,6 +20,13 @@ native_code <- function(entry, ...) native_raw(entry, ...)$err
 # -1 (left as it was) when there is no engine.
 native_utf8_mode <- function() .C(ext_IsUTF8mode, mode = -1L)$mode
 
+# A command to the loaded engine's own extension, if it has one: the list
+# of .C arguments after the call (`found` 0 when the engine has none,
+# `err` the code, `reply` the answer), with no condition.
+extension_call <- function(command) {
+  native_raw(ext_EngineExtension, as.character(command), reply = "", found = 0L)
+}
+
 # A .Call entry point that acknowledges with its error-slot vector, whose
 # code the caller judges: the code.
 native_code_call <- function(entry, ...) do.call(.Call, list(entry, ..., integer(1)))[1L]

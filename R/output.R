@@ -312,7 +312,8 @@ vorn_output_html <- function() {
     vorn_unicode()  # a missing engine is said first
     stop_no_output_page()
   }
-  r <- native_c(ext_EngineExtension, "output html", reply = "", found = 0L)
+  r <- extension_call("output html")
+  check_code(r$err)
   if (r$found == 0L) stop_no_output_page()
   r$reply
 }

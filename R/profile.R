@@ -4,8 +4,9 @@
 # measurement-level codes 1 to 4 and the value labels.  Everything else is
 # the engine's own: what its other codes mean, which format types are
 # dates, where its dates start, how it names variables, how wide a string
-# may be and what the text of a graphic names.  A profile says what one engine does there; without one
-# (the contract-only profile) the functions rely on the contract alone.
+# may be and what the text of a graphic names.  A profile says what one
+# engine does there; without one (the contract-only profile) the functions
+# rely on the contract alone.
 #
 # The profile in use is the one set with vorn_set_engine_profile(), or else
 # the one the package knows for the loaded engine: the reference engine's
@@ -80,7 +81,9 @@ vorn_engine_profile <- function(name, codes = NULL, date_types = integer(),
 optional_wholes <- function(x, arg, n) {
   if (is.null(x)) return(NULL)
   x <- check_wholes(x, arg)
-  if (length(x) != n) stop_invalid(arg, sprintf("must have %d element%s", n, if (n == 1L) "" else "s"))
+  if (length(x) != n) {
+    stop_invalid(arg, sprintf("must have %d element%s", n, if (n == 1L) "" else "s"))
+  }
   x
 }
 
@@ -107,7 +110,8 @@ print.vorn_engine_profile <- function(x, ...) {
     format(x$date_origin, "%Y-%m-%d %H:%M:%S %Z"))))
   cat(sprintf("  variable names: %s bytes, case %s\n",
               if (is.null(x$name_bytes)) "not known" else paste(x$name_bytes, collapse = " to "),
-              if (is.na(x$names_ignore_case)) "not known" else if (x$names_ignore_case) "ignored" else "kept"))
+              if (is.na(x$names_ignore_case)) "not known"
+              else if (x$names_ignore_case) "ignored" else "kept"))
   cat(sprintf("  widest string: %s\n", known(x$widest_string)))
   invisible(x)
 }
@@ -209,7 +213,7 @@ loaded_engine <- function() {
 # engine is not loaded, has no extension or refuses the command.
 engine_extension <- function(command) {
   # No condition here: the conditions' messages ask for the profile.
-  r <- native_raw(ext_EngineExtension, command, reply = "", found = 0L)
+  r <- extension_call(command)
   if (r$found == 0L || r$err != 0L) NULL else r$reply
 }
 
@@ -231,7 +235,7 @@ stop_unknown_convention <- function(argument, what) {
 # reply.  For the package's tests and demos; a condition when the loaded
 # engine has no such extension or refuses the command.
 reference_control <- function(command) {
-  r <- native_raw(ext_EngineExtension, as.character(command), reply = "", found = 0L)
+  r <- extension_call(command)
   if (r$found == 0L && r$err != 0L) stop_code(r$err)
   if (r$found == 0L || r$err != 0L) {
     stop(make_condition(8012L, sprintf(
