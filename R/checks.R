@@ -122,6 +122,22 @@ check_numbers <- function(x, arg, na = FALSE) {
   as.double(x)
 }
 
+# Arguments recycled together (a named list of them): each of length 1 or
+# of the longest one's length, which is returned.  None may be empty.
+check_recycled <- function(args) {
+  lengths <- lengths(args)
+  n <- max(lengths)
+  for (arg in names(args)) {
+    if (lengths[[arg]] == 0L) stop_invalid(arg, "must not be empty")
+    if (lengths[[arg]] != 1L && lengths[[arg]] != n) {
+      longest <- names(args)[which.max(lengths)]
+      stop_invalid(arg, sprintf("must have length 1 or %d (the length of `%s`), not %d",
+                                n, longest, lengths[[arg]]))
+    }
+  }
+  n
+}
+
 # One of a few words, matched exactly.
 check_choice <- function(x, arg, choices) {
   wanted <- paste0("one of ", paste0("\"", choices, "\"", collapse = ", "))

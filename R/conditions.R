@@ -54,6 +54,33 @@ stop_invalid <- function(argument, problem) {
                       class = "vorn_invalid_argument", argument = argument))
 }
 
+# Runs `code`; a refusal of the engine raised in it names `what`, the
+# object of the user's that the call concerns ("dataset \"d\"", "case 4
+# of dataset \"d\""), before the code's meaning, and ends with the next
+# step that `advice(condition)` gives, if any (a text, or NULL).  Both are
+# the call site's: it knows which object the user passed, while the code's
+# meaning is the engine's.  `what` may be a function of no arguments, for
+# a name that costs a question to the engine; it and `advice` are asked
+# only once the engine has refused, and what fails in them is left out.
+# The innermost call site speaks: an outer one leaves the message alone.
+about <- function(what, code, advice = NULL) {
+  tryCatch(code, vorn_engine_error = function(e) stop(add_context(e, what, advice)))
+}
+
+add_context <- function(e, what, advice = NULL) {
+  if (!is.null(e$context)) return(e)
+  quietly <- function(f) tryCatch(f(), error = function(err) NULL)
+  if (is.function(what)) what <- quietly(what)
+  if (is.function(advice)) advice <- quietly(function() advice(e))
+  if (length(what) == 0L) return(e)
+  prefix <- if (startsWith(e$message, "vorn: ")) "vorn: " else ""
+  message <- paste0(prefix, what, ": ", substring(e$message, nchar(prefix) + 1L))
+  if (length(advice) > 0L) message <- paste0(message, "; ", paste(advice, collapse = "; "))
+  e$message <- message
+  e$context <- what
+  e
+}
+
 # What the loader tried: the library path is VORN_HOME's value with the
 # file name glued on, so a missing trailing separator names another file.
 # Where no engine was found, the reference engine is offered for trying

@@ -153,10 +153,15 @@ refuse_width <- function(name, width, limit) {
 # The names of new variables, checked by the engine's naming rules as far
 # as the profile gives them (its name lengths in bytes, the characters it
 # refuses, whether case is ignored); names that are the same also when
-# case is kept are refused whatever the engine.
-check_new_variable_names <- function(names, profile = NULL) {
+# case is kept are refused whatever the engine.  One rule for every
+# function that makes variables: `arg` is the user's argument, "data" for
+# the column names of a data frame.
+check_new_variable_names <- function(names, arg, profile = NULL) {
+  columns <- identical(arg, "data")
+  what <- if (columns) "column name" else "name"
   if (is.null(names) || anyNA(names) || !all(validEnc(names))) {
-    stop_invalid("data", "needs a valid name for every column")
+    stop_invalid(arg, if (columns) "needs a valid name for every column"
+                      else "must hold valid names, not NA")
   }
   names <- enc2native(names)
   bytes <- nchar(names, type = "bytes")
@@ -168,17 +173,19 @@ check_new_variable_names <- function(names, profile = NULL) {
   if (any(bad)) {
     rule <- c(if (!is.null(limits)) sprintf("%d to %d bytes", limits[1L], limits[2L]),
               if (!is.null(profile$name_forbidden)) "no blanks or control characters")
-    stop_invalid("data", sprintf(
-      "has the column name \"%s\", which is not a variable name for this engine (%s)",
-      names[bad][1L], paste(rule, collapse = ", ")))
+    stop_invalid(arg, sprintf(
+      "%s the %s %s, which is not a variable name for this engine (%s)",
+      if (columns) "has" else "holds", what, encodeString(names[bad][1L], quote = "\""),
+      paste(rule, collapse = ", ")))
   }
   folded <- name_key(names, profile)
   twice <- duplicated(folded)
   if (any(twice)) {
     same <- names[folded == folded[twice][1L]]
-    stop_invalid("data", sprintf(
-      "has the column names %s, which the engine takes for one name%s",
-      paste0("\"", same, "\"", collapse = " and "),
+    stop_invalid(arg, sprintf(
+      "%s the %ss %s, which the engine takes for one name%s",
+      if (columns) "has" else "holds", what,
+      paste(encodeString(same, quote = "\""), collapse = " and "),
       if (isTRUE(profile$names_ignore_case)) " (case is ignored)" else ""))
   }
   names
@@ -199,7 +206,7 @@ name_key <- function(names, profile) {
 # `utf8`: whether the engine is in Unicode mode.
 new_dataset_columns <- function(data, utf8, profile) {
   if (length(data) == 0L) stop_invalid("data", "has no columns")
-  names <- check_new_variable_names(names(data), profile)
+  names <- check_new_variable_names(names(data), "data", profile)
   kinds <- vapply(data, column_kind, "")
   for (j in which(is.na(kinds))) refuse_column(data[[j]], names[j])
   check_dates_known(kinds, profile, new = TRUE)

@@ -2,14 +2,89 @@
 # their name or by their 1-based position in the dataset, cases by their
 # 1-based position; the entry points take 0-based indices.
 
+# What the package did to the engine's datasets through its own calls:
+# whether it has a data step open, and which dataset it last made active.
+# The contract has no question for either, so this is all the package can
+# know of them; it serves the messages and the case count of
+# vorn_write_cases(), and is checked against the engine where it matters
+# (known_case_count()).
+dataset_state <- new.env(parent = emptyenv())
+dataset_state$data_step <- FALSE
+dataset_state$active <- NULL
+
 vorn_start_data_step <- function() {
   native_c(ext_StartDataStep)
+  dataset_state$data_step <- TRUE
   invisible(TRUE)
 }
 
 vorn_end_data_step <- function() {
   native_c(ext_EndDataStep)
+  dataset_state$data_step <- FALSE
   invisible(TRUE)
+}
+
+# How a refusal names the user's objects.
+dataset_label <- function(dataset) sprintf("dataset %s", encodeString(dataset, quote = "\""))
+
+variable_label <- function(variable, dataset) {
+  shown <- if (is.character(variable)) encodeString(variable, quote = "\"") else format(variable)
+  sprintf("variable %s of %s", shown, dataset_label(dataset))
+}
+
+# A case by its 1-based position, with the dataset's number of cases where
+# the package can know it.
+case_label <- function(case, dataset, variable = NULL) {
+  count <- known_case_count(dataset)
+  sprintf("case %d%s of %s%s", as.integer(case),
+          if (is.null(variable)) "" else sprintf(", variable %s", if (is.character(variable))
+            encodeString(variable, quote = "\"") else format(variable)),
+          dataset_label(dataset),
+          if (is.na(count)) "" else sprintf(", which holds %d case%s", count,
+                                            if (count == 1L) "" else "s"))
+}
+
+# The next step after a refused edit, when the package has no data step
+# open (the edits of a dataset belong in one).
+data_step_advice <- function(e) {
+  if (!isTRUE(dataset_state$data_step)) {
+    "the package has no data step open: edit datasets inside vorn_data_step()"
+  }
+}
+
+# ... and after a refused creation, when a dataset of that name exists.
+creation_advice <- function(dataset, replace) {
+  function(e) {
+    c(data_step_advice(e),
+      if (!replace && dataset %in% vorn_datasets()) {
+        "a dataset of that name exists: pass replace = TRUE to replace it"
+      })
+  }
+}
+
+# Runs an edit of `dataset`; a refusal names the dataset (or `what`).
+edit_of <- function(dataset, code, what = dataset_label(dataset)) {
+  about(what, code, advice = data_step_advice)
+}
+
+# The number of cases of `dataset`, or NA where the package cannot know
+# it.  The engine counts the cases of the active dataset only, so the
+# count is asked only when the package made `dataset` active itself and
+# the active dataset still has the variables of `dataset` (`names`, when
+# the caller has them); any failure on the way means not known.
+known_case_count <- function(dataset, names = NULL) {
+  if (!identical(dataset_state$active, dataset)) return(NA_integer_)
+  tryCatch({
+    if (is.null(names)) names <- vorn_dataset_variables(dataset)$name
+    if (!identical(vorn_variable_names(), names)) return(NA_integer_)
+    count <- vorn_case_count()
+    if (count < 0L) NA_integer_ else count
+  }, error = function(e) NA_integer_)
+}
+
+remember_active <- function(dataset) dataset_state$active <- dataset
+forget_active <- function(dataset) {
+  if (identical(dataset_state$active, dataset)) dataset_state$active <- NULL
 }
 
 # Runs `code` inside a data step, which ends also when `code` fails.
@@ -23,19 +98,23 @@ vorn_create_dataset <- function(dataset, replace = FALSE, activate = FALSE) {
   dataset <- check_string(dataset, "dataset")
   check_flag(replace, "replace")
   check_flag(activate, "activate")
-  native_c(ext_CreateDataset, dataset, as.integer(replace), as.integer(activate))
+  about(dataset_label(dataset), advice = creation_advice(dataset, replace),
+        native_c(ext_CreateDataset, dataset, as.integer(replace), as.integer(activate)))
+  if (activate) remember_active(dataset) else forget_active(dataset)
   invisible(TRUE)
 }
 
 vorn_close_dataset <- function(dataset) {
   dataset <- check_string(dataset, "dataset")
-  native_c(ext_CloseDataset, dataset)
+  edit_of(dataset, native_c(ext_CloseDataset, dataset))
+  forget_active(dataset)
   invisible(TRUE)
 }
 
 vorn_set_active <- function(dataset) {
   dataset <- check_string(dataset, "dataset")
-  native_c(ext_SetActive, dataset)
+  about(dataset_label(dataset), native_c(ext_SetActive, dataset))
+  remember_active(dataset)
   invisible(TRUE)
 }
 
@@ -52,10 +131,12 @@ variable_count <- function(dataset) {
 
 vorn_dataset_variables <- function(dataset) {
   dataset <- check_string(dataset, "dataset")
-  index <- seq_len(max(0L, variable_count(dataset))) - 1L
-  data.frame(name = dataset_variable_names(dataset, index),
-             type = vapply(index, dataset_variable_type, 0L, dataset = dataset),
-             stringsAsFactors = FALSE)
+  about(dataset_label(dataset), {
+    index <- seq_len(max(0L, variable_count(dataset))) - 1L
+    data.frame(name = dataset_variable_names(dataset, index),
+               type = vapply(index, dataset_variable_type, 0L, dataset = dataset),
+               stringsAsFactors = FALSE)
+  })
 }
 
 dataset_variable_names <- function(dataset, index) {
@@ -77,34 +158,39 @@ dataset_variable <- function(dataset, variable, type = FALSE) {
       is.object(variable)) {
     refuse(variable, "variable", "a single variable name or 1-based position")
   }
-  index <- if (is.character(variable)) {
-    count <- max(0L, variable_count(dataset))
-    names <- dataset_variable_names(dataset, seq_len(count) - 1L)
-    unname(check_variable(variable, "variable", names))
-  } else {
-    if (!is_whole(variable)) refuse(variable, "variable", "a variable name or a 1-based position")
-    check_whole(variable, "variable", 1, max(0L, variable_count(dataset))) - 1L
-  }
-  list(dataset = dataset, index = index,
-       type = if (type) dataset_variable_type(index, dataset))
+  about(dataset_label(dataset), {
+    index <- if (is.character(variable)) {
+      count <- max(0L, variable_count(dataset))
+      names <- dataset_variable_names(dataset, seq_len(count) - 1L)
+      unname(check_variable(variable, "variable", names))
+    } else {
+      if (!is_whole(variable)) refuse(variable, "variable", "a variable name or a 1-based position")
+      check_whole(variable, "variable", 1, max(0L, variable_count(dataset))) - 1L
+    }
+    list(dataset = dataset, index = index, what = variable_label(variable, dataset),
+         type = if (type) dataset_variable_type(index, dataset))
+  })
 }
 
 # A variable is inserted at the 1-based position it will have, by default
 # after the last one.
 vorn_insert_variable <- function(dataset, name, type = 0L, index = NULL) {
   dataset <- check_string(dataset, "dataset")
-  name <- check_string(name, "name")
+  name <- check_new_variable_names(check_string(name, "name"), "name",
+                                   vorn_get_engine_profile())
   type <- check_variable_type(type, "type")
-  count <- variable_count(dataset)
-  index <- if (is.null(index)) count else check_whole(index, "index", 1, count + 1) - 1L
-  native_c(ext_InsertVariable, dataset, index, name, type)
+  edit_of(dataset, {
+    count <- variable_count(dataset)
+    index <- if (is.null(index)) count else check_whole(index, "index", 1, count + 1) - 1L
+    native_c(ext_InsertVariable, dataset, index, name, type)
+  })
   invisible(TRUE)
 }
 
 vorn_set_variable_label <- function(dataset, variable, label) {
   v <- dataset_variable(dataset, variable)
   label <- check_string(label, "label")
-  native_c(ext_SetVarLabelInDS, v$dataset, v$index, label)
+  edit_of(v$dataset, native_c(ext_SetVarLabelInDS, v$dataset, v$index, label), v$what)
   invisible(TRUE)
 }
 
@@ -113,7 +199,8 @@ vorn_set_variable_format <- function(dataset, variable, type, width, decimals = 
   type <- check_whole(type, "type", min = 0)
   width <- check_whole(width, "width", min = 0)
   decimals <- check_whole(decimals, "decimals", min = 0)
-  native_c(ext_SetVarFormatInDS, v$dataset, v$index, type, width, decimals)
+  edit_of(v$dataset, native_c(ext_SetVarFormatInDS, v$dataset, v$index, type, width, decimals),
+          v$what)
   invisible(TRUE)
 }
 
@@ -126,7 +213,8 @@ vorn_set_measurement_level <- function(dataset, variable, level) {
   level <- check_choice(level, "level", measurement_levels)
   texts <- vorn_get_engine_profile()$measurement_levels
   if (!is.null(texts)) level <- texts[[level]]
-  native_c(ext_SetVarMeasurementLevelInDS, v$dataset, v$index, level)
+  edit_of(v$dataset, native_c(ext_SetVarMeasurementLevelInDS, v$dataset, v$index, level),
+          v$what)
   invisible(TRUE)
 }
 
@@ -143,8 +231,8 @@ vorn_set_missing_values <- function(dataset, variable, values = NULL, range = NU
     formats <- missing_formats_known("values")
     texts <- c(values, "", "", "")[1:3]
     format <- formats[[c("none", "one", "two", "three")[length(values) + 1L]]]
-    native_c(ext_SetVarCMissingValuesInDS, v$dataset, v$index, format,
-             texts[1], texts[2], texts[3])
+    edit_of(v$dataset, v$what, code = native_c(ext_SetVarCMissingValuesInDS, v$dataset,
+                                               v$index, format, texts[1], texts[2], texts[3]))
     return(invisible(TRUE))
   }
   values <- if (is.null(values)) numeric() else check_numbers(values, "values")
@@ -161,8 +249,8 @@ vorn_set_missing_values <- function(dataset, variable, values = NULL, range = NU
   format <- if (is.null(range)) formats[[c("none", "one", "two", "three")[length(values) + 1L]]]
             else formats[[if (length(values) == 0L) "range" else "range_one"]]
   x <- c(range, values, 0, 0, 0)[1:3]
-  native_c(ext_SetVarNMissingValuesInDS, v$dataset, v$index, as.integer(format),
-          x[1], x[2], x[3])
+  edit_of(v$dataset, v$what, code = native_c(ext_SetVarNMissingValuesInDS, v$dataset, v$index,
+                                             as.integer(format), x[1], x[2], x[3]))
   invisible(TRUE)
 }
 
@@ -170,9 +258,12 @@ vorn_set_missing_values <- function(dataset, variable, values = NULL, range = NU
 # a string variable.
 check_values_of <- function(x, arg, type, na = FALSE) {
   if (type > 0L) {
+    # A plain NA, or NA in texts, is the empty text where NA is allowed.
+    if (na && is.logical(x) && !is.object(x) && all(is.na(x))) x <- as.character(x)
     if (!is.character(x) || is.object(x)) {
       refuse(x, arg, "texts (the variable is a string variable)")
     }
+    if (na) x[is.na(x)] <- ""
     x <- check_strings(x, arg)
     long <- nchar(x, type = "bytes") > type
     if (any(long)) {
@@ -191,10 +282,10 @@ vorn_set_value_label <- function(dataset, variable, value, label) {
   v <- dataset_variable(dataset, variable, type = TRUE)
   value <- check_values_of(value, "value", v$type)
   label <- check_strings(label, "label", n = length(value))
-  for (i in seq_along(value)) {
-    entry <- if (v$type > 0L) ext_SetVarCValueLabelInDS else ext_SetVarNValueLabelInDS
+  entry <- if (v$type > 0L) ext_SetVarCValueLabelInDS else ext_SetVarNValueLabelInDS
+  edit_of(v$dataset, v$what, code = for (i in seq_along(value)) {
     native_c(entry, v$dataset, v$index, value[[i]], label[[i]])
-  }
+  })
   invisible(TRUE)
 }
 
@@ -202,13 +293,15 @@ vorn_set_value_label <- function(dataset, variable, value, label) {
 vorn_insert_case <- function(dataset, index) {
   dataset <- check_string(dataset, "dataset")
   index <- check_whole(index, "index", min = 1)
-  native_c(ext_InsertCase, dataset, index - 1L)
+  edit_of(dataset, native_c(ext_InsertCase, dataset, index - 1L),
+          function() case_label(index, dataset))
   invisible(TRUE)
 }
 
 # Several cells at once: `case`, `variable` and `value` recycled to the
 # longest of them (each of length 1 or that length).  Each value has its
-# variable's type; an NA number is stored as the system-missing value.
+# variable's type; an NA number is stored as the system-missing value, an
+# NA text as the empty text (as the case writer stores them).
 vorn_set_cell <- function(dataset, case, variable, value) {
   dataset <- check_string(dataset, "dataset")
   case <- check_wholes(case, "case", min = 1)
@@ -220,48 +313,69 @@ vorn_set_cell <- function(dataset, case, variable, value) {
   if (!is.atomic(value) || is.object(value) || is.null(value)) {
     refuse(value, "value", "numbers or texts")
   }
-  n <- max(length(case), length(index), length(value))
-  for (arg in list(list("case", case), list("variable", index), list("value", value))) {
-    if (!length(arg[[2]]) %in% c(1L, n)) {
-      stop_invalid(arg[[1]], sprintf("must have length 1 or %d (the number of cells)", n))
-    }
-  }
-  case <- rep_len(case, n) - 1L
+  n <- check_recycled(list(case = case, variable = index, value = value))
+  case <- rep_len(case, n)
   index <- rep_len(index, n)
-  value <- rep_len(value, n)
   types <- vars$type[index + 1L]
-  for (type in unique(types)) check_values_of(value[types == type], "value", type, na = TRUE)
-  for (i in seq_len(n)) {
+  cells <- rep_len(value, n)
+  value <- vector("list", n)
+  for (type in unique(types)) {
+    value[types == type] <- as.list(check_values_of(cells[types == type], "value", type,
+                                                    na = TRUE))
+  }
+  i <- 0L
+  edit_of(dataset, function() case_label(case[[i]], dataset, vars$name[[index[[i]] + 1L]]),
+          code = for (i in seq_len(n)) {
     if (types[[i]] > 0L) {
-      native_c(ext_SetCCellValue, dataset, case[[i]], index[[i]], enc2utf8(value[[i]]))
+      native_c(ext_SetCCellValue, dataset, case[[i]] - 1L, index[[i]], enc2utf8(value[[i]]))
     } else {
-      native_c(ext_SetNCellValue, dataset, case[[i]], index[[i]], as.double(value[[i]]),
+      native_c(ext_SetNCellValue, dataset, case[[i]] - 1L, index[[i]], as.double(value[[i]]),
                NAOK = TRUE)
     }
-  }
+  })
   invisible(TRUE)
 }
 
 # Writes the rows of `data` as cases 1 to n of a dataset (the engine's case
 # indices 0 to n - 1), each column into the variable of its name.  The
-# engine's contract has no case count for a dataset other than the active
-# one, so cases it holds already are not looked for: the new rows go
-# before them.  Everything the engine would refuse, as far as the package
-# knows its rules, is refused before the first case is written
-# (R/convert.R).
-vorn_write_cases <- function(dataset, data) {
+# engine's case writer always inserts its rows from case index 0 on, so
+# rows written into a dataset that holds cases go before them.  Where the
+# package can know that (known_case_count(): the active dataset, made
+# active by the package), such a write is refused unless `before` asks for
+# it; elsewhere the help says where the rows go.  Everything the engine
+# would refuse, as far as the package knows its rules, is refused before
+# the first case is written (R/convert.R).
+vorn_write_cases <- function(dataset, data, before = FALSE) {
   dataset <- check_dataset_name(dataset, "dataset")
   data <- check_data_frame(data, "data")
-  variables <- vorn_dataset_variables(dataset)
-  profile <- vorn_get_engine_profile()
-  columns <- existing_dataset_columns(data, variables, dataset, vorn_unicode(), profile)
-  code <- write_columns(dataset, columns)
-  if (code != 0L) {
-    stop_code(code, sprintf(paste(
-      "the engine refused the write into dataset \"%s\" part way;",
-      "the cases written before the refusal stay, the last one possibly incomplete"), dataset))
-  }
+  check_flag(before, "before")
+  edit_of(dataset, {
+    variables <- vorn_dataset_variables(dataset)
+    profile <- vorn_get_engine_profile()
+    columns <- existing_dataset_columns(data, variables, dataset, vorn_unicode(), profile)
+    if (!before && nrow(data) > 0L) check_no_cases(dataset, variables$name, nrow(data))
+    code <- write_columns(dataset, columns)
+    if (code != 0L) {
+      stop_code(code, paste(
+        "the engine refused the write part way; the cases written before the refusal",
+        "stay, the last one possibly incomplete"))
+    }
+  })
   invisible(TRUE)
+}
+
+# A write of `n` rows, which would go before the cases the dataset holds,
+# refused when the package knows that it holds some.
+check_no_cases <- function(dataset, names, n) {
+  count <- known_case_count(dataset, names)
+  if (is.na(count) || count == 0L) return(invisible())
+  stop(make_condition(8012L, sprintf(paste(
+    "%s holds %d case%s already, and the engine's case writer would put the %d new",
+    "row%s before them, as cases 1 to %d; nothing was written.  To keep the cases in",
+    "order, write the old and the new rows in one call into a new dataset",
+    "(vorn_create_dataset_from(replace = TRUE)); to put the new rows first, pass",
+    "before = TRUE"), dataset_label(dataset), count, if (count == 1L) "" else "s", n,
+    if (n == 1L) "" else "s", n), class = "vorn_invalid_argument", argument = "dataset"))
 }
 
 # Inside a data step: a dataset `dataset` with one variable per column of
@@ -274,13 +388,18 @@ vorn_create_dataset_from <- function(dataset, data, replace = FALSE, activate = 
   replace <- check_flag(replace, "replace")
   activate <- check_flag(activate, "activate")
   columns <- new_dataset_columns(data, vorn_unicode(), vorn_get_engine_profile())
-  native_c(ext_CreateDataset, dataset, as.integer(replace), 0L)
-  complete <- FALSE
-  on.exit(if (!complete) native_code(ext_CloseDataset, dataset))
-  for (j in seq_along(columns)) define_variable(dataset, j - 1L, columns[[j]])
-  check_code(write_columns(dataset, columns))
-  if (activate) native_c(ext_SetActive, dataset)
-  complete <- TRUE
+  created <- complete <- FALSE
+  on.exit(if (created && !complete) native_code(ext_CloseDataset, dataset))
+  about(dataset_label(dataset), advice = creation_advice(dataset, replace), {
+    native_c(ext_CreateDataset, dataset, as.integer(replace), 0L)
+    created <- TRUE
+    forget_active(dataset)
+    for (j in seq_along(columns)) define_variable(dataset, j - 1L, columns[[j]])
+    check_code(write_columns(dataset, columns))
+    if (activate) native_c(ext_SetActive, dataset)
+    complete <- TRUE
+  })
+  if (activate) remember_active(dataset)
   invisible(TRUE)
 }
 

@@ -200,15 +200,18 @@ vorn_set_attribute <- function(dataset, variable, name, values) {
   v <- dataset_variable(dataset, variable)
   name <- check_string(name, "name")
   values <- as.list(check_strings(values, "values"))
-  native_call(ext_SetVarAttributesInDS, "ack", v$dataset, v$index, name, values,
-              length(values))
+  edit_of(v$dataset, v$what, code = native_call(ext_SetVarAttributesInDS, "ack", v$dataset,
+                                                v$index, name, values, length(values)))
+  invisible(TRUE)
 }
 
 vorn_set_file_attribute <- function(dataset, name, values) {
   dataset <- check_string(dataset, "dataset")
   name <- check_string(name, "name")
   values <- as.list(check_strings(values, "values"))
-  native_call(ext_SetDataFileAttributesInDS, "ack", dataset, name, values, length(values))
+  edit_of(dataset, native_call(ext_SetDataFileAttributesInDS, "ack", dataset, name, values,
+                               length(values)))
+  invisible(TRUE)
 }
 
 # `variables` by names or 1-based positions in the dataset; the engine
@@ -223,17 +226,20 @@ vorn_set_mr_set <- function(dataset, name, label, kind, counted_value, variables
     refuse(variables, "variables", "variable names or 1-based positions")
   }
   vars <- names(check_variables(variables, "variables", vorn_dataset_variables(dataset)$name))
-  native_call(ext_SetMultiResponseSetInDS, "ack", dataset, name, label, kind, counted_value,
-              as.list(vars))
+  edit_of(dataset, native_call(ext_SetMultiResponseSetInDS, "ack", dataset, name, label, kind,
+                               counted_value, as.list(vars)))
+  invisible(TRUE)
 }
 
 # New variables appended to the active dataset: type 0 for a number, the
 # width in bytes for a string; `types` is recycled when of length 1.
 vorn_define_variables <- function(names, types) {
-  names <- check_strings(names, "names")
+  names <- check_new_variable_names(check_strings(names, "names"), "names",
+                                    vorn_get_engine_profile())
   types <- check_variable_types(types, "types")
-  if (!length(types) %in% c(1L, length(names))) {
-    stop_invalid("types", sprintf("must have length 1 or %d (the number of names)", length(names)))
+  if (length(names) > 0L && !length(types) %in% c(1L, length(names))) {
+    stop_invalid("types", sprintf("must have length 1 or %d (the length of `names`), not %d",
+                                  length(names), length(types)))
   }
   types <- rep_len(types, length(names))
   native_c(ext_AllocNewVarsBuffer, length(names))

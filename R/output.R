@@ -46,11 +46,24 @@ dimension_place <- function(x, arg) {
   places[[check_choice(x, arg, place_words)]]
 }
 
+# A function that lays out its dimensions by itself (no argument of the
+# user's names their places) needs the engine's numbers for the places.
+check_places_known <- function(words) {
+  if (is.null(vorn_get_engine_profile()$dimension_places)) {
+    stop_unknown_convention(NULL, sprintf(
+      "the engine's numbers for the dimension places %s",
+      paste0("\"", words, "\"", collapse = ", ")))
+  }
+}
+
 # A table key names a table within the open procedure by all four members.
 vorn_table_key <- function(title, outline = title, subtype = "Table",
                            hide_from_outline = FALSE) {
+  # The title first: the outline defaults to it, and a bad title is the
+  # title's fault.
+  title <- check_string(title, "title")
   structure(list(outline = check_string(outline, "outline"),
-                 title = check_string(title, "title"),
+                 title = title,
                  subtype = check_string(subtype, "subtype"),
                  hide_from_outline = check_flag(hide_from_outline, "hide_from_outline")),
             class = "vorn_table_key")
@@ -154,16 +167,19 @@ vorn_pivot_table <- function(x, title, caption = NULL, outline = title,
     if (!is.null(given)) return(check_string(given, arg))
     if (!is.na(cells$names[k]) && nzchar(cells$names[k])) cells$names[k] else default
   }
-  rk <- dimension_key_args(vorn_dimension_key(dimension_name(rows, "rows", 1L, "Rows"), "row"))
-  ck <- dimension_key_args(vorn_dimension_key(
-    dimension_name(columns, "columns", 2L, "Columns"), "column"))
+  dims <- list(row = dimension_name(rows, "rows", 1L, "Rows"),
+               column = dimension_name(columns, "columns", 2L, "Columns"))
   if (cells$layered) {
-    lk <- dimension_key_args(vorn_dimension_key(
-      dimension_name(layers, "layers", 3L, "Layers"), "layer"))
+    dims$layer <- dimension_name(layers, "layers", 3L, "Layers")
   } else if (!is.null(layers)) {
     stop_invalid("layers", sprintf(
       "names the layer dimension of a table of 3 dimensions, but `x` has %d", cells$dims))
   }
+  check_places_known(names(dims))
+  dk <- lapply(names(dims), function(d) dimension_key_args(vorn_dimension_key(dims[[d]], d)))
+  rk <- dk[[1L]]
+  ck <- dk[[2L]]
+  lk <- if (cells$layered) dk[[3L]]
   if (!is.null(caption)) caption <- check_string(caption, "caption")
   if (is.null(format) && cells$counts) format <- "Count"
   if (!is.null(format)) {
@@ -250,15 +266,17 @@ check_pivot_cells <- function(x, arg) {
        shape = as.integer(d), counts = counts, layered = length(d) == 3L)
 }
 
+handle_label <- function(handle) sprintf("XPath handle %s", encodeString(handle, quote = "\""))
+
 vorn_xpath_snapshot <- function(handle) {
   handle <- check_string(handle, "handle")
-  native_c(ext_CreateXPathDictionary, handle)
+  about(handle_label(handle), native_c(ext_CreateXPathDictionary, handle))
   invisible(TRUE)
 }
 
 vorn_xpath_remove <- function(handle) {
   handle <- check_string(handle, "handle")
-  native_c(ext_RemoveXPathHandle, handle)
+  about(handle_label(handle), native_c(ext_RemoveXPathHandle, handle))
   invisible(TRUE)
 }
 
@@ -272,7 +290,8 @@ vorn_xpath <- function(handle, expression, context = "", type = "character") {
   expression <- check_string(expression, "expression")
   context <- check_string(context, "context")
   type <- check_choice(type, "type", c("character", "numeric", "logical"))
-  answer <- native_call(ext_EvaluateXPath, "list", handle, context, expression)
+  answer <- about(handle_label(handle),
+                  native_call(ext_EvaluateXPath, "list", handle, context, expression))
   xpath_answer(answer, type)
 }
 

@@ -224,11 +224,14 @@ profile_or_contract <- function() {
 
 # What a function that needs a convention of the profile says when the
 # profile in use does not give it.
+# Without an `argument` (NULL) it is the call that needs the convention.
 stop_unknown_convention <- function(argument, what) {
-  stop_invalid(argument, sprintf(paste(
+  problem <- sprintf(paste(
     "needs %s, which the engine profile in use (\"%s\") does not give;",
     "set the engine's profile with vorn_set_engine_profile()"), what,
-    profile_or_contract()$name))
+    profile_or_contract()$name)
+  if (!is.null(argument)) stop_invalid(argument, problem)
+  stop(make_condition(8012L, paste("the call", problem), class = "vorn_invalid_argument"))
 }
 
 # A control command of the reference engine, through its extension: the

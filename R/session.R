@@ -34,7 +34,8 @@ vorn_output_width <- function() {
 
 vorn_set_temp_folder <- function(path = tempdir()) {
   path <- check_string(path, "path")
-  native_c(ext_SetRTempFolderToVORN, path)
+  about(sprintf("folder %s", encodeString(path, quote = "\"")),
+        native_c(ext_SetRTempFolderToVORN, path))
   remember_temp_folder(path)  # for vorn_plot()
   invisible(TRUE)
 }
@@ -57,7 +58,7 @@ vorn_transcode <- function(text) {
 
 vorn_graphic <- function(path) {
   path <- check_string(path, "path")
-  native_c(ext_GetGraphic, path)
+  about(sprintf("file %s", encodeString(path, quote = "\"")), native_c(ext_GetGraphic, path))
   invisible(TRUE)
 }
 
