@@ -57,7 +57,7 @@ creation_advice <- function(dataset, replace) {
   function(e) {
     c(data_step_advice(e),
       if (!replace && dataset %in% vorn_datasets()) {
-        "a dataset of that name exists: pass replace = TRUE to replace it"
+        "pass replace = TRUE to replace the dataset of that name"
       })
   }
 }

@@ -76,7 +76,8 @@ vorn_set_cell(dataset, case, variable, value)
 \item{value}{values of the variable's type (numbers for a numeric variable,
   texts for a string one): for \code{vorn_set_value_label} the values to
   label, for \code{vorn_set_cell} the cells' values (\code{NA} makes a
-  number system-missing).}
+  number system-missing and a text the empty text, as
+  \code{\link{vorn_write_cases}} does: see there what reads back).}
 \item{case}{whole numbers: the 1-based positions of the cases.}
 }
 \details{
@@ -90,7 +91,15 @@ Two are vectorised: \code{vorn_set_value_label} sets one label per element
 of \code{value} (\code{label} as long as \code{value}), and
 \code{vorn_set_cell} sets one cell per element, \code{case},
 \code{variable} and \code{value} recycled to the longest of them (each of
-length 1 or that length).  Both check every value before the first is set.
+length 1 or that length, none empty).  Both check every value before the
+first is set.
+
+A new variable's name is checked by the same rule as those of
+\code{\link{vorn_define_variables}} and the columns of
+\code{\link{vorn_create_dataset_from}}: as far as the engine profile gives
+the engine's naming rules (for the reference engine 1 to 64 bytes, no
+blanks or control characters), a name the engine would refuse is refused
+before it is asked.
 
 Data frames are written by \code{\link{vorn_write_cases}} and
 \code{\link{vorn_create_dataset_from}}.
@@ -106,7 +115,13 @@ Arguments are checked before the engine is called: a wrong type, length,
 text longer than a string variable's width raise a
 \code{"vorn_invalid_argument"} condition naming the argument.  A code from
 the engine raises a \code{"vorn_engine_error"} carrying the code and its
-meaning, for instance code 10 when no data step is open.  See \code{\link{vorn_error}}.
+meaning, for instance code 10 when no data step is open; its message
+names what the call concerned (the dataset, the variable, the case, and
+the dataset's number of cases where the package can know it: for the
+dataset it made active) and adds the next step where the package knows
+one (\code{vorn_data_step()} when it has no data step open,
+\code{replace = TRUE} when a dataset of the name exists).  See
+\code{\link{vorn_error}}.
 }
 \examples{
 vorn_use_reference_engine()

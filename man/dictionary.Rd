@@ -73,7 +73,12 @@ vorn_define_variables(names, types)
 }
 \details{
 The queries take one variable each.  \code{vorn_define_variables} defines
-several variables at once and cannot run inside a data step.
+several variables at once and cannot run inside a data step.  Its
+\code{names} are checked by the one rule for new variable names (that of
+\code{\link{vorn_insert_variable}} and \code{\link{vorn_create_dataset_from}}):
+as far as the engine profile gives the engine's naming rules, a name the
+engine would refuse, or two names it takes for one, are refused before
+it is asked.
 }
 \value{
 \code{vorn_dictionary} returns a data frame of class

@@ -147,7 +147,8 @@ others return \code{TRUE} invisibly.
 \section{Conditions}{
 A wrong argument raises a \code{"vorn_invalid_argument"} condition naming
 it; a code from the engine a \code{"vorn_engine_error"} carrying the code
-and its meaning (81 when no procedure is open, 99 for an unknown handle);
+and its meaning (81 when no procedure is open, 99 for an unknown handle),
+whose message names the XPath handle where the call takes one;
 see \code{\link{vorn_error}}.
 }
 \examples{

@@ -60,7 +60,8 @@ The setting read; \code{vorn_transcode} a character vector as long as
 \section{Conditions}{
 A wrong argument raises a \code{"vorn_invalid_argument"} condition naming
 it; a code from the engine a \code{"vorn_engine_error"} (3 for an unknown
-language, 4 for a folder that does not exist); an engine that cannot be
+language, 4 for a folder that does not exist), whose message names the
+folder or the graphic file given; an engine that cannot be
 loaded a \code{"vorn_not_loaded"} condition whose message says what was
 tried.  See \code{\link{vorn_error}}.
 }

@@ -95,7 +95,11 @@ invisibly; \code{vorn_plot} the paths of the pictures drawn, invisibly.
 A wrong argument raises a \code{"vorn_invalid_argument"} condition naming
 it, and so does a plot that draws nothing (\code{plot}) and device
 arguments with which \code{png} does not open (\code{...}); a code from the
-engine a \code{"vorn_engine_error"} (81 when no procedure is open); see
+engine a \code{"vorn_engine_error"} (81 when no procedure is open).  A
+table needs the engine's numbers for its dimension places (row, column,
+layer) from the engine profile; where the profile in use gives none,
+\code{vorn_pivot_table} raises a \code{"vorn_invalid_argument"} condition
+that says so and names no argument (none of them is at fault); see
 \code{\link{vorn_error}}.  An error of the plot code itself is raised as it
 is.
 }

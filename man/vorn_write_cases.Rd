@@ -10,7 +10,7 @@ changes anything.
 }
 \usage{
 vorn_create_dataset_from(dataset, data, replace = FALSE, activate = FALSE)
-vorn_write_cases(dataset, data)
+vorn_write_cases(dataset, data, before = FALSE)
 }
 \arguments{
 \item{dataset}{the dataset's name, a single non-empty text.}
@@ -21,6 +21,9 @@ vorn_write_cases(dataset, data)
   that name is emptied and reused; otherwise such a name is refused.}
 \item{activate}{\code{TRUE} or \code{FALSE}: whether the new dataset becomes
   the active dataset.}
+\item{before}{\code{TRUE} or \code{FALSE}: whether rows may be written
+  before cases the dataset is known to hold (see Details); with
+  \code{FALSE} such a write is refused.}
 }
 \details{
 \code{vorn_create_dataset_from} adds one variable per column, named by the
@@ -50,20 +53,47 @@ order of the columns does not matter).  A numeric variable takes double,
 integer, logical (1 and 0), factor (its codes), \code{Date} and
 \code{POSIXct} columns (in the engine's date values, as its profile gives
 them); a string variable takes character and factor (its levels) columns,
-none of whose texts may be wider than the variable.  The rows become cases
-1 to \code{nrow(data)} (the engine's case indices 0 onward), inserted
-before any cases the dataset holds already: the engine tells how many
-cases only the active dataset has, so \code{vorn_write_cases} does not
-look for them and cannot append.  Write into a dataset without cases
-(or write all rows in one call) to have just these rows.  All of this is
-checked before the first case is written; the dictionary is left as it is.  When
+none of whose texts may be wider than the variable.
+
+\strong{Where the rows go.}  The engine's case writer always inserts the
+rows as cases 1 to \code{nrow(data)} (its case indices 0 onward), so
+rows written into a dataset that holds cases already go \emph{before}
+them: the writer cannot append.  The engine tells how many cases a
+dataset holds only for the active dataset.  So when the dataset is the
+one the package made active (with \code{\link{vorn_set_active}} or
+\code{activate = TRUE}) and it holds cases, \code{vorn_write_cases}
+refuses the write (a condition of class \code{"vorn_dataset_has_cases"})
+unless \code{before = TRUE} says that the new rows are to go first.  Into
+any other dataset, whose cases the package cannot count, the rows are
+written before whatever cases it holds, whatever \code{before} says.  To
+have the old and the new rows in order, write them in one call into a
+new dataset (\code{vorn_create_dataset_from(dataset, rbind(old, new),
+replace = TRUE)}).
+
+All of this is checked before the first case is written; the dictionary
+is left as it is.  When
 the engine refuses a cell anyway, part way through, the cases before it
 stay (the engine offers no way to remove a case) and the condition says
 so.
 
-Missing numbers (\code{NA}, \code{NaN}, \code{Inf}, \code{-Inf}) become the
-engine's system-missing value; \code{NA} in a text becomes the empty text,
-while the text \code{"NA"} is written as it is.
+\strong{Missing values.}  Missing numbers (\code{NA}, \code{NaN},
+\code{Inf}, \code{-Inf}) become the engine's system-missing value, which
+reads back as \code{NA} (or \code{NaN}, see \code{\link{vorn_read_cases}}).
+A string variable has no missing value of its own: the engine's texts are
+all real texts, and only a text the variable declares missing (a
+user-missing value, \code{\link{vorn_set_missing_values}}) reads back as
+\code{NA}.  So \code{NA} in a character column (or a factor column
+written into a string variable) is written as the empty text \code{""},
+by \code{vorn_write_cases}, \code{vorn_create_dataset_from} and
+\code{\link{vorn_set_cell}} alike, and comes back from every reader
+(\code{\link{vorn_read_cases}}, \code{\link{vorn_read_split_groups}},
+\code{\link{vorn_for_each_split_group}}) as \code{""}: the round trip of
+\code{NA} in a character column is \code{""}, on every engine.  To have
+it come back as \code{NA}, declare the empty text missing
+(\code{vorn_set_missing_values(dataset, variable, "")}); every empty text
+of that variable then reads as \code{NA}, and as \code{""} with
+\code{keep_user_missing = TRUE}.  The text \code{"NA"} is written, and
+read, as it is.
 }
 \value{
 \code{TRUE}, invisibly.
@@ -71,11 +101,15 @@ while the text \code{"NA"} is written as it is.
 \section{Conditions}{
 An argument that does not fit signals a condition of class
 \code{"vorn_invalid_argument"} naming the argument (\code{dataset} or
-\code{data}); a refusal of the engine one of class
+\code{data}); a write before the cases of a dataset the package knows to
+hold some, one of class \code{"vorn_dataset_has_cases"} (and
+\code{"vorn_invalid_argument"}); a refusal of the engine one of class
 \code{"vorn_engine_error"} with its \code{code} and \code{meaning} (for
 the reference engine code 10 when no data step is open, 11 for an unknown
-dataset, 15 for a name taken without \code{replace}); both inherit
-\code{"vorn_error"}, see \code{\link{vorn_error}}.
+dataset, 15 for a name taken without \code{replace}), whose message names
+the dataset and says the next step where the package knows one (a data
+step, \code{replace = TRUE}); all inherit \code{"vorn_error"}, see
+\code{\link{vorn_error}}.
 }
 \seealso{\code{\link{vorn_read_cases}}, \code{\link{vorn_data_step}}}
 \examples{
