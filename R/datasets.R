@@ -375,7 +375,8 @@ check_no_cases <- function(dataset, names, n) {
     "order, write the old and the new rows in one call into a new dataset",
     "(vorn_create_dataset_from(replace = TRUE)); to put the new rows first, pass",
     "before = TRUE"), dataset_label(dataset), count, if (count == 1L) "" else "s", n,
-    if (n == 1L) "" else "s", n), class = "vorn_invalid_argument", argument = "dataset"))
+    if (n == 1L) "" else "s", n), class = c("vorn_dataset_has_cases", "vorn_invalid_argument"),
+    argument = "dataset"))
 }
 
 # Inside a data step: a dataset `dataset` with one variable per column of

@@ -68,10 +68,12 @@ test_that("messages name the function the user called, also inside a data step",
          quote(vorn_end_procedure())),
     list(quote(vorn_set_output_language("Klingon")), 3L, "unknown output language (code 3)",
          quote(vorn_set_output_language("Klingon"))),
-    list(quote(vorn_create_dataset("x")), 10L, "the call needs an open data step (code 10)",
-         quote(vorn_create_dataset("x"))),
+    list(quote(vorn_create_dataset("x")), 10L, paste(
+      "dataset \"x\": the call needs an open data step (code 10); the package has no data",
+      "step open: edit datasets inside vorn_data_step()"), quote(vorn_create_dataset("x"))),
     list(quote(vorn_data_step(vorn_close_dataset("nobody"))), 11L,
-         "there is no dataset of that name (code 11)", quote(vorn_close_dataset("nobody"))))
+         "dataset \"nobody\": there is no dataset of that name (code 11)",
+         quote(vorn_close_dataset("nobody"))))
   for (case in cases) {
     err <- expect_error(eval(case[[1]]), class = "vorn_engine_error")
     expect_identical(err$code, case[[2]])
@@ -155,4 +157,28 @@ test_that("the not-loaded message says what is wrong with the file it found", {
   expect_match(r$message, sprintf("must name the folder that holds the engine's library, with a trailing separator (\"%s/\")",
                                   sub("/$", "", home)), fixed = TRUE)
   expect_no_match(r$message, "vornxd_p32.dll/\"", fixed = TRUE)
+})
+
+test_that("a call site adds its object and next step to an engine's refusal, once", {
+  local_engine()
+  f <- function() vorn_read_cases()
+  err <- expect_error(about("the thing", about("inner", f(), function(e) "do this")),
+                      class = "vorn_engine_error")
+  expect_identical(conditionMessage(err), paste(
+    "inner: there is no active dataset (code 14); do this"))
+  expect_identical(err$code, 14L)
+  expect_identical(conditionCall(err), quote(vorn_read_cases()))
+  # A name or advice that fails itself is left out; the refusal stays.
+  err <- expect_error(about(function() stop("no"), f(), function(e) stop("no")),
+                      class = "vorn_engine_error")
+  expect_identical(conditionMessage(err), "there is no active dataset (code 14)")
+  # Other conditions pass untouched.
+  err <- expect_error(about("x", vorn_read_cases(n = -1)), class = "vorn_invalid_argument")
+  expect_no_match(conditionMessage(err), "^x: ")
+  err <- expect_error(vorn_set_temp_folder(file.path(tempdir(), "no such folder")),
+                      class = "vorn_engine_error")
+  expect_match(conditionMessage(err), sprintf('^folder "%s": ',
+                                             file.path(tempdir(), "no such folder")))
+  err <- expect_error(vorn_graphic(file.path(tempdir(), "none.png")), class = "vorn_engine_error")
+  expect_match(conditionMessage(err), 'file ".*none.png": ')
 })

@@ -392,3 +392,45 @@ test_that("the R functions run a data step and report codes as conditions", {
   expect_equal(dump[4], paste("42", m, m, "new", m, sep = "\t"))
   expect_account_clean()
 })
+
+test_that("an engine's refusal names the dataset, variable or case and says the next step", {
+  local_engine()
+  named <- function(code, pattern) {
+    err <- expect_error(code, class = "vorn_engine_error")
+    for (p in pattern) expect_match(conditionMessage(err), p, fixed = TRUE)
+    err
+  }
+  step <- "the package has no data step open: edit datasets inside vorn_data_step()"
+  named(vorn_create_dataset("x"), c('dataset "x": ', step))
+  named(vorn_dataset_variables("nope"), 'dataset "nope": ')
+  named(vorn_set_active("nope"), 'dataset "nope": ')
+  vorn_data_step({
+    vorn_create_dataset_from("d", data.frame(n = 1:3, s = c("a", "b", "c")), activate = TRUE)
+    vorn_create_dataset_from("quiet", data.frame(n = 1))
+  })
+  err <- named(vorn_data_step(vorn_create_dataset("d")),
+               c('dataset "d": ', "; pass replace = TRUE to replace the dataset of that name"))
+  expect_no_match(conditionMessage(err), step, fixed = TRUE)
+  err <- named(vorn_data_step(vorn_create_dataset_from("d", data.frame(n = 1))),
+               c('dataset "d": ', "replace = TRUE"))
+  # A failure the package can place: the case, with the count of the
+  # dataset it made active; without a count for another dataset.
+  named(vorn_data_step(vorn_insert_case("d", 40)), 'case 40 of dataset "d", which holds 3 cases: ')
+  err <- named(vorn_data_step(vorn_insert_case("quiet", 40)), 'case 40 of dataset "quiet": ')
+  expect_no_match(conditionMessage(err), "holds", fixed = TRUE)
+  named(vorn_set_cell("d", 2, "s", "x"),
+        c('case 2, variable "s" of dataset "d", which holds 3 cases: ', step))
+  named(vorn_set_variable_label("d", 2, "L"), c('variable 2 of dataset "d": ', step))
+  named(vorn_set_missing_values("d", "n", 9), 'variable "n" of dataset "d": ')
+  named(vorn_write_cases("d", data.frame(n = 1, s = "z"), before = TRUE),
+        c('dataset "d": ', step))
+  named(vorn_set_file_attribute("d", "a", "b"), 'dataset "d": ')
+  # Whatever the engine's code: an injected one is named the same way.
+  engine("fail SetActive 4242")
+  err <- named(vorn_set_active("d"), 'dataset "d": ')
+  expect_identical(err$code, 4242L)
+  # A refusal of the package's own is not prefixed: it names its argument.
+  err <- expect_error(vorn_set_cell("d", 1, "nope", 1), class = "vorn_invalid_argument")
+  expect_match(conditionMessage(err), "^invalid argument")
+  expect_account_clean()
+})

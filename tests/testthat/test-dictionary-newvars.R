@@ -78,4 +78,40 @@ test_that("vorn_define_variables defines and reports failures", {
   expect_identical(tail(vorn_dictionary()$width, 2), c(0L, 3L))
   expect_error(vorn_define_variables("n1", 0), class = "vorn_error")
   expect_identical(vorn_variable_count(), 8L)
+  err <- expect_error(vorn_define_variables(c("a", "b"), c(0, 1, 2)),
+                      class = "vorn_invalid_argument")
+  expect_match(conditionMessage(err), "`types` must have length 1 or 2 (the length of `names`), not 3",
+               fixed = TRUE)
+})
+
+test_that("new variable names follow one rule, whichever function makes them", {
+  local_dictionary()
+  journal_clear()
+  makers <- list(
+    define = function(names) vorn_define_variables(names, 0),
+    insert = function(names) for (n in names) vorn_insert_variable("rule", n),
+    create = function(names) {
+      columns <- structure(as.list(seq_along(names)), names = names)
+      vorn_create_dataset_from("rule2", structure(columns, class = "data.frame",
+                                                  row.names = 1L), replace = TRUE)
+    })
+  arg <- c(define = "names", insert = "name", create = "data")
+  # Refused names are caught before the engine hears of them; the name
+  # comes in the message.
+  for (names in list(c("a b", "ok"), c("tab\there", "ok"), "", strrep("x", 65))) {
+    for (maker in names(makers)) {
+      err <- expect_error(makers[[maker]](names), class = "vorn_invalid_argument",
+                          info = paste(maker, names[1]))
+      expect_identical(err$argument, arg[[maker]])
+      expect_match(conditionMessage(err), "is not a variable name for this engine", fixed = TRUE)
+      expect_match(conditionMessage(err), encodeString(names[1], quote = '"'), fixed = TRUE)
+    }
+  }
+  # Two names the engine takes for one are refused by each maker that takes several.
+  err <- expect_error(vorn_define_variables(c("Same", "same"), 0), class = "vorn_invalid_argument")
+  expect_match(conditionMessage(err), "which the engine takes for one name (case is ignored)",
+               fixed = TRUE)
+  expect_identical(journal(), character())
+  expect_identical(calls_of("SetVarNameAndType"), character())
+  expect_identical(calls_of("InsertVariable"), character())
 })

@@ -100,8 +100,27 @@ test_that("what cannot be a pivot table is refused before the engine hears of it
   vorn_set_engine_profile(vorn_contract_profile())
   on.exit(vorn_set_engine_profile(NULL), add = TRUE)
   err <- expect_error(vorn_pivot_table(three, "T"), class = "vorn_invalid_argument")
-  expect_match(conditionMessage(err), "the place \"row\"", fixed = TRUE)
+  expect_match(conditionMessage(err), "the call needs the engine's numbers for the dimension places \"row\", \"column\", \"layer\"", fixed = TRUE)
+  # No argument is to blame, least of all `place`, which the function lacks.
+  expect_null(err$argument)
+  expect_no_match(conditionMessage(err), "`")
   expect_identical(calls_of("StartPivotTable"), character())
+})
+
+test_that("a refused argument of vorn_pivot_table is the one the user gave", {
+  local_engine()
+  vorn_start_procedure("Blame")
+  for (profile in list(NULL, vorn_contract_profile())) {
+    vorn_set_engine_profile(profile)
+    # outline defaults to title: a bad title is the title's fault.
+    err <- expect_error(vorn_pivot_table(matrix(1:4, 2), c("two", "titles")),
+                        class = "vorn_invalid_argument")
+    expect_identical(err$argument, "title")
+    err <- expect_error(vorn_pivot_table(matrix(1:4, 2), "T", rows = 1),
+                        class = "vorn_invalid_argument")
+    expect_identical(err$argument, "rows")
+  }
+  vorn_set_engine_profile(NULL)
 })
 
 test_that("XPath answers are read as the type asked for", {

@@ -100,3 +100,34 @@ test_that("every conversion can be turned off on reading", {
   expect_identical(vorn_read_cases("l", factors = FALSE)$l, c(TRUE, NA, FALSE))
   expect_identical(attr(vorn_read_cases("f", factors = FALSE)$f, "label"), "Group")
 })
+
+test_that("NA in a text comes back as the empty text from every writer and every reader", {
+  skip_if_no_engine()
+  engine("reset")
+  s <- c("a", NA, "NA", "")
+  vorn_data_step({
+    vorn_create_dataset_from("p", data.frame(s = s), activate = TRUE)
+    vorn_write_cases("p", data.frame(s = factor(c(NA, "b"))), before = TRUE)
+    vorn_insert_case("p", 7)
+    vorn_set_cell("p", 7, "s", NA)
+    vorn_insert_case("p", 8)
+    vorn_set_cell("p", 8, 1, NA_character_)
+  })
+  # Writers agree: NA is the empty text; the text "NA" stays itself.
+  written <- c("", "b", "a", "", "NA", "", "", "")
+  expected <- data.frame(s = written)
+  readers <- list(
+    cases = function(...) vorn_read_cases(...),
+    groups = function(...) vorn_read_split_groups(...)[[1L]],
+    each = function(...) vorn_for_each_split_group(identity, ...)[[1L]])
+  for (reader in names(readers)) {
+    expect_identical(readers[[reader]](), expected, label = reader)
+  }
+  # Declared missing, the empty text reads as NA (and kept, as itself),
+  # the same in every reader.
+  vorn_data_step(vorn_set_missing_values("p", "s", ""))
+  for (reader in names(readers)) {
+    expect_identical(readers[[reader]]("s")$s, replace(written, written == "", NA), label = reader)
+    expect_identical(readers[[reader]]("s", keep_user_missing = TRUE)$s, written, label = reader)
+  }
+})

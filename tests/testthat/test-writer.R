@@ -212,3 +212,44 @@ test_that("vorn_create_dataset_from defines one variable per column and writes t
   expect_error(vorn_data_step(vorn_create_dataset_from("lists", data.frame(d = I(list(1))))),
                "cannot hold", class = "vorn_invalid_argument")
 })
+
+test_that("rows written into a dataset known to hold cases are refused, or go first on request", {
+  skip_without_system_missing()
+  local_engine()
+  vorn_data_step(vorn_create_dataset_from("d", data.frame(id = 1:3), activate = TRUE))
+  journal_clear()
+  err <- expect_error(vorn_data_step(vorn_write_cases("d", data.frame(id = 101:102))),
+                      class = "vorn_dataset_has_cases")
+  expect_s3_class(err, "vorn_invalid_argument")
+  expect_identical(err$argument, "dataset")
+  expect_match(conditionMessage(err), paste(
+    "dataset \"d\" holds 3 cases already, and the engine's case writer would put the 2 new",
+    "rows before them, as cases 1 to 2; nothing was written"), fixed = TRUE)
+  expect_match(conditionMessage(err), "before = TRUE", fixed = TRUE)
+  expect_identical(calls_of("InsertCase"), character())
+  expect_identical(vorn_read_cases()$id, c(1, 2, 3))
+  vorn_data_step(vorn_write_cases("d", data.frame(id = 101:102), before = TRUE))
+  expect_identical(vorn_read_cases()$id, c(101, 102, 1, 2, 3))
+  # Zero rows change nothing and are never refused.
+  vorn_data_step(vorn_write_cases("d", data.frame(id = integer())))
+
+  # A dataset the package cannot count (not the active one): the rows go
+  # first, as the help says.
+  vorn_data_step({
+    vorn_create_dataset_from("other", data.frame(id = 1:2))
+    vorn_write_cases("other", data.frame(id = 9L))
+  })
+  expect_equal(dataset_cells("other"), list(id = c(9, 1, 2)))
+  # Once another dataset is made active, "d" is not counted any more; an
+  # empty active dataset takes the rows.
+  vorn_data_step({
+    vorn_create_dataset("empty", activate = TRUE)
+    vorn_insert_variable("empty", "id")
+    vorn_write_cases("empty", data.frame(id = 1:2))
+    vorn_write_cases("d", data.frame(id = 0L))
+  })
+  expect_equal(dataset_cells("d")$id, c(0, 101, 102, 1, 2, 3))
+  expect_error(vorn_data_step(vorn_write_cases("empty", data.frame(id = 3L))),
+               "holds 2 cases already", class = "vorn_dataset_has_cases")
+  expect_account_clean()
+})
