@@ -114,6 +114,7 @@ sweep_table <- list(
   vorn_view_output = list(open = function(path) invisible(path)),
   vorn_weight_variable = list(),
   vorn_write_cases = list(dataset = "sweep", data = data.frame(n = 1, s = "x", g = 2),
+                          before = TRUE,
                           step = TRUE),
   vorn_xpath = list(handle = "h", expression = "count(//posted)", context = "",
                     type = "numeric"),
