@@ -297,8 +297,12 @@ write_scratch <- function(run, data) {
       end_check_step(run)
       return(FALSE)
     }
-    fail(run, "write", sprintf("the engine refused %s; the rest was written",
-                               paste0("\"", names(run$refused), "\"", collapse = ", ")))
+    fail(run, "write", if (length(run$refused)) {
+      sprintf("the engine refused %s; the rest was written", shown_names(names(run$refused)))
+    } else {
+      c("the engine refused the scratch dataset once, then took each column and the whole:",
+        conditionMessage(whole))
+    })
     run$data <- data[kept]
   } else {
     pass(run, "write", sprintf("%d columns of 3 cases", length(data)))
@@ -408,7 +412,8 @@ compare_column <- function(run, check, kind, written, got) {
   if (codes && identical(got, as.double(unclass(written)))) {
     return(pass(run, check, sprintf(paste(
       "read back as its codes, as with a profile without measurement_levels",
-      "(which would give the variable the level that makes it a %s)"), kind)))
+      "(which would give the variable the level that makes it %s)"),
+      c(logical = "a logical", factor = "a factor", ordered = "an ordered factor")[[kind]])))
   }
   fail(run, check, sprintf("wrote %s; came back %s", shown_column(expected), shown_column(got)))
 }
