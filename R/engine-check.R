@@ -72,8 +72,12 @@ attempt <- function(run, check, code, what = NULL) {
   })
 }
 
-skip_rest <- function(run, reason) {
-  for (check in setdiff(engine_checks, names(run$rows))) skip(run, check, reason)
+# The last rows are made after the cleanup, whatever stopped the checks.
+verify_checks <- c("scratch dataset closed", "active dataset kept", "user's datasets kept")
+
+skip_rest <- function(run, reason, also_verify = FALSE) {
+  rest <- setdiff(engine_checks, c(names(run$rows), if (!also_verify) verify_checks))
+  for (check in rest) skip(run, check, reason)
 }
 
 check_steps <- function(run, output) {
@@ -669,13 +673,13 @@ check_cleanup <- function(run) {
 
 # The user's datasets and the active dataset as they were.
 check_verify <- function(run) {
-  if (is.null(run$before)) return(skip_rest(run, "needs the list of the engine's datasets"))
+  if (is.null(run$before)) {
+    return(skip_rest(run, "needs the list of the engine's datasets", also_verify = TRUE))
+  }
   after <- tryCatch(engine_state(), error = function(e) e)
   if (inherits(after, "condition")) {
     msg <- c("the engine did not list its datasets afterwards:", conditionMessage(after))
-    for (check in c("scratch dataset closed", "active dataset kept", "user's datasets kept")) {
-      fail(run, check, msg)
-    }
+    for (check in verify_checks) fail(run, check, msg)
     return()
   }
   if (run$scratch %in% after$datasets) {
