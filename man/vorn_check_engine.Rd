@@ -102,6 +102,9 @@ engine, the first row fails and the others are skipped.
   \code{\link{vorn_create_dataset_from}}}
 \examples{
 vorn_use_reference_engine()
+vorn_data_step(vorn_create_dataset_from(
+  "visits", data.frame(id = 1:2, day = as.Date(c("2024-05-01", "2024-05-02"))),
+  replace = TRUE, activate = TRUE))
 vorn_check_engine()
 
 # A profile that takes the reference engine's date-time formats for
