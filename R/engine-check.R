@@ -225,17 +225,17 @@ empty_formats <- function() {
 # The scratch dataset: a column of each type the profile can write, with
 # the columns the other checks need.
 
-scratch_columns <- c(double = "Double", integer = "Integer", logical = "Logical",
-                     character = "Character", factor = "Factor", ordered = "Ordered",
+scratch_columns <- c(double = "Num", integer = "Int", logical = "Lgl",
+                     character = "Chr", factor = "Fct", ordered = "Ord",
                      Date = "Day", POSIXct = "Stamp")
 
 scratch_data <- function(profile) {
   data <- data.frame(
-    Double = structure(c(1.5, NA, -2), label = "A number"),
-    Integer = c(3L, NA, 4L), Logical = c(TRUE, NA, FALSE),
-    Character = c("a", "b\u00e9", "NA"),
-    Factor = factor(c("lo", NA, "hi"), c("lo", "hi")),
-    Ordered = factor(c("s", "m", "s"), c("s", "m"), ordered = TRUE),
+    Num = structure(c(1.5, NA, -2), label = "A number"),
+    Int = c(3L, NA, 4L), Lgl = c(TRUE, NA, FALSE),
+    Chr = c("a", "b\u00e9", "NA"),
+    Fct = factor(c("lo", NA, "hi"), c("lo", "hi")),
+    Ord = factor(c("s", "m", "s"), c("s", "m"), ordered = TRUE),
     stringsAsFactors = FALSE)
   if (is.null(date_gap(profile, "Date"))) {
     data$Day <- as.Date(c("2024-02-29", NA, "1969-07-20"))
@@ -243,9 +243,9 @@ scratch_data <- function(profile) {
   if (is.null(date_gap(profile, "POSIXct"))) {
     data$Stamp <- as.POSIXct(c("2024-02-29 12:34:56", "1901-01-01 00:00:01", NA), tz = "UTC")
   }
-  data$mv_one <- c(1, 9, 2)
-  data$mv_range <- c(1, 95, 2)
-  data$mv_text <- c("x", "zz", "y")
+  data$MvOne <- c(1, 9, 2)
+  data$MvRange <- c(1, 95, 2)
+  data$MvText <- c("x", "zz", "y")
   longest <- longest_name(profile)
   if (!is.null(longest)) data[[longest]] <- c(0, 1, 0)
   widest <- widest_text(profile)
@@ -311,8 +311,8 @@ write_scratch <- function(run, data) {
   } else {
     pass(run, "write", sprintf("%d columns of 3 cases", length(data)))
   }
-  attempt(run, "value labels", if (!is.null(run$data$Character)) {
-    vorn_set_value_label(scratch, "Character", "a", "letter a")
+  attempt(run, "value labels", if (!is.null(run$data$Chr)) {
+    vorn_set_value_label(scratch, "Chr", "a", "letter a")
   }, "setting a text's value label")
   if (is.null(run$profile$missing_formats)) {
     skip(run, "missing values", paste(
@@ -320,9 +320,9 @@ write_scratch <- function(run, data) {
       "definitions), which setting missing values needs"))
   } else {
     attempt(run, "missing values", {
-      vorn_set_missing_values(scratch, "mv_one", 9)
-      vorn_set_missing_values(scratch, "mv_range", range = c(90, 99))
-      vorn_set_missing_values(scratch, "mv_text", "zz")
+      vorn_set_missing_values(scratch, "MvOne", 9)
+      vorn_set_missing_values(scratch, "MvRange", range = c(90, 99))
+      vorn_set_missing_values(scratch, "MvText", "zz")
     }, "setting missing values")
   }
   end_check_step(run)
@@ -475,16 +475,16 @@ check_dictionary <- function(run) {
   wanted <- ifelse(texts, vapply(data, function(x) if (is.character(x))
     max(1L, nchar(x, "bytes")) else 0L, 0L), 0L)
   expect("the widths", as.integer(d$width), unname(wanted))
-  if ("Double" %in% d$name) expect("the variable label of \"Double\"", d$label[at("Double")], "A number")
+  if ("Num" %in% d$name) expect("the variable label of \"Num\"", d$label[at("Num")], "A number")
   types <- as.integer(variable_format_types(as.list(seq_len(nrow(d)) - 1L)))
-  formats <- c(Integer = profile$number_format, Logical = profile$number_format,
-               Factor = profile$number_format, Ordered = profile$number_format,
+  formats <- c(Int = profile$number_format, Lgl = profile$number_format,
+               Fct = profile$number_format, Ord = profile$number_format,
                Day = profile$date_format[1L], Stamp = profile$datetime_format[1L])
   for (name in intersect(names(formats), d$name)) {
     expect(sprintf("the format type of \"%s\"", name), types[at(name)], formats[[name]])
   }
   if (!is.null(profile$measurement_levels)) {
-    levels <- c(Logical = "nominal", Factor = "nominal", Ordered = "ordinal")
+    levels <- c(Lgl = "nominal", Fct = "nominal", Ord = "ordinal")
     for (name in intersect(names(levels), d$name)) {
       expect(sprintf("the level of \"%s\"", name), d$measure[at(name)], levels[[name]])
     }
@@ -498,10 +498,10 @@ check_dictionary <- function(run) {
 
 check_value_labels <- function(run) {
   data <- run$data
-  labels <- list(Logical = data.frame(value = c(0, 1), label = c("FALSE", "TRUE")),
-                 Factor = data.frame(value = c(1, 2), label = c("lo", "hi")),
-                 Ordered = data.frame(value = c(1, 2), label = c("s", "m")),
-                 Character = data.frame(value = "a", label = "letter a"))
+  labels <- list(Lgl = data.frame(value = c(0, 1), label = c("FALSE", "TRUE")),
+                 Fct = data.frame(value = c(1, 2), label = c("lo", "hi")),
+                 Ord = data.frame(value = c(1, 2), label = c("s", "m")),
+                 Chr = data.frame(value = "a", label = "letter a"))
   labels <- labels[intersect(names(labels), names(data))]
   for (name in names(labels)) {
     got <- attempt(run, "value labels", vorn_value_labels(name),
@@ -531,20 +531,20 @@ check_missing_values <- function(run) {
     }
   }
   read <- attempt(run, "missing values", {
-    one <- vorn_missing_values("mv_one")
-    range <- vorn_missing_values("mv_range")
-    text <- vorn_missing_values("mv_text")
+    one <- vorn_missing_values("MvOne")
+    range <- vorn_missing_values("MvRange")
+    text <- vorn_missing_values("MvText")
     list(one = one, range = range, text = text,
-         na = vorn_read_cases(c("mv_one", "mv_range")),
-         kept = vorn_read_cases(c("mv_one", "mv_range"), keep_user_missing = TRUE))
+         na = vorn_read_cases(c("MvOne", "MvRange")),
+         kept = vorn_read_cases(c("MvOne", "MvRange"), keep_user_missing = TRUE))
   }, "reading the missing values back")
   if (is.null(read)) return()
-  same("the value of \"mv_one\"", read$one$values, 9)
-  same("the range of \"mv_range\"", read$range$range, c(90, 99))
-  same("the text of \"mv_text\"", read$text$values, "zz")
-  same("\"mv_one\" read", read$na$mv_one, c(1, NA, 2))
-  same("\"mv_range\" read", read$na$mv_range, c(1, NA, 2))
-  same("\"mv_one\" read keeping user-missing values", read$kept$mv_one, c(1, 9, 2))
+  same("the value of \"MvOne\"", read$one$values, 9)
+  same("the range of \"MvRange\"", read$range$range, c(90, 99))
+  same("the text of \"MvText\"", read$text$values, "zz")
+  same("\"MvOne\" read", read$na$MvOne, c(1, NA, 2))
+  same("\"MvRange\" read", read$na$MvRange, c(1, NA, 2))
+  same("\"MvOne\" read keeping user-missing values", read$kept$MvOne, c(1, 9, 2))
   if (length(problems)) return(fail(run, "missing values", paste(problems, collapse = "; ")))
   pass(run, "missing values", paste(
     "a value, a range and a text defined and read back, with the format codes of the",
@@ -555,14 +555,14 @@ check_missing_values <- function(run) {
 # after the last.
 check_cursor <- function(run) {
   data <- run$data
-  if (!all(c("Double", "Character") %in% names(data))) {
-    return(skip(run, "cursor read", "needs the columns \"Double\" and \"Character\""))
+  if (!all(c("Num", "Chr") %in% names(data))) {
+    return(skip(run, "cursor read", "needs the columns \"Num\" and \"Chr\""))
   }
-  numbers <- data$Double
+  numbers <- data$Num
   attr(numbers, "label") <- NULL
-  texts <- enc2utf8(data$Character)
+  texts <- enc2utf8(data$Chr)
   width <- max(nchar(texts, "bytes"))
-  at <- match(c("Double", "Character"), names(data)) - 1L
+  at <- match(c("Num", "Chr"), names(data)) - 1L
   read <- attempt(run, "cursor read", cursor_cases(at, length(numbers), width),
                   "reading case by case")
   if (is.null(read)) return()
