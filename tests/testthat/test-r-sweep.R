@@ -11,6 +11,7 @@ sweep_table <- list(
   vorn_apply_runtime_locale = list(),
   vorn_attributes = list(variable = "n"),
   vorn_case_count = list(),
+  vorn_check_engine = list(profile = vorn_reference_profile(), output = FALSE),
   vorn_close_dataset = list(dataset = "other", step = TRUE),
   vorn_codes = list(),
   vorn_contract_profile = list(),

@@ -1,0 +1,228 @@
+# The engine self-check: its verdicts for right and wrong profiles, against
+# both dialects, and that the user's datasets stay as they were whatever
+# the check finds.
+
+# Two datasets of the user's, one of them active, in a clean engine.
+local_user_data <- function() {
+  local_engine()
+  engine("journal off")
+  mine <- data.frame(a = c(1.5, 2, NA), d = as.Date("2020-01-01") + 0:2, s = c("x", "y", "z"))
+  vorn_data_step({
+    vorn_create_dataset_from("other", data.frame(b = c("p", "q")))
+    vorn_create_dataset_from("mine", mine, activate = TRUE)
+  })
+  mine
+}
+
+# What the user sees of their data: the datasets, the active one's cases
+# and the other one's.
+user_view <- function() {
+  list(datasets = vorn_datasets(), active = vorn_read_cases(),
+       other = vorn_data_step({
+         vorn_set_active("other")
+         on.exit(vorn_set_active("mine"))
+         vorn_read_cases()
+       }))
+}
+
+results <- function(x) structure(x$result, names = x$check)
+
+# The check leaves no cursor, data step, procedure or snapshot behind.
+expect_engine_released <- function() {
+  expect_account_clean()
+  expect_identical(vc("ext_HasCursor", flag = 0L, err = 0L)$flag, 0L)
+  expect_silent(vorn_data_step(NULL))
+  expect_length(vorn_xpath_handles(), 0L)
+}
+
+test_that("arguments are checked before the engine is called", {
+  local_engine()
+  journal_clear()
+  for (call in list(quote(vorn_check_engine(list(name = "x"))),
+                    quote(vorn_check_engine(output = NA)),
+                    quote(vorn_check_engine(vorn_contract_profile(), output = "yes")))) {
+    err <- expect_error(eval(call), class = "vorn_invalid_argument")
+    expect_identical(conditionCall(err)[[1]], quote(vorn_check_engine))
+  }
+  expect_length(journal(), 0L)
+})
+
+test_that("the reference engine passes its own profile and the user's data stay", {
+  local_user_data()
+  before <- user_view()
+  x <- vorn_check_engine(output = TRUE)
+  expect_s3_class(x, c("vorn_engine_check", "data.frame"))
+  expect_named(x, c("check", "result", "detail"))
+  expect_true(all(x$result == "pass"), info = paste(x$check, x$detail, collapse = "\n"))
+  expect_true(all(c("Date column", "POSIXct column", "missing values", "cursor read",
+                    "pivot table", "value labels", "dictionary") %in% x$check))
+  expect_identical(user_view(), before)
+  expect_engine_released()
+
+  # The listing: the active dataset's variables as the engine answers.
+  f <- attr(x, "formats")
+  expect_identical(f$variable, c("a", "d", "s"))
+  expect_identical(f$read_as, c("number", "Date", "text"))
+  expect_identical(f$format_type[2], vorn_variable_format("d")[["type"]])
+  expect_identical(f$format[2], attr(vorn_variable_format("d"), "format"))
+  out <- capture.output(print(x))
+  expect_match(out[1], "24 pass, 0 fail, 0 skip", fixed = TRUE)
+  expect_true(any(grepl(attr(vorn_variable_format("d"), "format"), out, fixed = TRUE)))
+  expect_true(any(grepl("\"mine\"", out, fixed = TRUE)))
+
+  # Without output, no table; the output is left as it was.
+  vorn_xpath_snapshot("before")
+  tables <- vorn_xpath("before", "count(//*[starts-with(text(), 'Engine check')])")
+  vorn_xpath_remove("before")
+  y <- vorn_check_engine()
+  expect_identical(results(y)[["pivot table"]], "skip")
+  expect_match(y$detail[y$check == "pivot table"], "output = TRUE", fixed = TRUE)
+  vorn_xpath_snapshot("after")
+  expect_identical(vorn_xpath("after", "count(//*[starts-with(text(), 'Engine check')])"), tables)
+  vorn_xpath_remove("after")
+})
+
+test_that("with no active dataset the listing says so and none is left active", {
+  local_engine()
+  engine("journal off")
+  x <- vorn_check_engine()
+  expect_false(any(x$result == "fail"))
+  expect_identical(results(x)[["active dataset kept"]], "pass")
+  expect_error(vorn_variable_count(), class = "vorn_engine_error")
+  expect_identical(vorn_datasets(), character())
+  expect_identical(nrow(attr(x, "formats")), 0L)
+  expect_output(print(x), "no dataset is active")
+  expect_engine_released()
+})
+
+test_that("a name taken in any case is not the scratch dataset's", {
+  local_engine()
+  engine("journal off")
+  vorn_data_step(vorn_create_dataset_from("VornCheck", data.frame(v = 1), activate = TRUE))
+  x <- vorn_check_engine()
+  expect_false(any(x$result == "fail"))
+  expect_match(x$detail[x$check == "datasets"], "the scratch dataset is \"vorncheck1\"")
+  expect_identical(vorn_datasets(), "VornCheck")
+  expect_identical(vorn_read_cases(), data.frame(v = 1))
+})
+
+# Profiles the reference engine's with one convention made wrong, and
+# the rows that must fail, with what their detail must say.
+swapped <- function() {
+  p <- unclass(vorn_reference_profile())
+  p[c("date_types", "datetime_types")] <- p[c("datetime_types", "date_types")]
+  structure(p, class = "vorn_engine_profile")
+}
+time_as_date <- function() {
+  p <- unclass(vorn_reference_profile())
+  p$date_types <- 22L  # the reference engine's TIME
+  structure(p, class = "vorn_engine_profile")
+}
+
+test_that("a wrong profile fails the checks it gets wrong, and the data stay", {
+  cases <- list(
+    list(profile = swapped, fails = c("Date column", "POSIXct column"),
+         detail = "wrote Date 2024-02-29, NA, 1969-07-20; came back POSIXct"),
+    list(profile = time_as_date, fails = "Date column",
+         detail = "wrote Date 2024-02-29, NA, 1969-07-20; came back double 1709164800"),
+    list(profile = function() vorn_reference_profile("alternate"),
+         fails = c("write", "names", "integer column", "factor column"),
+         detail = "128 bytes"))
+  for (case in cases) {
+    local_user_data()
+    before <- user_view()
+    x <- vorn_check_engine(case$profile())
+    failed <- x$check[x$result == "fail"]
+    expect_true(all(case$fails %in% failed), info = paste(failed, collapse = ", "))
+    expect_true(any(grepl(case$detail, x$detail[x$result == "fail"], fixed = TRUE)),
+                info = paste(x$detail[x$result == "fail"], collapse = "\n"))
+    expect_identical(results(x)[c("scratch dataset closed", "active dataset kept",
+                                  "user's datasets kept")],
+                     c("scratch dataset closed" = "pass", "active dataset kept" = "pass",
+                       "user's datasets kept" = "pass"))
+    expect_identical(user_view(), before)
+    expect_identical(vorn_get_engine_profile(), vorn_reference_profile())
+    expect_engine_released()
+  }
+})
+
+test_that("the contract-only profile skips what it does not give, saying which field", {
+  local_user_data()
+  x <- vorn_check_engine(vorn_contract_profile(), output = TRUE)
+  expect_false(any(x$result == "fail"), info = paste(x$check, x$detail, collapse = "\n"))
+  skipped <- x[x$result == "skip", ]
+  fields <- c("Date column" = "date_origin", "POSIXct column" = "datetime_types",
+              "missing values" = "missing_formats", "widest string" = "widest_string",
+              "pivot table" = "dimension_places", codes = "codes")
+  expect_setequal(skipped$check, names(fields))
+  for (check in names(fields)) {
+    expect_match(skipped$detail[skipped$check == check], fields[[check]], fixed = TRUE)
+  }
+  expect_identical(attr(x, "formats")$read_as, c("number", "number", "text"))
+})
+
+test_that("a failing engine call is a fail row, and everything is given back", {
+  faults <- list(
+    list(command = "fail GetNumericValue 41 every", check = "cursor read"),
+    list(command = "fail SetVarNMissingValuesInDS 24 every", check = "missing values"),
+    list(command = "fail GetVariableLabel 8 every", check = "dictionary"),
+    list(command = "fail SetActive 11", check = "names"),
+    list(command = "fail GetNumericValueBatch 41 every", check = "double column"),
+    list(command = "fail CloseDataset 10 every", check = "scratch dataset closed"))
+  for (fault in faults) {
+    local_user_data()
+    before <- user_view()
+    engine(fault$command)
+    x <- expect_no_error(vorn_check_engine(output = TRUE))
+    engine("fail clear")
+    info <- paste(fault$command, paste(x$check, x$result, x$detail, collapse = "\n"), sep = "\n")
+    expect_identical(results(x)[[fault$check]], "fail", info = info)
+    expect_match(x$detail[x$check == fault$check], "code", info = info)
+    if (fault$check == "scratch dataset closed") {
+      vorn_data_step(vorn_close_dataset("vorncheck"))
+    } else {
+      expect_identical(results(x)[["user's datasets kept"]], "pass", info = info)
+    }
+    expect_identical(results(x)[["active dataset kept"]], "pass", info = info)
+    expect_identical(user_view(), before)
+    expect_engine_released()
+  }
+})
+
+test_that("the alternate dialect passes its profile and the contract, fails the standard one", {
+  skip_if_no_engine()
+  r <- run_fresh(function() {
+    library(vorn)
+    vorn_data_step(vorn_create_dataset_from("mine", data.frame(a = 1:2), activate = TRUE))
+    checks <- lapply(list(alternate = vorn_reference_profile("alternate"),
+                          contract = vorn_contract_profile(),
+                          standard = vorn_reference_profile()),
+                     vorn_check_engine, output = TRUE)
+    list(checks = lapply(checks, as.data.frame), datasets = vorn_datasets(),
+         cases = vorn_read_cases(), formats = attr(checks$alternate, "formats"))
+  }, env = c(VORNREF_DIALECT = "alternate", VORN_HOME = Sys.getenv("VORN_HOME")))
+  alternate <- r$checks$alternate
+  expect_true(all(alternate$result == "pass"),
+              info = paste(alternate$check, alternate$detail, collapse = "\n"))
+  expect_false(any(r$checks$contract$result == "fail"))
+  standard <- r$checks$standard
+  expect_true(all(c("write", "integer column", "widest string") %in%
+                    standard$check[standard$result == "fail"]))
+  expect_identical(r$datasets, "mine")
+  expect_identical(r$cases, data.frame(a = c(1, 2)))
+  expect_identical(r$formats$format_type, vorn_reference_profile("alternate")$number_format)
+})
+
+test_that("without an engine the first row fails and the rest are skipped", {
+  skip_if_no_engine()
+  r <- run_fresh(function(home) {
+    Sys.setenv(VORN_HOME = home)
+    library(vorn)
+    x <- vorn_check_engine()
+    list(result = x$result, check = x$check, detail = x$detail[1], out = capture.output(print(x)))
+  }, args = list(home = file.path(tempdir(), "no-such-folder", "")))
+  expect_identical(r$check[1], "engine")
+  expect_identical(r$result, c("fail", rep("skip", length(r$result) - 1L)))
+  expect_match(r$detail, "8011", fixed = TRUE)
+  expect_match(r$out[1], "0 pass, 1 fail", fixed = TRUE)
+})
