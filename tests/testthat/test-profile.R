@@ -54,14 +54,39 @@ test_that("the constructor refuses what is not a convention", {
     list(name = "p", names_ignore_case = "yes"),
     list(name = "p", widest_string = 0),
     list(name = "p", dimension_places = c(row = 0L, column = 1L)),
-    list(name = "p", missing_formats = c(none = 0L)))
+    list(name = "p", missing_formats = c(none = 0L)),
+    # Each fault shows at once as a refused argument, named, not later.
+    list(name = "p", name_forbidden = "[a-", argument = "name_forbidden"),
+    list(name = "p", name_forbidden = "(", argument = "name_forbidden"),
+    list(name = "p", name_bytes = c(64, 1), argument = "name_bytes"),
+    list(name = "p", dataset_name_bytes = c(-1, 8), argument = "dataset_name_bytes"),
+    list(name = "p", date_types = c(20, 21), datetime_types = c(23, 21),
+         argument = "datetime_types"),
+    list(name = "p", date_types = 20, number_format = 20, argument = "number_format"),
+    list(name = "p", date_types = 20, date_format = c(23, 10), argument = "date_format"),
+    list(name = "p", datetime_types = 23, datetime_format = c(23, 0),
+         argument = "datetime_format"),
+    list(name = "p", dimension_places = c(row = 0L, col = 1L, layer = 2L),
+         argument = "dimension_places"),
+    list(name = "p", dimension_places = c(row = 0L, row = 1L, layer = 2L),
+         argument = "dimension_places"),
+    list(name = "p", dimension_places = 0:2, argument = "dimension_places"),
+    list(name = "p", mr_set_kinds = c(dichotomies = 1L, categories = 1L),
+         argument = "mr_set_kinds"),
+    list(name = "p", measurement_levels = c(unknown = "u", nominal = "", ordinal = "o",
+                                            scale = "s"), argument = "measurement_levels"),
+    list(name = "p", date_origin = as.POSIXct(Inf), argument = "date_origin"))
   for (args in bad) {
-    expect_error(do.call(vorn_engine_profile, args), class = "vorn_invalid_argument",
-                 info = deparse(args))
+    err <- expect_error(do.call(vorn_engine_profile, args[names(args) != "argument"]),
+                        class = "vorn_invalid_argument", info = deparse(args))
+    if (!is.null(args$argument)) expect_identical(err$argument, args$argument)
   }
   p <- vorn_engine_profile("mine", codes = data.frame(code = 5L, meaning = "five"),
                            dimension_places = c(layer = 9L, row = 7L, column = 8L))
   expect_identical(p$dimension_places, c(row = 7L, column = 8L, layer = 9L))
+  # The origin is an instant, kept in UTC whatever zone it was given in.
+  p <- vorn_engine_profile("mine", date_origin = as.POSIXct("2000-01-01", tz = "Europe/Berlin"))
+  expect_identical(p$date_origin, as.POSIXct("1999-12-31 23:00:00", tz = "UTC"))
 })
 
 test_that("with the contract-only profile nothing borrows the reference engine's conventions", {
