@@ -9,9 +9,11 @@
 # rely on the contract alone.
 #
 # The profile in use is the one set with vorn_set_engine_profile(), or else
-# the one the package knows for the loaded engine: the reference engine's
-# when the engine that ships with the package is loaded, the contract-only
-# profile for any other.
+# the site's (the option vorn.engine_profile, then the file VORN_PROFILE
+# names; R/profile-file.R), or else the one the package knows for the
+# loaded engine: the reference engine's when the engine that ships with the
+# package is loaded, the contract-only profile for any other, which is
+# announced once a session.
 
 vorn_engine_profile <- function(name, codes = NULL, date_types = integer(),
                                 datetime_types = integer(), number_format = NULL,
@@ -291,25 +293,83 @@ vorn_set_engine_profile <- function(profile) {
 
 vorn_get_engine_profile <- function() {
   if (!is.null(profile_state$set)) return(profile_state$set)
-  if (identical(loaded_engine(), "reference standard")) vorn_reference_profile()
-  else vorn_contract_profile()
+  site <- site_profile()
+  if (!is.null(site)) return(site)
+  engine <- engine_kind()
+  if (identical(engine, "reference standard")) return(vorn_reference_profile())
+  if (!identical(engine, "none")) announce_contract_profile()
+  vorn_contract_profile()
+}
+
+# The site's profile: the option vorn.engine_profile (a profile, or the
+# path of a profile's file), else the file the environment variable
+# VORN_PROFILE names; NULL when neither is set.  A file is read again only
+# when it has changed.
+site_profile <- function() {
+  option <- getOption("vorn.engine_profile")
+  if (inherits(option, "vorn_engine_profile")) return(option)
+  if (!is.null(option)) {
+    if (!is.character(option) || length(option) != 1L || is.na(option) || !nzchar(option)) {
+      stop(make_condition(8012L, sprintf(paste(
+        "the option vorn.engine_profile must be an engine profile or the path of a",
+        "profile's file (vorn_write_engine_profile()), not %s"), describe(option)),
+        class = "vorn_invalid_argument", argument = "vorn.engine_profile"))
+    }
+    return(profile_file(option, "vorn.engine_profile"))
+  }
+  path <- Sys.getenv("VORN_PROFILE")
+  if (nzchar(path)) profile_file(path, "VORN_PROFILE") else NULL
+}
+
+profile_file <- function(path, source) {
+  info <- file.info(path, extra_cols = FALSE)
+  key <- list(path, source, info$mtime, info$size)
+  cached <- profile_state$file
+  if (!is.null(cached) && identical(cached$key, key)) return(cached$profile)
+  profile <- read_profile_file(path, source)
+  profile_state$file <- list(key = key, profile = profile)
+  profile
 }
 
 # Which engine is loaded, as far as the package can tell: "reference" and
 # the dialect when it is the reference engine (which says so through its
-# extension), NA for any other or none.
-loaded_engine <- function() {
-  r <- engine_extension("dialect")
-  if (is.null(r)) return(NA_character_)
-  paste("reference", r)
+# extension), "none" when no engine is loaded, "unknown" for any other.
+engine_kind <- function() {
+  r <- extension_call("dialect")
+  if (r$found == 0L && identical(r$err, 8011L)) return("none")
+  if (r$found == 0L || r$err != 0L) return("unknown")
+  paste("reference", r$reply)
 }
 
-# A command to the loaded engine's extension: its reply, or NULL when the
-# engine is not loaded, has no extension or refuses the command.
-engine_extension <- function(command) {
-  # No condition here: the conditions' messages ask for the profile.
-  r <- extension_call(command)
-  if (r$found == 0L || r$err != 0L) NULL else r$reply
+loaded_engine <- function() {
+  engine <- engine_kind()
+  if (engine %in% c("none", "unknown")) NA_character_ else engine
+}
+
+# How to give the package an engine's conventions; the end of every message
+# that says the profile in use lacks one.
+profile_pointer <- function() {
+  paste("set the engine's profile with vorn_set_engine_profile(), the option",
+        "vorn.engine_profile or the environment variable VORN_PROFILE (?vorn_engine_profile)")
+}
+
+# Said once a session, the first time the package works with an engine it
+# has no profile for while no profile is set: a message of class
+# "vorn_contract_profile_message", which suppressMessages() silences.
+announce_contract_profile <- function() {
+  if (isTRUE(profile_state$announced)) return(invisible())
+  profile_state$announced <- TRUE
+  text <- sprintf(paste(
+    "vorn: the package has no profile of the loaded engine and none is set, so the",
+    "contract-only profile (\"%s\") is in use: numeric variables of date formats are",
+    "read as numbers, Date and POSIXct columns cannot be written, integer, logical and",
+    "factor columns are written without a display format or measurement level (so",
+    "factors and logicals come back as numbers), and the engine's codes come without",
+    "meanings; to use the engine's own conventions, %s.\n"),
+    vorn_contract_profile()$name, profile_pointer())
+  message(structure(class = c("vorn_contract_profile_message", "vorn_message", "message",
+                              "condition"),
+                    list(message = text, call = NULL)))
 }
 
 # The profile in use, for functions that must not fail (the conditions).
@@ -320,10 +380,9 @@ profile_or_contract <- function() {
 # What a function that needs a convention of the profile says when the
 # profile in use does not give it.
 stop_unknown_convention <- function(argument, what) {
-  stop_invalid(argument, sprintf(paste(
-    "needs %s, which the engine profile in use (\"%s\") does not give;",
-    "set the engine's profile with vorn_set_engine_profile()"), what,
-    profile_or_contract()$name))
+  stop_invalid(argument, sprintf(
+    "needs %s, which the engine profile in use (\"%s\") does not give; %s", what,
+    profile_or_contract()$name, profile_pointer()))
 }
 
 # A control command of the reference engine, through its extension: the
