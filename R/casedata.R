@@ -59,24 +59,38 @@ vorn_for_each_split_group <- function(FUN, variables = NULL, ...,
                     function(group) FUN(group, ...), q$conversion)
 }
 
-# Opens the cursor, reads one split group after the other until the data
-# ends, gives each to `FUN` and removes the cursor again (also when FUN
-# fails).  The results of FUN, in the order of the groups.  Every group's
-# columns are converted as `conversion` says (read once, R/convert.R).
+# Opens the cursor, reads one split group after the other, gives each to
+# `FUN` and removes the cursor again (also when FUN fails).  The results of
+# FUN, in the order of the groups.  Every group's columns are converted as
+# `conversion` says (read once, R/convert.R).
+#
+# The groups end when the cases read reach the dataset's case count, or
+# when a group comes back empty (the data has ended sooner than the count
+# said).  What IsEndSplit's flag signals is the engine's own, so it is not
+# asked: an engine whose flag never says "end" must not keep the loop
+# going.  Each group read either adds a case or ends the loop, so there
+# are at most count + 1 reads.
 read_split_groups <- function(index, keep_user_missing, missing_as_na, FUN,
                               conversion = NULL) {
   native_c(ext_MakeCaseCursor, "rs")
   on.exit(native_code(ext_RemoveCaseCursor))
   results <- list()
-  if (vorn_case_count() == 0L) return(results)
-  variables <- as.list(index)
-  repeat {
-    group <- cases_frame(read_converted(function() {
+  cases <- vorn_case_count()
+  # A read of no variables has no column to count its cases by: it reads
+  # the first variable for that and leaves it out of the group.
+  probe <- length(index) == 0L && cases > 0L && vorn_variable_count() > 0L
+  variables <- if (probe) list(0L) else as.list(index)
+  read <- 0
+  while (read < cases) {
+    columns <- read_converted(function() {
       native_call(ext_GetSplitDataFromVORN, "cases", "", variables,
                   as.integer(keep_user_missing), as.integer(missing_as_na), 0L)
-    }, conversion), names(index))
+    }, conversion)
+    group <- cases_frame(if (probe) columns[-1L] else columns, names(index))
+    rows <- if (length(columns) > 1L) length(columns[[1L]]) else 0L
+    if (rows == 0L) break
+    read <- read + rows
     results[length(results) + 1L] <- list(FUN(group))
-    if (native_c(ext_IsEndSplit, flag = 0L)$flag != 0L) break
   }
   results
 }

@@ -9,9 +9,11 @@
 # rely on the contract alone.
 #
 # The profile in use is the one set with vorn_set_engine_profile(), or else
-# the one the package knows for the loaded engine: the reference engine's
-# when the engine that ships with the package is loaded, the contract-only
-# profile for any other.
+# the site's (the option vorn.engine_profile, then the file VORN_PROFILE
+# names; R/profile-file.R), or else the one the package knows for the
+# loaded engine: the reference engine's when the engine that ships with the
+# package is loaded, the contract-only profile for any other, which is
+# announced once a session.
 
 vorn_engine_profile <- function(name, codes = NULL, date_types = integer(),
                                 datetime_types = integer(), number_format = NULL,
@@ -24,57 +26,134 @@ vorn_engine_profile <- function(name, codes = NULL, date_types = integer(),
                                 dimension_places = NULL, output_page = FALSE,
                                 graphic_text = NULL) {
   name <- check_string(name, "name", empty = FALSE)
-  if (!is.null(codes)) {
-    if (!is.data.frame(codes) || !all(c("code", "meaning") %in% names(codes))) {
-      refuse(codes, "codes", "a data frame with the columns code and meaning")
-    }
-    codes <- data.frame(code = check_wholes(codes$code, "codes"),
-                        meaning = check_strings(codes$meaning, "codes", empty = FALSE),
-                        stringsAsFactors = FALSE)
-    if (anyDuplicated(codes$code)) stop_invalid("codes", "gives a code twice")
+  date_types <- check_wholes(date_types, "date_types")
+  datetime_types <- check_wholes(datetime_types, "datetime_types")
+  both <- intersect(date_types, datetime_types)
+  if (length(both)) {
+    stop_invalid("datetime_types", sprintf(
+      "must not hold a type of `date_types` (%s): a format is read either as a date or as a date-time",
+      paste(both, collapse = ", ")))
   }
-  if (!is.null(date_origin)) {
-    if (!inherits(date_origin, "POSIXct") || length(date_origin) != 1L || is.na(date_origin)) {
-      refuse(date_origin, "date_origin", "a single POSIXct time")
-    }
+  number_format <- optional_wholes(number_format, "number_format", 1L)
+  if (!is.null(number_format) && number_format %in% c(date_types, datetime_types)) {
+    stop_invalid("number_format", sprintf(
+      "must not be a date or date-time type (%d): written numbers would be read as dates",
+      number_format))
   }
-  if (!is.numeric(seconds_per_unit) || length(seconds_per_unit) != 1L ||
-      !isTRUE(seconds_per_unit > 0) || !is.finite(seconds_per_unit)) {
-    refuse(seconds_per_unit, "seconds_per_unit", "a single positive number")
-  }
-  if (!is.logical(names_ignore_case) || length(names_ignore_case) != 1L) {
-    refuse(names_ignore_case, "names_ignore_case", "TRUE, FALSE or NA")
-  }
-  if (!is.logical(output_page) || length(output_page) != 1L || is.na(output_page)) {
-    refuse(output_page, "output_page", "TRUE or FALSE")
-  }
-  if (!is.null(graphic_text)) graphic_text <- check_choice(graphic_text, "graphic_text", c("path", "name"))
   if (!(length(widest_string) == 1L && is.na(widest_string))) {
     widest_string <- check_whole(widest_string, "widest_string", min = 1)
   }
   structure(class = "vorn_engine_profile", list(
-    name = name, codes = codes,
-    date_types = check_wholes(date_types, "date_types"),
-    datetime_types = check_wholes(datetime_types, "datetime_types"),
-    number_format = optional_wholes(number_format, "number_format", 1L),
-    date_format = optional_wholes(date_format, "date_format", 2L),
-    datetime_format = optional_wholes(datetime_format, "datetime_format", 2L),
-    date_origin = date_origin, seconds_per_unit = as.double(seconds_per_unit),
-    name_bytes = optional_wholes(name_bytes, "name_bytes", 2L),
-    names_ignore_case = names_ignore_case,
-    name_forbidden = if (!is.null(name_forbidden)) check_string(name_forbidden, "name_forbidden"),
-    dataset_name_bytes = optional_wholes(dataset_name_bytes, "dataset_name_bytes", 2L),
+    name = name, codes = profile_codes(codes),
+    date_types = date_types, datetime_types = datetime_types,
+    number_format = number_format,
+    date_format = written_format(date_format, "date_format", date_types, "date_types"),
+    datetime_format = written_format(datetime_format, "datetime_format", datetime_types,
+                                     "datetime_types"),
+    date_origin = profile_origin(date_origin), seconds_per_unit = unit_seconds(seconds_per_unit),
+    name_bytes = byte_range(name_bytes, "name_bytes"),
+    names_ignore_case = profile_flag(names_ignore_case, "names_ignore_case", na = TRUE),
+    name_forbidden = byte_pattern(name_forbidden, "name_forbidden"),
+    dataset_name_bytes = byte_range(dataset_name_bytes, "dataset_name_bytes"),
     widest_string = widest_string,
     measurement_levels = named_values(measurement_levels, "measurement_levels",
-                                      c("unknown", "nominal", "ordinal", "scale"), check_strings),
+                                      profile_keys$measurement_levels,
+                                      function(x, arg) check_strings(x, arg, empty = FALSE)),
     missing_formats = named_values(missing_formats, "missing_formats",
-                                   c("none", "one", "two", "three", "range", "range_one"),
-                                   check_wholes),
-    mr_set_kinds = named_values(mr_set_kinds, "mr_set_kinds", c("dichotomies", "categories"),
+                                   profile_keys$missing_formats, check_wholes),
+    mr_set_kinds = named_values(mr_set_kinds, "mr_set_kinds", profile_keys$mr_set_kinds,
                                 check_wholes),
     dimension_places = named_values(dimension_places, "dimension_places",
-                                    c("row", "column", "layer"), check_wholes),
-    output_page = output_page, graphic_text = graphic_text))
+                                    profile_keys$dimension_places, check_wholes),
+    output_page = profile_flag(output_page, "output_page", na = FALSE),
+    graphic_text = if (!is.null(graphic_text)) {
+      check_choice(graphic_text, "graphic_text", c("path", "name"))
+    }))
+}
+
+# The names of the named fields, in the order a profile keeps them.
+profile_keys <- list(
+  measurement_levels = c("unknown", "nominal", "ordinal", "scale"),
+  missing_formats = c("none", "one", "two", "three", "range", "range_one"),
+  mr_set_kinds = c("dichotomies", "categories"),
+  dimension_places = c("row", "column", "layer"))
+
+# NULL, or the codes' table: whole codes, each once, with non-empty meanings.
+profile_codes <- function(codes) {
+  if (is.null(codes)) return(NULL)
+  if (!is.data.frame(codes) || !all(c("code", "meaning") %in% names(codes))) {
+    refuse(codes, "codes", "a data frame with the columns code and meaning")
+  }
+  codes <- data.frame(code = check_wholes(codes$code, "codes"),
+                      meaning = check_strings(codes$meaning, "codes", empty = FALSE),
+                      stringsAsFactors = FALSE)
+  if (anyDuplicated(codes$code)) stop_invalid("codes", "gives a code twice")
+  codes
+}
+
+# NULL, or the format type and width of written columns; the type must be
+# one that is read back as the same kind of column.
+written_format <- function(x, arg, types, types_arg) {
+  x <- optional_wholes(x, arg, 2L)
+  if (is.null(x)) return(NULL)
+  if (!x[1L] %in% types) {
+    stop_invalid(arg, sprintf(
+      "must have a type of `%s` (%s), not %d: the columns written would not be read back",
+      types_arg, if (length(types)) paste(types, collapse = ", ") else "none", x[1L]))
+  }
+  if (x[2L] < 1L) stop_invalid(arg, sprintf("must have a width of 1 or more, not %d", x[2L]))
+  x
+}
+
+# NULL, or the instant of the engine's date value 0, kept in UTC (the
+# instant is what counts; a profile written to a file keeps it exactly).
+profile_origin <- function(x) {
+  if (is.null(x)) return(NULL)
+  if (!inherits(x, "POSIXct") || length(x) != 1L || is.na(x) || !is.finite(unclass(x))) {
+    refuse(x, "date_origin", "a single POSIXct time")
+  }
+  structure(as.double(unclass(x)), class = c("POSIXct", "POSIXt"), tzone = "UTC")
+}
+
+unit_seconds <- function(x) {
+  if (!is.numeric(x) || is.object(x) || length(x) != 1L || !isTRUE(x > 0) || !is.finite(x)) {
+    refuse(x, "seconds_per_unit", "a single positive number")
+  }
+  as.double(x)
+}
+
+profile_flag <- function(x, arg, na) {
+  if (!is.logical(x) || length(x) != 1L || (!na && is.na(x))) {
+    refuse(x, arg, if (na) "TRUE, FALSE or NA" else "TRUE or FALSE")
+  }
+  x
+}
+
+# NULL, or the shortest and longest length in bytes, in that order.
+byte_range <- function(x, arg) {
+  x <- optional_wholes(x, arg, 2L)
+  if (is.null(x)) return(NULL)
+  check_range(x, arg, 0, int_max)
+  if (x[1L] > x[2L]) {
+    stop_invalid(arg, sprintf("must give the shortest length first: %d is above %d",
+                              x[1L], x[2L]))
+  }
+  x
+}
+
+# NULL, or a regular expression that compiles as the name checks use it.
+byte_pattern <- function(x, arg) {
+  if (is.null(x)) return(NULL)
+  x <- check_string(x, arg, empty = FALSE)
+  problem <- tryCatch({
+    grepl(x, "", useBytes = TRUE)
+    NULL
+  }, error = conditionMessage, warning = conditionMessage)
+  if (!is.null(problem)) {
+    stop_invalid(arg, sprintf("must be a regular expression that compiles, not %s (%s)",
+                              shown_text(x), sub("\\s+$", "", problem)))
+  }
+  x
 }
 
 # NULL, or `n` whole numbers as integers.
@@ -87,15 +166,33 @@ optional_wholes <- function(x, arg, n) {
   x
 }
 
-# NULL, or a vector named by exactly `keys`, checked by `check`.
+# NULL, or a vector named by exactly `keys`, each value once, checked by
+# `check`; in the order of `keys`.
 named_values <- function(x, arg, keys, check) {
   if (is.null(x)) return(NULL)
   values <- check(x, arg)
-  if (!setequal(names(x), keys) || length(x) != length(keys)) {
-    stop_invalid(arg, sprintf("must be named %s", paste0("\"", keys, "\"", collapse = ", ")))
+  given <- names(x)
+  wanted <- sprintf("must be named %s", paste0("\"", keys, "\"", collapse = ", "))
+  if (is.null(given)) stop_invalid(arg, paste(wanted, "(it has no names)"))
+  odd <- setdiff(given, keys)
+  if (length(odd)) {
+    stop_invalid(arg, sprintf("%s, not %s", wanted,
+                              paste(vapply(odd, shown_text, ""), collapse = ", ")))
   }
-  structure(values, names = names(x))[keys]
+  twice <- given[duplicated(given)]
+  if (length(twice)) stop_invalid(arg, sprintf("names %s twice", shown_text(twice[1L])))
+  lacking <- setdiff(keys, given)
+  if (length(lacking)) {
+    stop_invalid(arg, sprintf("%s; %s is missing", wanted, shown_text(lacking[1L])))
+  }
+  if (anyDuplicated(values)) {
+    stop_invalid(arg, sprintf("gives %s for more than one name",
+                              shown_value(values[duplicated(values)][1L])))
+  }
+  structure(values, names = given)[keys]
 }
+
+shown_value <- function(x) if (is.character(x)) shown_text(x) else format(x)
 
 print.vorn_engine_profile <- function(x, ...) {
   known <- function(v) if (is.null(v) || (length(v) == 1L && is.na(v))) "not known" else
@@ -196,25 +293,83 @@ vorn_set_engine_profile <- function(profile) {
 
 vorn_get_engine_profile <- function() {
   if (!is.null(profile_state$set)) return(profile_state$set)
-  if (identical(loaded_engine(), "reference standard")) vorn_reference_profile()
-  else vorn_contract_profile()
+  site <- site_profile()
+  if (!is.null(site)) return(site)
+  engine <- engine_kind()
+  if (identical(engine, "reference standard")) return(vorn_reference_profile())
+  if (!identical(engine, "none")) announce_contract_profile()
+  vorn_contract_profile()
+}
+
+# The site's profile: the option vorn.engine_profile (a profile, or the
+# path of a profile's file), else the file the environment variable
+# VORN_PROFILE names; NULL when neither is set.  A file is read again only
+# when it has changed.
+site_profile <- function() {
+  option <- getOption("vorn.engine_profile")
+  if (inherits(option, "vorn_engine_profile")) return(option)
+  if (!is.null(option)) {
+    if (!is.character(option) || length(option) != 1L || is.na(option) || !nzchar(option)) {
+      stop(make_condition(8012L, sprintf(paste(
+        "the option vorn.engine_profile must be an engine profile or the path of a",
+        "profile's file (vorn_write_engine_profile()), not %s"), describe(option)),
+        class = "vorn_invalid_argument", argument = "vorn.engine_profile"))
+    }
+    return(profile_file(option, "vorn.engine_profile"))
+  }
+  path <- Sys.getenv("VORN_PROFILE")
+  if (nzchar(path)) profile_file(path, "VORN_PROFILE") else NULL
+}
+
+profile_file <- function(path, source) {
+  info <- file.info(path, extra_cols = FALSE)
+  key <- list(path, source, info$mtime, info$size)
+  cached <- profile_state$file
+  if (!is.null(cached) && identical(cached$key, key)) return(cached$profile)
+  profile <- read_profile_file(path, source)
+  profile_state$file <- list(key = key, profile = profile)
+  profile
 }
 
 # Which engine is loaded, as far as the package can tell: "reference" and
 # the dialect when it is the reference engine (which says so through its
-# extension), NA for any other or none.
-loaded_engine <- function() {
-  r <- engine_extension("dialect")
-  if (is.null(r)) return(NA_character_)
-  paste("reference", r)
+# extension), "none" when no engine is loaded, "unknown" for any other.
+engine_kind <- function() {
+  r <- extension_call("dialect")
+  if (r$found == 0L && identical(r$err, 8011L)) return("none")
+  if (r$found == 0L || r$err != 0L) return("unknown")
+  paste("reference", r$reply)
 }
 
-# A command to the loaded engine's extension: its reply, or NULL when the
-# engine is not loaded, has no extension or refuses the command.
-engine_extension <- function(command) {
-  # No condition here: the conditions' messages ask for the profile.
-  r <- extension_call(command)
-  if (r$found == 0L || r$err != 0L) NULL else r$reply
+loaded_engine <- function() {
+  engine <- engine_kind()
+  if (engine %in% c("none", "unknown")) NA_character_ else engine
+}
+
+# How to give the package an engine's conventions; the end of every message
+# that says the profile in use lacks one.
+profile_pointer <- function() {
+  paste("set the engine's profile with vorn_set_engine_profile(), the option",
+        "vorn.engine_profile or the environment variable VORN_PROFILE (?vorn_engine_profile)")
+}
+
+# Said once a session, the first time the package works with an engine it
+# has no profile for while no profile is set: a message of class
+# "vorn_contract_profile_message", which suppressMessages() silences.
+announce_contract_profile <- function() {
+  if (isTRUE(profile_state$announced)) return(invisible())
+  profile_state$announced <- TRUE
+  text <- sprintf(paste(
+    "vorn: the package has no profile of the loaded engine and none is set, so the",
+    "contract-only profile (\"%s\") is in use: numeric variables of date formats are",
+    "read as numbers, Date and POSIXct columns cannot be written, integer, logical and",
+    "factor columns are written without a display format or measurement level (so",
+    "factors and logicals come back as numbers), and the engine's codes come without",
+    "meanings; to use the engine's own conventions, %s.\n"),
+    vorn_contract_profile()$name, profile_pointer())
+  message(structure(class = c("vorn_contract_profile_message", "vorn_message", "message",
+                              "condition"),
+                    list(message = text, call = NULL)))
 }
 
 # The profile in use, for functions that must not fail (the conditions).
@@ -226,10 +381,8 @@ profile_or_contract <- function() {
 # profile in use does not give it.
 # Without an `argument` (NULL) it is the call that needs the convention.
 stop_unknown_convention <- function(argument, what) {
-  problem <- sprintf(paste(
-    "needs %s, which the engine profile in use (\"%s\") does not give;",
-    "set the engine's profile with vorn_set_engine_profile()"), what,
-    profile_or_contract()$name)
+  problem <- sprintf("needs %s, which the engine profile in use (\"%s\") does not give; %s",
+                     what, profile_or_contract()$name, profile_pointer())
   if (!is.null(argument)) stop_invalid(argument, problem)
   stop(make_condition(8012L, paste("the call", problem), class = "vorn_invalid_argument"))
 }

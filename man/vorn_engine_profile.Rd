@@ -4,6 +4,9 @@
 \alias{vorn_reference_profile}
 \alias{vorn_set_engine_profile}
 \alias{vorn_get_engine_profile}
+\alias{vorn_write_engine_profile}
+\alias{vorn_read_engine_profile}
+\alias{vorn_contract_profile_message}
 \alias{print.vorn_engine_profile}
 \title{Engine profiles: what an engine does where its contract leaves it free}
 \description{
@@ -18,12 +21,32 @@ measurement levels, its codes for missing-value definitions, kinds of
 multiple-response sets and places of pivot-table dimensions, and what the
 text of a graphic names.
 
-An engine profile says what one engine does there.  The profile in use is
-the one set with \code{vorn_set_engine_profile}, or else the one the
-package knows for the loaded engine: the reference engine's
-(\code{vorn_reference_profile()}) when the engine installed with the
-package is loaded, and for any other engine the contract-only profile
-(\code{vorn_contract_profile()}), which knows nothing beyond the contract.
+An engine profile says what one engine does there.  The profile in use is,
+in this order:
+\enumerate{
+\item the one set with \code{vorn_set_engine_profile} in this session;
+\item the option \code{vorn.engine_profile}: a profile, or the path of a
+  profile's file;
+\item the file named by the environment variable \env{VORN_PROFILE};
+\item the one the package knows for the loaded engine: the reference
+  engine's (\code{vorn_reference_profile()}) when the engine installed with
+  the package is loaded, and for any other engine the contract-only profile
+  (\code{vorn_contract_profile()}), which knows nothing beyond the contract.
+}
+A file named by the option or by \env{VORN_PROFILE} is read when a profile
+is first needed, and again when it changes; one that cannot be read, or is
+not a profile, is reported by the function that needed the profile (a
+\code{"vorn_invalid_argument"} condition whose \code{argument} is
+\code{"vorn.engine_profile"} or \code{"VORN_PROFILE"}), never passed over.
+
+The first time in a session that the package works with an engine it has
+no profile of while no profile is set (steps 1 to 3), it says so once, in
+a message of class \code{"vorn_contract_profile_message"}: which profile
+is in use, what that means and how to set one.
+\code{suppressMessages(expr, classes = "vorn_contract_profile_message")}
+silences it.  The reference engine's alternate dialect counts as such an
+engine: its profile, \code{vorn_reference_profile("alternate")}, is not
+taken by itself.
 }
 \usage{
 vorn_engine_profile(name, codes = NULL, date_types = integer(),
@@ -40,6 +63,8 @@ vorn_contract_profile()
 vorn_reference_profile(dialect = "standard")
 vorn_set_engine_profile(profile)
 vorn_get_engine_profile()
+vorn_write_engine_profile(profile, file)
+vorn_read_engine_profile(file)
 }
 \arguments{
 \item{name}{whose conventions these are: a non-empty text.}
@@ -83,8 +108,10 @@ vorn_get_engine_profile()
   \code{"alternate"}), whose codes and conventions differ from the usual
   ones wherever the contract allows, for trying code against an engine
   that is not the usual one.}
-\item{profile}{a profile, or \code{NULL} to go back to the profile the
-  package knows for the loaded engine.}
+\item{profile}{a profile; for \code{vorn_set_engine_profile} also
+  \code{NULL}, to go back to the site's profile or the one the package knows
+  for the loaded engine.}
+\item{file}{the path of a profile's file: a non-empty text.}
 }
 \details{
 What the functions do with what a profile does not give:
@@ -107,16 +134,68 @@ What the functions do with what a profile does not give:
 \item \code{\link{vorn_plot}} tells the engine of its pictures by their
   paths as the package wrote them.
 }
+What \code{vorn_engine_profile} checks, each fault a
+\code{"vorn_invalid_argument"} naming the argument: the types of every
+field; that \code{name_forbidden} compiles as a regular expression; that
+\code{name_bytes} and \code{dataset_name_bytes} give the shortest length
+(0 or more) before the longest; that no format type is in both
+\code{date_types} and \code{datetime_types}, nor is \code{number_format};
+that the type of \code{date_format} is one of \code{date_types} and that
+of \code{datetime_format} one of \code{datetime_types}, with a width of 1
+or more; that the named fields have exactly the names above, each once,
+with a value each of its own.  \code{date_origin} is kept as the same
+instant in UTC.
+
 Where the contract itself says what a value means (factors from value
 labels and levels, logicals from 0/1 labels, variable labels, \code{NA} for
 missing values) every engine is treated alike.
+}
+\section{Profiles in files}{
+\code{vorn_write_engine_profile} writes a profile as plain text in the
+form of R's \file{DESCRIPTION} files (DCF), which needs no R to read or
+to write by hand.  Each field is a line \samp{field: value}, the field named
+as the argument of \code{vorn_engine_profile}; lines that start with a
+blank or a tab go on with the field above, lines that start with
+\samp{#} are comments, blank lines are passed over.  Values:
+\itemize{
+\item whole numbers separated by blanks (\code{date_types},
+  \code{name_bytes}, ...); an empty value is none;
+\item \code{TRUE} or \code{FALSE}; a number (\code{seconds_per_unit});
+\item \code{date_origin}: \samp{YYYY-MM-DD}, with \samp{HH:MM:SS} and
+  \samp{UTC} after it or not, always in UTC; or a number of seconds from
+  1970-01-01 00:00:00 UTC (as written for an instant that is not a whole
+  second);
+\item texts as they are, or in double quotes with the escapes \samp{\\\\}
+  \samp{\\"} \samp{\\n} \samp{\\r} \samp{\\t} and \samp{\\xHH} where they hold
+  quotes, control characters or blanks at either end;
+\item \code{codes} and the named fields: one \samp{key value} a line
+  (code and meaning, or name and value) on the lines below the field.
+}
+A field left out takes the default of \code{vorn_engine_profile}, so
+fields that are \code{NULL} or \code{NA} are not written, and
+\code{vorn_read_engine_profile} gives back a profile \code{identical} to
+the one written.  A file that is not a profile is refused with a
+\code{"vorn_invalid_argument"} condition whose message names the file
+and the field (or line) at fault, and which carries them as \code{file}
+and \code{field}.
+
+A site's set-up: write the closed engine's profile once, then name the
+file in the environment (\file{~/.Renviron}, or the system's settings),
+\preformatted{VORN_HOME=/opt/vorn/
+VORN_PROFILE=/opt/vorn/vorn-profile.dcf
+}
+or in \file{~/.Rprofile}, where the option takes a file or a profile:
+\preformatted{options(vorn.engine_profile = "/opt/vorn/vorn-profile.dcf")
+}
 }
 \value{
 \code{vorn_engine_profile}, \code{vorn_contract_profile},
 \code{vorn_reference_profile}, \code{vorn_get_engine_profile}: an object of
 class \code{"vorn_engine_profile"}, a list of the fields above.
 \code{vorn_set_engine_profile}: the profile set before (or \code{NULL}),
-invisibly.  Wrong arguments raise a \code{"vorn_invalid_argument"} condition.
+invisibly.  \code{vorn_write_engine_profile}: \code{file}, invisibly;
+\code{vorn_read_engine_profile}: the profile.  Wrong arguments raise a
+\code{"vorn_invalid_argument"} condition.
 }
 \seealso{\code{\link{vorn_error}}, \code{\link{vorn_read_cases}}}
 \examples{
@@ -137,4 +216,14 @@ old <- vorn_set_engine_profile(vorn_contract_profile())
 e <- tryCatch(vorn_set_active("none such"), vorn_error = function(e) e)
 c(e$code, e$meaning)
 vorn_set_engine_profile(old)
+
+# A profile in a file, as a site keeps it (see "Profiles in files").
+file <- tempfile(fileext = ".dcf")
+vorn_write_engine_profile(mine, file)
+cat(readLines(file), sep = "\n")
+identical(vorn_read_engine_profile(file), mine)
+old <- options(vorn.engine_profile = file)
+vorn_get_engine_profile()$name
+options(old)
+unlink(file)
 }

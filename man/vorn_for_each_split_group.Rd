@@ -36,7 +36,11 @@ passed on unchanged.
 
 A group ends where the engine's case-batch function answers anything but
 0 or 1900, as for \code{\link{vorn_read_cases}}: a failure of that function
-part way through a group cannot be told from the group's end.
+part way through a group cannot be told from the group's end.  The groups
+end when the cases read reach the active dataset's case count
+(\code{\link{vorn_case_count}}) or when a group comes back without cases;
+the engine's own end-of-group flag is not needed for that, so the loop
+ends with any engine that keeps the contract.
 }
 \value{
 A list of the values \code{FUN} returned, one per group in the order of

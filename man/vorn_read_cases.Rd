@@ -104,6 +104,14 @@ cannot be told from the end of the data: the cases read before it are
 returned without a condition.  A failing cell read, a failing dictionary
 query or a first batch of a split group that the engine refuses do raise
 a condition.
+
+\code{vorn_read_split_groups} reads one group after the other until the
+cases read reach the active dataset's case count
+(\code{\link{vorn_case_count}}), or until a group comes back without
+cases (the data ended sooner than the count said).  What the engine's own
+end-of-group flag (\code{IsEndSplit}) signals differs between engines, so
+it is not asked: the loop ends after at most one read more than there
+are cases, whatever the engine.
 }
 \value{
 \code{vorn_read_cases}: a data frame with one column per variable, named by

@@ -219,11 +219,14 @@ int GetStringValue(int index, char** value, int length, int* missing) {
 }
 
 // Non-zero when the current group has no further case: the cursor holds at
-// a group boundary, or the data has ended.
+// a group boundary, or the data has ended.  Always 0 in the alternate
+// dialect (dialects.md).
 int IsEndSplit(int* group_ended) {
   int err;
   Cursor* c = live_cursor(&err);
-  if (c != nullptr) *group_ended = c->position + 1 >= c->group_end ? 1 : 0;
+  if (c != nullptr) {
+    *group_ended = dialect().end_split_flag && c->position + 1 >= c->group_end ? 1 : 0;
+  }
   return err;
 }
 

@@ -81,6 +81,10 @@ Dialect alternate_dialect() {
   d.names_keep_case = true;
   d.batch_limit = 3;
   d.epoch_days = -141428;
+  // What the flag signals is the engine's own: this dialect never says
+  // "end", so that a caller whose loop over the groups waits for it is
+  // found out.
+  d.end_split_flag = false;
   return d;
 }
 

@@ -54,6 +54,7 @@ struct Dialect {
   bool names_keep_case = false;     // false: names compare ignoring ASCII case
   int batch_limit = 0;              // most cases in a batch; 0: no limit
   long long epoch_days = 0;         // day 0 of dates, in days from 1970-01-01
+  bool end_split_flag = true;       // false: IsEndSplit's flag is always 0
 };
 // A plain global: the standard dialect until the engine's load selects one.
 extern Dialect the_dialect;

@@ -5,6 +5,11 @@
 # with the package.
 if (!nzchar(Sys.getenv("VORN_HOME"))) vorn_use_reference_engine()
 
+# A site's profile of the developer's own (?vorn_engine_profile) must not
+# change what the tests see.
+Sys.unsetenv("VORN_PROFILE")
+options(vorn.engine_profile = NULL)
+
 # With no temporary folder set (as after "reset"), the reference engine
 # writes its output page into TMPDIR: here this session's own temporary
 # folder, so that the tests leave no page behind and runs side by side do

@@ -54,14 +54,39 @@ test_that("the constructor refuses what is not a convention", {
     list(name = "p", names_ignore_case = "yes"),
     list(name = "p", widest_string = 0),
     list(name = "p", dimension_places = c(row = 0L, column = 1L)),
-    list(name = "p", missing_formats = c(none = 0L)))
+    list(name = "p", missing_formats = c(none = 0L)),
+    # Each fault shows at once as a refused argument, named, not later.
+    list(name = "p", name_forbidden = "[a-", argument = "name_forbidden"),
+    list(name = "p", name_forbidden = "(", argument = "name_forbidden"),
+    list(name = "p", name_bytes = c(64, 1), argument = "name_bytes"),
+    list(name = "p", dataset_name_bytes = c(-1, 8), argument = "dataset_name_bytes"),
+    list(name = "p", date_types = c(20, 21), datetime_types = c(23, 21),
+         argument = "datetime_types"),
+    list(name = "p", date_types = 20, number_format = 20, argument = "number_format"),
+    list(name = "p", date_types = 20, date_format = c(23, 10), argument = "date_format"),
+    list(name = "p", datetime_types = 23, datetime_format = c(23, 0),
+         argument = "datetime_format"),
+    list(name = "p", dimension_places = c(row = 0L, col = 1L, layer = 2L),
+         argument = "dimension_places"),
+    list(name = "p", dimension_places = c(row = 0L, row = 1L, layer = 2L),
+         argument = "dimension_places"),
+    list(name = "p", dimension_places = 0:2, argument = "dimension_places"),
+    list(name = "p", mr_set_kinds = c(dichotomies = 1L, categories = 1L),
+         argument = "mr_set_kinds"),
+    list(name = "p", measurement_levels = c(unknown = "u", nominal = "", ordinal = "o",
+                                            scale = "s"), argument = "measurement_levels"),
+    list(name = "p", date_origin = as.POSIXct(Inf), argument = "date_origin"))
   for (args in bad) {
-    expect_error(do.call(vorn_engine_profile, args), class = "vorn_invalid_argument",
-                 info = deparse(args))
+    err <- expect_error(do.call(vorn_engine_profile, args[names(args) != "argument"]),
+                        class = "vorn_invalid_argument", info = deparse(args))
+    if (!is.null(args$argument)) expect_identical(err$argument, args$argument)
   }
   p <- vorn_engine_profile("mine", codes = data.frame(code = 5L, meaning = "five"),
                            dimension_places = c(layer = 9L, row = 7L, column = 8L))
   expect_identical(p$dimension_places, c(row = 7L, column = 8L, layer = 9L))
+  # The origin is an instant, kept in UTC whatever zone it was given in.
+  p <- vorn_engine_profile("mine", date_origin = as.POSIXct("2000-01-01", tz = "Europe/Berlin"))
+  expect_identical(p$date_origin, as.POSIXct("1999-12-31 23:00:00", tz = "UTC"))
 })
 
 test_that("with the contract-only profile nothing borrows the reference engine's conventions", {
@@ -114,4 +139,191 @@ test_that("a set of variables names each variable once", {
     expect_match(conditionMessage(err), "more than once")
   }
   expect_identical(names(vorn_read_cases(c("y", "x"))), c("y", "x"))
+})
+
+# ---------------------------------------------------------------------------
+# Profiles in files, and the site's profile.
+
+test_that("every field of the constructor is written and read", {
+  expect_identical(names(vorn:::profile_field_kinds), names(formals(vorn_engine_profile)))
+})
+
+test_that("a profile written to a file reads back identical", {
+  file <- tempfile(fileext = ".dcf")
+  on.exit(unlink(file))
+  odd <- vorn_engine_profile(
+    " \"quoted\"\\ name \u00e9\n\tnext line ",
+    codes = data.frame(code = c(-5, 7, 2147483647),
+                       meaning = c("\"starts\" with a quote", "a\001control", "ends in a blank ")),
+    date_types = 3, datetime_types = c(4, 9),
+    date_origin = as.POSIXct(-12219292800.25, origin = "1970-01-01", tz = "UTC"),
+    seconds_per_unit = 1 / 3, names_ignore_case = FALSE, name_forbidden = "[\001-\040\177]",
+    widest_string = 5, graphic_text = "name",
+    measurement_levels = c(unknown = "not known", nominal = "#n", ordinal = "\u00f6",
+                           scale = " s"))
+  empty_codes <- vorn_engine_profile("x", codes = data.frame(code = integer(), meaning = character()),
+                                     date_origin = as.POSIXct("0582-10-14", tz = "UTC"))
+  for (profile in list(vorn_reference_profile(), vorn_reference_profile("alternate"),
+                       vorn_contract_profile(), odd, empty_codes)) {
+    expect_identical(vorn_write_engine_profile(profile, file), file)
+    expect_identical(vorn_read_engine_profile(file), profile, info = profile$name)
+  }
+  # Plain text that reads as it says.
+  vorn_write_engine_profile(vorn_reference_profile(), file)
+  lines <- readLines(file, encoding = "UTF-8")
+  expect_true(all(c("name: reference engine", "date_origin: 1970-01-01 00:00:00 UTC",
+                    "name_bytes: 1 64", " row 0", " 14 there is no active dataset") %in% lines))
+})
+
+test_that("a site's file written by hand is read", {
+  file <- tempfile(fileext = ".dcf")
+  on.exit(unlink(file))
+  writeLines(c("# The closed engine at our site.", "name: our engine",
+               "codes:", "  11 no such dataset", "", "  14 \"no active dataset\"",
+               "date_types: 20", "datetime_types:  22 ", "date_format: 20 11",
+               "date_origin: 1582-10-14", "names_ignore_case: FALSE"), file)
+  expect_identical(vorn_read_engine_profile(file), vorn_engine_profile(
+    "our engine", codes = data.frame(code = c(11, 14),
+                                     meaning = c("no such dataset", "no active dataset")),
+    date_types = 20L, datetime_types = 22L, date_format = c(20L, 11L),
+    date_origin = as.POSIXct("1582-10-14", tz = "UTC"), names_ignore_case = FALSE))
+})
+
+test_that("a malformed file is refused, naming the file and the field", {
+  file <- tempfile(fileext = ".dcf")
+  on.exit(unlink(file))
+  cases <- list(
+    list("codes:\n 1 one", "name", "no field \"name\""),
+    list("name: x\nfoo: 1", "foo", "\"foo\""),
+    list("name: x\nname: y", "name", "twice"),
+    list("name: x\ncodes:\n 1 one\n 1 two", "codes", "a code twice"),
+    list("name: x\nname_bytes: 9 1", "name_bytes", "shortest length first"),
+    list("name: x\nname_forbidden: [a-", "name_forbidden", "compiles"),
+    list("name: x\ndate_types: 20\ndatetime_types: 20", "datetime_types", "either"),
+    list("name: x\ndate_types: 1.5", "date_types", "whole numbers"),
+    list("name: x\noutput_page: yes", "output_page", "TRUE or FALSE"),
+    list("name: x\ndate_origin: tomorrow", "date_origin", "UTC"),
+    list("name: x\nmissing_formats:\n none", "missing_formats", "key value"),
+    list("name: x\ndimension_places:\n row 0\n col 1\n layer 2", "dimension_places", "\"col\""),
+    list("name: \"a\\qb\"", "name", "escapes"),
+    list("name: x\ngarbage", NULL, "line 2"),
+    list(" x\nname: y", NULL, "line 1"))
+  for (case in cases) {
+    writeLines(case[[1]], file)
+    err <- expect_error(vorn_read_engine_profile(file), class = "vorn_invalid_argument",
+                        info = case[[1]])
+    expect_identical(err$file, file)
+    expect_identical(err$field, case[[2]], info = case[[1]])
+    expect_match(conditionMessage(err), file, fixed = TRUE)
+    expect_match(conditionMessage(err), case[[3]], fixed = TRUE, info = case[[1]])
+    expect_identical(conditionCall(err), quote(vorn_read_engine_profile(file)))
+  }
+  unlink(file)
+  err <- expect_error(vorn_read_engine_profile(file), "does not exist",
+                      class = "vorn_invalid_argument")
+  expect_error(vorn_write_engine_profile(vorn_contract_profile(),
+                                         file.path(file, "no", "such.dcf")),
+               "cannot be written", class = "vorn_invalid_argument")
+  expect_error(vorn_write_engine_profile(list(name = "x"), file), class = "vorn_invalid_argument")
+})
+
+# The option and the environment variable for the rest of the calling test.
+local_site <- function(option = NULL, env = "", envir = parent.frame()) {
+  old <- options(vorn.engine_profile = option)
+  if (nzchar(env)) Sys.setenv(VORN_PROFILE = env) else Sys.unsetenv("VORN_PROFILE")
+  do.call(on.exit, list(substitute({
+    options(old)
+    Sys.unsetenv("VORN_PROFILE")
+  }, list(old = old)), add = TRUE, after = FALSE), envir = envir)
+}
+
+test_that("without a profile set, the option comes first, then VORN_PROFILE", {
+  local_engine()
+  option_file <- tempfile(fileext = ".dcf")
+  env_file <- tempfile(fileext = ".dcf")
+  on.exit(unlink(c(option_file, env_file)), add = TRUE)
+  vorn_write_engine_profile(vorn_engine_profile("from the option file"), option_file)
+  vorn_write_engine_profile(vorn_engine_profile("from VORN_PROFILE"), env_file)
+  local_site(env = env_file)
+  expect_identical(vorn_get_engine_profile()$name, "from VORN_PROFILE")
+  options(vorn.engine_profile = option_file)
+  expect_identical(vorn_get_engine_profile()$name, "from the option file")
+  options(vorn.engine_profile = vorn_engine_profile("an option's profile"))
+  expect_identical(vorn_get_engine_profile()$name, "an option's profile")
+  vorn_set_engine_profile(vorn_contract_profile())
+  expect_identical(vorn_get_engine_profile()$name, "contract only")
+  vorn_set_engine_profile(NULL)
+  expect_identical(vorn_get_engine_profile()$name, "an option's profile")
+  # A file that changes is read again.
+  options(vorn.engine_profile = NULL)
+  vorn_write_engine_profile(vorn_engine_profile("VORN_PROFILE, written again"), env_file)
+  expect_identical(vorn_get_engine_profile()$name, "VORN_PROFILE, written again")
+  Sys.unsetenv("VORN_PROFILE")
+  expect_identical(vorn_get_engine_profile(), vorn_reference_profile())
+})
+
+test_that("a site's file that cannot be read is reported, not passed over", {
+  local_cases(2)
+  missing <- tempfile(fileext = ".dcf")
+  for (site in list(list(env = missing, argument = "VORN_PROFILE"),
+                    list(option = missing, argument = "vorn.engine_profile"))) {
+    local_site(site$option, if (is.null(site$env)) "" else site$env)
+    err <- expect_error(vorn_read_cases(), class = "vorn_invalid_argument")
+    expect_identical(err$argument, site$argument)
+    expect_match(conditionMessage(err), sprintf("%s.*%s.*does not exist", site$argument,
+                                                basename(missing)))
+  }
+  local_site(option = 42)
+  err <- expect_error(vorn_get_engine_profile(), class = "vorn_invalid_argument")
+  expect_match(conditionMessage(err), "vorn.engine_profile must be an engine profile")
+})
+
+test_that("the contract-only profile is announced once, with an engine the package does not know", {
+  skip_if_no_engine()
+  skip_if_not_installed("callr")
+  r <- callr::r(function() {
+    library(vorn)
+    announced <- function(expr) {
+      said <- list()
+      withCallingHandlers(expr, vorn_contract_profile_message = function(m) {
+        said[[length(said) + 1L]] <<- m
+        invokeRestart("muffleMessage")
+      })
+      said
+    }
+    first <- announced(vorn_codes())
+    again <- announced(vorn_codes())
+    code <- tryCatch(vorn_set_active("none such"), vorn_error = conditionMessage)
+    list(first = length(first), class = class(first[[1]]),
+         text = conditionMessage(first[[1]]), again = length(again), code = code)
+  }, env = c(callr::rcmd_safe_env(), VORN_HOME = Sys.getenv("VORN_HOME"),
+             VORNREF_DIALECT = "alternate"), libpath = .libPaths(), timeout = 60)
+  expect_identical(r$first, 1L)
+  expect_identical(r$again, 0L)
+  expect_identical(r$class, c("vorn_contract_profile_message", "vorn_message", "message",
+                              "condition"))
+  for (words in c("\"contract only\"", "read as numbers", "without a display format",
+                  "without meanings", "vorn_set_engine_profile()", "VORN_PROFILE")) {
+    expect_match(r$text, words, fixed = TRUE)
+  }
+  pointer <- vorn:::profile_pointer()
+  expect_true(endsWith(r$code, pointer))
+  expect_match(r$code, "meaning is the engine's own", fixed = TRUE)
+})
+
+test_that("nothing is announced with a known engine, a profile set, or no engine", {
+  local_engine()
+  state <- vorn:::profile_state
+  old <- state$announced
+  on.exit(state$announced <- old, add = TRUE)
+  state$announced <- NULL
+  expect_no_message(vorn_codes())
+  expect_null(state$announced)
+  r <- run_fresh(function() {
+    library(vorn)
+    said <- 0L
+    withCallingHandlers(vorn_get_engine_profile(), message = function(m) said <<- said + 1L)
+    said
+  }, c(VORN_HOME = file.path(tempdir(), "nowhere", "")))
+  expect_identical(r, 0L)
 })

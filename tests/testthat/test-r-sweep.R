@@ -6,7 +6,10 @@
 # Valid arguments of every exported function, against the fixture made by
 # sweep_fixture(): the active dataset "sweep" (n numeric, s string of 8
 # bytes, g numeric; 3 cases), an open data step where `step` is set and an
-# open procedure where `procedure` is set.
+# open procedure where `procedure` is set.  A profile's file for the
+# profile readers.
+sweep_profile_file <- tempfile("sweep-profile", fileext = ".dcf")
+vorn_write_engine_profile(vorn_reference_profile(), sweep_profile_file)
 sweep_table <- list(
   vorn_apply_runtime_locale = list(),
   vorn_attributes = list(variable = "n"),
@@ -69,6 +72,7 @@ sweep_table <- list(
   vorn_read_cases = list(variables = c("n", "s"), n = 2, keep_user_missing = FALSE,
                          missing_as_na = TRUE, factors = TRUE, logicals = TRUE,
                          dates = TRUE, variable_labels = TRUE),
+  vorn_read_engine_profile = list(file = sweep_profile_file),
   vorn_read_split_groups = list(variables = 1:2, keep_user_missing = FALSE,
                                 missing_as_na = TRUE, factors = TRUE, logicals = TRUE,
                                 dates = TRUE, variable_labels = TRUE),
@@ -114,6 +118,8 @@ sweep_table <- list(
   vorn_variable_names = list(),
   vorn_view_output = list(open = function(path) invisible(path)),
   vorn_weight_variable = list(),
+  vorn_write_engine_profile = list(profile = vorn_reference_profile(),
+                                   file = sweep_profile_file),
   vorn_write_cases = list(dataset = "sweep", data = data.frame(n = 1, s = "x", g = 2),
                           before = TRUE,
                           step = TRUE),

@@ -38,6 +38,57 @@ test_that("vorn_read_split_groups returns one data frame per group", {
   expect_account_clean()
 })
 
+test_that("the split readers end by the case count, not by the engine's flag", {
+  skip_if_no_dictionary()
+  local_rows(c(g = 0, x = 0), c("1 10", "1 11", "2 12", "3 13", "3 14"))
+  engine("fixture split ds g")
+  journal_clear()
+  expect_length(vorn_for_each_split_group(nrow, "x"), 3L)
+  # One read a group and none after the last; the flag is not asked.
+  expect_length(calls_of("SplitChange"), 3L)
+  expect_length(calls_of("IsEndSplit"), 0L)
+  # No variables: a data frame without columns per group, the groups
+  # counted by a column read for that alone.
+  expect_identical(vorn_read_split_groups(character()),
+                   rep(list(data.frame()), 3L))
+  # A group that comes back empty before the count is reached ends the
+  # groups (here the second: its first batch step answers "end of data").
+  # The first group takes three steps: two cases, then the boundary.
+  engine("fail NextCaseBatch 33 4")
+  engine("fail SplitChange 0 2")
+  expect_identical(vorn_read_split_groups("x"), list(data.frame(x = c(10, 11))))
+  expect_identical(has_cursor(), 0L)
+  expect_account_clean()
+})
+
+test_that("the split readers end with an engine whose flag never says the end", {
+  skip_if_no_engine()
+  skip_if_not_installed("callr")
+  # In a fresh process with the alternate dialect, under a time limit: a
+  # loop that waited for the flag would never end.
+  r <- callr::r(function() {
+    library(vorn)
+    vorn_data_step(vorn_create_dataset_from(
+      "groups", data.frame(g = c(1, 1, 2, 3, 3, 3, 3), x = 1:7), activate = TRUE))
+    vorn:::reference_control("fixture split groups g")
+    sizes <- vapply(vorn_read_split_groups("x"), nrow, 0L)
+    sums <- unlist(vorn_for_each_split_group(function(group) sum(group$x), "x"))
+    # The flag after the whole data was read as one group.
+    vc <- function(name, ...) .C(name, ..., PACKAGE = "RInvokeVorn")
+    vc("ext_MakeCaseCursor", "r", err = 0L)
+    .Call("ext_GetSplitDataFromVORN", "", list(0L), 0L, 1L, 0L, integer(1),
+          PACKAGE = "RInvokeVorn")
+    flag <- vc("ext_IsEndSplit", flag = 7L, err = 0L)[c("flag", "err")]
+    vc("ext_RemoveCaseCursor", err = 0L)
+    list(sizes = sizes, sums = sums, flag = flag)
+  }, env = c(callr::rcmd_safe_env(), VORN_HOME = Sys.getenv("VORN_HOME"),
+             VORNREF_DIALECT = "alternate"),
+  libpath = .libPaths(), timeout = 60)
+  expect_identical(r$sizes, c(2L, 1L, 4L))
+  expect_identical(r$sums, c(3, 3, 22))
+  expect_identical(r$flag, list(flag = 0L, err = 0L))
+})
+
 test_that("engine failures become vorn_error conditions and leave no cursor", {
   skip_if_no_dictionary()
   local_cases(3)

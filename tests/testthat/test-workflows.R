@@ -14,7 +14,9 @@ local_workflow <- function(envir = parent.frame()) {
     do.call(on.exit, list(substitute(vorn_set_engine_profile(old), list(old = old)),
                           add = TRUE), envir = envir)
   }
-  vorn_get_engine_profile()
+  # Without a profile an engine the package does not know is announced
+  # once; the test below looks at that.
+  suppressMessages(vorn_get_engine_profile(), classes = "vorn_contract_profile_message")
 }
 
 # Whether the profile in use knows the engine's conventions.
@@ -202,4 +204,47 @@ test_that("engine codes reach the user with the profile's meaning or none", {
     expect_identical(err$meaning, known$meaning[match(err$code, known$code)])
   }
   expect_identical(conditionCall(err), quote(vorn_set_active("no such dataset")))
+})
+
+test_that("the contract-only profile is announced once, and only when no profile applies", {
+  profile <- local_workflow()
+  vorn_data_step(vorn_create_dataset_from("announced", data.frame(x = 1:2), activate = TRUE))
+  state <- vorn:::profile_state
+  old <- state$announced
+  on.exit(state$announced <- old, add = TRUE)
+  state$announced <- NULL
+  said <- function(expr) {
+    n <- 0L
+    withCallingHandlers(expr, vorn_contract_profile_message = function(m) {
+      n <<- n + 1L
+      invokeRestart("muffleMessage")
+    })
+    n
+  }
+  contract <- identical(profile, vorn_contract_profile())
+  expect_identical(said(vorn_read_cases()), as.integer(contract))
+  expect_identical(said(vorn_read_cases()), 0L)
+})
+
+test_that("the profile in use, written to a file, serves as the site's profile", {
+  profile <- local_workflow()
+  file <- tempfile(fileext = ".dcf")
+  set <- vorn_set_engine_profile(NULL)
+  old <- options(vorn.engine_profile = file)
+  on.exit({
+    options(old)
+    Sys.unsetenv("VORN_PROFILE")
+    vorn_set_engine_profile(set)
+    unlink(file)
+  }, add = TRUE)
+  vorn_write_engine_profile(profile, file)
+  expect_identical(vorn_read_engine_profile(file), profile)
+  expect_identical(vorn_get_engine_profile(), profile)
+  options(vorn.engine_profile = NULL)
+  Sys.setenv(VORN_PROFILE = file)
+  expect_identical(vorn_get_engine_profile(), profile)
+  # A workflow through it: the codes' meanings are the file's.
+  err <- expect_error(vorn_set_active("no such dataset"), class = "vorn_engine_error")
+  expect_identical(err$meaning, if (is.null(profile$codes)) NA_character_ else
+    profile$codes$meaning[match(err$code, profile$codes$code)])
 })
