@@ -17,8 +17,8 @@ vorn_read_cases <- function(variables = NULL, n = Inf, keep_user_missing = FALSE
   q <- read_request(variables, keep_user_missing, missing_as_na, factors, logicals,
                     dates, variable_labels)
   cases_frame(read_converted(function() {
-    native_call(ext_GetDataFromVORN, "cases", as.list(q$index), n,
-                as.integer(keep_user_missing), as.integer(missing_as_na))
+    native_result(ext_GetDataFromVORN, as.list(q$index), n,
+                  as.integer(keep_user_missing), as.integer(missing_as_na))
   }, q$conversion), names(q$index))
 }
 
@@ -72,8 +72,8 @@ read_split_groups <- function(index, keep_user_missing, missing_as_na, FUN,
   variables <- as.list(index)
   repeat {
     group <- cases_frame(read_converted(function() {
-      native_call(ext_GetSplitDataFromVORN, "cases", "", variables,
-                  as.integer(keep_user_missing), as.integer(missing_as_na), 0L)
+      native_result(ext_GetSplitDataFromVORN, "", variables,
+                    as.integer(keep_user_missing), as.integer(missing_as_na), 0L)
     }, conversion), names(index))
     results[length(results) + 1L] <- list(FUN(group))
     if (native_c(ext_IsEndSplit, flag = 0L)$flag != 0L) break
@@ -88,8 +88,8 @@ check_case_limit <- function(n, arg) {
   check_whole(n, arg, min = 0)
 }
 
-# The columns of a reader's result (the "cases" form of native_call) as a
-# data frame; its code must be 0.
+# The columns of a reader's result (native_result()) as a data frame; its
+# code must be 0.
 cases_frame <- function(r, names) {
   columns <- code_tail(r)
   names(columns) <- names

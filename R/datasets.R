@@ -41,8 +41,8 @@ vorn_set_active <- function(dataset) {
 
 vorn_datasets <- function(opened = FALSE) {
   check_flag(opened, "opened")
-  if (opened) native_call(ext_GetOpenedVornDatasets, "list")
-  else native_call(ext_GetVornDatasets, "list")
+  if (opened) native_call(ext_GetOpenedVornDatasets)
+  else native_call(ext_GetVornDatasets)
 }
 
 # The dataset's variables: name and type (0 numeric, else the width).

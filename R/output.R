@@ -263,7 +263,7 @@ vorn_xpath_remove <- function(handle) {
 }
 
 vorn_xpath_handles <- function() {
-  native_call(ext_GetHandleList, "list")
+  native_call(ext_GetHandleList)
 }
 
 # The engine answers in texts; `type` reads them as numbers or truth values.
@@ -272,7 +272,7 @@ vorn_xpath <- function(handle, expression, context = "", type = "character") {
   expression <- check_string(expression, "expression")
   context <- check_string(context, "context")
   type <- check_choice(type, "type", c("character", "numeric", "logical"))
-  answer <- native_call(ext_EvaluateXPath, "list", handle, context, expression)
+  answer <- native_call(ext_EvaluateXPath, handle, context, expression)
   xpath_answer(answer, type)
 }
 
@@ -319,7 +319,7 @@ vorn_output_html <- function() {
 }
 
 stop_no_output_page <- function() {
-  stop(make_condition(8012L, paste(
+  stop(make_condition(code_invalid_argument, paste(
     "the output page is the reference engine's; the engine in use (engine profile",
     sprintf("\"%s\") writes none", profile_or_contract()$name)),
     class = "vorn_invalid_argument"))

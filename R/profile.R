@@ -238,7 +238,7 @@ reference_control <- function(command) {
   r <- extension_call(command)
   if (r$found == 0L && r$err != 0L) stop_code(r$err)
   if (r$found == 0L || r$err != 0L) {
-    stop(make_condition(8012L, sprintf(
+    stop(make_condition(code_invalid_argument, sprintf(
       "the control command \"%s\" %s", command,
       if (r$found == 0L) "needs the reference engine" else sprintf("failed with %d", r$err))))
   }
