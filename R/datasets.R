@@ -79,8 +79,8 @@ dataset_variable <- function(dataset, variable, type = FALSE) {
   }
   index <- if (is.character(variable)) {
     count <- max(0L, variable_count(dataset))
-    names <- dataset_variable_names(dataset, seq_len(count) - 1L)
-    unname(check_variable(variable, "variable", names))
+    variable_names <- dataset_variable_names(dataset, seq_len(count) - 1L)
+    unname(check_variable(variable, "variable", variable_names))
   } else {
     if (!is_whole(variable)) refuse(variable, "variable", "a variable name or a 1-based position")
     check_whole(variable, "variable", 1, max(0L, variable_count(dataset))) - 1L

@@ -159,15 +159,15 @@ attribute_list <- function(names, values_of) {
 
 vorn_attributes <- function(variable) {
   index <- unname(variable_index(variable))
-  names <- native_call(ext_GetVarAttributeNames, index)
-  attribute_list(names, function(name) {
+  attribute_names <- native_call(ext_GetVarAttributeNames, index)
+  attribute_list(attribute_names, function(name) {
     native_call(ext_GetVarAttributes, index, name)
   })
 }
 
 vorn_file_attributes <- function() {
-  names <- native_call(ext_GetDataFileAttributeNames)
-  attribute_list(names, function(name) {
+  attribute_names <- native_call(ext_GetDataFileAttributeNames)
+  attribute_list(attribute_names, function(name) {
     native_call(ext_GetDataFileAttributes, name)
   })
 }
@@ -177,13 +177,13 @@ vorn_split_variables <- function() {
 }
 
 vorn_mr_sets <- function() {
-  names <- native_call(ext_GetMultiResponseSetNames)
-  sets <- lapply(names, function(name) {
+  set_names <- native_call(ext_GetMultiResponseSetNames)
+  sets <- lapply(set_names, function(name) {
     r <- native_call(ext_GetMultiResponseSet, name)
     structure(list(label = r[[1]], kind = r[[2]], counted_value = r[[3]], option = r[[4]],
                    variables = r[[5]]), class = "vorn_mr_set")
   })
-  structure(sets, names = names)
+  structure(sets, names = set_names)
 }
 
 print.vorn_mr_set <- function(x, ...) {

@@ -243,10 +243,13 @@ check_pivot_cells <- function(x, arg) {
     l[is.na(l)] <- "<NA>"  # a table's NA level, as R prints it
     check_texts_valid(l, arg)
   })
-  names <- names(dn)
-  names <- if (is.null(names)) rep(NA_character_, length(d)) else check_texts_valid(
-    ifelse(is.na(names), "", names), arg)
-  list(values = values, labels = labels, names = names, dims = length(d),
+  dimension_names <- names(dn)
+  dimension_names <- if (is.null(dimension_names)) {
+    rep(NA_character_, length(d))
+  } else {
+    check_texts_valid(ifelse(is.na(dimension_names), "", dimension_names), arg)
+  }
+  list(values = values, labels = labels, names = dimension_names, dims = length(d),
        shape = as.integer(d), counts = counts, layered = length(d) == 3L)
 }
 

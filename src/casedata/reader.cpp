@@ -75,7 +75,7 @@ End read_cases(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
     if (*count == *capacity && !grow(s, result, capacity, kAllCasesStart, limit, err)) {
       return End::kStopped;
     }
-    *err = read_row(s, result, *count, batch.handle, q.cells);
+    *err = read_row(s, *count, batch.handle, q.cells);
     if (*err != 0) return End::kStopped;
     ++*count;
     if (q.rows != -1 && *count == q.rows) return End::kData;

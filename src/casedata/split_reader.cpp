@@ -42,7 +42,7 @@ End read_group(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
     if (*count == *capacity && !grow(s, result, capacity, kGroupStart, R_XLEN_T_MAX, err)) {
       return End::kStopped;
     }
-    *err = read_row(s, result, *count, single ? nullptr : batch.handle, q.cells);
+    *err = read_row(s, *count, single ? nullptr : batch.handle, q.cells);
     if (*err != 0) return End::kStopped;
     ++*count;
     if (single) {

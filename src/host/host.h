@@ -210,8 +210,6 @@ class StringList {
   void* handle() const { return handle_; }
   // Its length; a negative length counts as empty.
   int length() const;
-  // Forgets the list without removing it (a caller that must not release).
-  void abandon() { handle_ = nullptr; }
 
  private:
   void* handle_;
