@@ -102,7 +102,7 @@ int read_cells(const Scratch& s, R_xlen_t row, void* batch, const Cells& cells) 
                               : GetStringValue(index[i], &text, width, &flag);
       if (code != 0) return code;
       SET_STRING_ELT(s.columns[i], row,
-                     flag == 1 && !keep ? NA_STRING : host::make_string(text));
+                     flag == 1 && !keep ? NA_STRING : backend::make_string(text));
     }
   }
   return 0;

@@ -12,6 +12,7 @@
 #ifndef VORN_CASEDATA_BATCH_LOOP_H
 #define VORN_CASEDATA_BATCH_LOOP_H
 
+#include "../backend/calls.h"
 #include "../host/host.h"
 
 namespace vorn::casedata {

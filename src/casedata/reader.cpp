@@ -115,7 +115,7 @@ SEXP ext_GetDataFromVORN(SEXP variables, SEXP row_count, SEXP keep_user_missing,
   host::CallSlot err(errv);
   const bool listed = host::index_list(variables);
   const int n = listed ? static_cast<int>(XLENGTH(variables)) : 0;
-  if (!host::ensure_loaded(err, GetRowCount, GetVariableType, GetVariableName,
+  if (!backend::ensure_loaded(err, GetRowCount, GetVariableType, GetVariableName,
                            MakeCaseCursor, GetVariableCount, FetchManyCases,
                            NextCaseBatch, GetNumericValueBatch, GetStringValueBatch,
                            ClearBatchVornData, HasCursor, RemoveCaseCursor,

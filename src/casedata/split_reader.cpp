@@ -90,7 +90,7 @@ SEXP ext_GetSplitDataFromVORN(SEXP split_text, SEXP variables, SEXP keep_user_mi
   host::CallSlot err(errv);
   const bool listed = host::index_list(variables);
   const int n = listed ? static_cast<int>(XLENGTH(variables)) : 0;
-  if (!host::ensure_loaded(err, GetVariableType, GetVariableName, GetVariableCount,
+  if (!backend::ensure_loaded(err, GetVariableType, GetVariableName, GetVariableCount,
                            FetchManyCases, NextCaseBatch, GetNumericValueBatch,
                            GetStringValueBatch, GetNumericValue, GetStringValue,
                            ClearBatchVornData, SplitChange, IsUTF8mode)) {
