@@ -1,9 +1,9 @@
 # The one way the R functions call the library: every call passes its
 # error slot last and every non-zero code becomes a condition here.  The
 # .Call results are decoded once per result form, which the entry point
-# list gives (R/native-tables.R).  The entry point is a
-# registered symbol handed in by the caller, so the calls go through
-# do.call (R's check of foreign calls reads only literal symbols).
+# list gives (R/native-tables.R).  The entry point is a registered symbol
+# handed in by the caller, so the calls go through do.call (R's check of
+# foreign calls reads only literal symbols).
 
 # A .C entry point: the list of its arguments after the call, invisibly.
 native_c <- function(entry, ...) {

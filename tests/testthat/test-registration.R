@@ -32,11 +32,12 @@ test_that("every .Call entry point has the result form R decodes it by", {
   forms <- vorn:::call_forms
   expect_setequal(names(forms), names(registered()$.Call))
   expect_true(all(forms %in% names(vorn:::result_decoders)))
-  # As the table of the tests has them (whose "list" is either list form).
-  expected <- list(text = "text_list", number = "number_list", ack = "acknowledgement",
-                   list = c("structured", "value_labels"))
+  # As the table of the tests has them (the value labels come back as NULL
+  # without an engine).
+  expected <- c(text = "text_list", number = "number_list", ack = "acknowledgement",
+                list = "structured", null = "value_labels")
   for (name in names(call_samples)) {
-    expect_true(forms[[name]] %in% expected[[call_samples[[name]]$form]], info = name)
+    expect_identical(forms[[name]], expected[[call_samples[[name]]$form]], info = name)
   }
 })
 
