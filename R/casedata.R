@@ -17,8 +17,8 @@ vorn_read_cases <- function(variables = NULL, n = Inf, keep_user_missing = FALSE
   q <- read_request(variables, keep_user_missing, missing_as_na, factors, logicals,
                     dates, variable_labels)
   cases_frame(read_converted(function() {
-    native_call(ext_GetDataFromVORN, "cases", as.list(q$index), n,
-                as.integer(keep_user_missing), as.integer(missing_as_na))
+    native_result(ext_GetDataFromVORN, as.list(q$index), n,
+                  as.integer(keep_user_missing), as.integer(missing_as_na))
   }, q$conversion), names(q$index))
 }
 
@@ -83,7 +83,7 @@ read_split_groups <- function(index, keep_user_missing, missing_as_na, FUN,
   read <- 0
   while (read < cases) {
     columns <- read_converted(function() {
-      native_call(ext_GetSplitDataFromVORN, "cases", "", variables,
+      native_result(ext_GetSplitDataFromVORN, "", variables,
                   as.integer(keep_user_missing), as.integer(missing_as_na), 0L)
     }, conversion)
     group <- cases_frame(if (probe) columns[-1L] else columns, names(index))
@@ -102,8 +102,8 @@ check_case_limit <- function(n, arg) {
   check_whole(n, arg, min = 0)
 }
 
-# The columns of a reader's result (the "cases" form of native_call) as a
-# data frame; its code must be 0.
+# The columns of a reader's result (native_result()) as a data frame; its
+# code must be 0.
 cases_frame <- function(r, names) {
   columns <- code_tail(r)
   names(columns) <- names

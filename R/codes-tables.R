@@ -127,3 +127,15 @@ alternate_codes <- c(
   "90" = 21L, "91" = 6L, "92" = 96L, "93" = 89L, "94" = 83L, "95" = 100L,
   "96" = 102L, "97" = 98L, "98" = 4L, "99" = 101L, "100" = 103L, "101" = 104L,
   "102" = 105L, "103" = 55L, "104" = 90L, "105" = 49L, "9000" = 8L)
+
+# The library's codes by name, for the R code that means one of them.
+code_ok <- 0L
+code_string_column_expected <- 56L
+code_numeric_column_expected <- 57L
+code_short_batch <- 67L
+code_batch_used_up <- 1900L
+code_not_loaded <- 8011L
+code_invalid_argument <- 8012L
+code_out_of_memory <- 8013L
+code_not_string_variable <- 8014L
+code_internal_error <- 8015L

@@ -32,28 +32,28 @@ make_condition <- function(code, detail = NULL, class = condition_class(code),
 
 # The class of the condition that reports a code.
 condition_class <- function(code) {
-  if (identical(code, 8011L)) "vorn_not_loaded"
-  else if (identical(code, 8012L)) "vorn_invalid_argument"
+  if (identical(code, code_not_loaded)) "vorn_not_loaded"
+  else if (identical(code, code_invalid_argument)) "vorn_invalid_argument"
   else "vorn_engine_error"
 }
 
 stop_code <- function(code, detail = NULL, frame = user_frame()) {
   force(frame)
   code <- as.integer(code)
-  if (identical(code, 8011L) && is.null(detail)) detail <- not_loaded_detail()
+  if (identical(code, code_not_loaded) && is.null(detail)) detail <- not_loaded_detail()
   stop(make_condition(code, detail, frame = frame))
 }
 
 # Codes travel back from every native call; a non-zero one is signalled.
 check_code <- function(code) {
   code <- as.integer(code)[1L]
-  if (!identical(code, 0L)) stop_code(if (is.na(code)) 8012L else code)
+  if (!identical(code, 0L)) stop_code(if (is.na(code)) code_invalid_argument else code)
   invisible(TRUE)
 }
 
 # An argument refused before any native call.
 stop_invalid <- function(argument, problem) {
-  stop(make_condition(8012L, sprintf("`%s` %s", argument, problem),
+  stop(make_condition(code_invalid_argument, sprintf("`%s` %s", argument, problem),
                       class = "vorn_invalid_argument", argument = argument))
 }
 

@@ -206,9 +206,9 @@ name_key <- function(names, profile) {
 # `utf8`: whether the engine is in Unicode mode.
 new_dataset_columns <- function(data, utf8, profile) {
   if (length(data) == 0L) stop_invalid("data", "has no columns")
-  names <- check_new_variable_names(names(data), "data", profile)
+  column_names <- check_new_variable_names(names(data), "data", profile)
   kinds <- vapply(data, column_kind, "")
-  for (j in which(is.na(kinds))) refuse_column(data[[j]], names[j])
+  for (j in which(is.na(kinds))) refuse_column(data[[j]], column_names[j])
   check_dates_known(kinds, profile, new = TRUE)
   widest <- profile$widest_string
   columns <- vector("list", length(data))
@@ -218,10 +218,11 @@ new_dataset_columns <- function(data, utf8, profile) {
     values <- engine_values(x, kind, utf8 = utf8, profile = profile)
     texts <- if (kind == "character") text_facts(values)
     if (!is.null(texts) && !is.na(widest) && texts$width > widest) {
-      refuse_width(names[j], texts$width, widest)
+      refuse_width(column_names[j], texts$width, widest)
     }
-    columns[[j]] <- c(list(name = names[j], values = values, na_text = texts$na_text,
-                           label = column_label(x, names[j])),
+    name <- column_names[j]
+    columns[[j]] <- c(list(name = name, values = values, na_text = texts$na_text,
+                           label = column_label(x, name)),
                       column_variable(x, kind, texts$width, profile))
   }
   columns
@@ -234,14 +235,15 @@ existing_dataset_columns <- function(data, variables, dataset, utf8, profile) {
   if (nrow(variables) == 0L) {
     stop_invalid("dataset", sprintf("names dataset \"%s\", which has no variables", dataset))
   }
-  names <- names(data)
-  at <- match(variables$name, names)
-  extra <- setdiff(names, variables$name)
-  if (anyNA(at) || length(extra) > 0L || length(names) != length(variables$name)) {
+  column_names <- names(data)
+  at <- match(variables$name, column_names)
+  extra <- setdiff(column_names, variables$name)
+  if (anyNA(at) || length(extra) > 0L || length(column_names) != length(variables$name)) {
     stop_invalid("data", sprintf(paste(
       "must have one column for each variable of dataset \"%s\", named like it",
       "(%s), not %s"), dataset, paste0("\"", variables$name, "\"", collapse = ", "),
-      if (length(names) == 0L) "no columns" else paste0("\"", names, "\"", collapse = ", ")))
+      if (length(column_names) == 0L) "no columns"
+      else paste0("\"", column_names, "\"", collapse = ", ")))
   }
   kinds <- vapply(data, column_kind, "")[at]
   for (j in which(is.na(kinds))) refuse_column(data[[at[j]]], variables$name[j])

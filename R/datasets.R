@@ -120,8 +120,8 @@ vorn_set_active <- function(dataset) {
 
 vorn_datasets <- function(opened = FALSE) {
   check_flag(opened, "opened")
-  if (opened) native_call(ext_GetOpenedVornDatasets, "list")
-  else native_call(ext_GetVornDatasets, "list")
+  if (opened) native_call(ext_GetOpenedVornDatasets)
+  else native_call(ext_GetVornDatasets)
 }
 
 # The dataset's variables: name and type (0 numeric, else the width).
@@ -161,8 +161,8 @@ dataset_variable <- function(dataset, variable, type = FALSE) {
   about(dataset_label(dataset), {
     index <- if (is.character(variable)) {
       count <- max(0L, variable_count(dataset))
-      names <- dataset_variable_names(dataset, seq_len(count) - 1L)
-      unname(check_variable(variable, "variable", names))
+      variable_names <- dataset_variable_names(dataset, seq_len(count) - 1L)
+      unname(check_variable(variable, "variable", variable_names))
     } else {
       if (!is_whole(variable)) refuse(variable, "variable", "a variable name or a 1-based position")
       check_whole(variable, "variable", 1, max(0L, variable_count(dataset))) - 1L
@@ -369,7 +369,7 @@ vorn_write_cases <- function(dataset, data, before = FALSE) {
 check_no_cases <- function(dataset, names, n) {
   count <- known_case_count(dataset, names)
   if (is.na(count) || count == 0L) return(invisible())
-  stop(make_condition(8012L, sprintf(paste(
+  stop(make_condition(code_invalid_argument, sprintf(paste(
     "%s holds %d case%s already, and the engine's case writer would put the %d new",
     "row%s before them, as cases 1 to %d; nothing was written.  To keep the cases in",
     "order, write the old and the new rows in one call into a new dataset",

@@ -14,20 +14,20 @@ vorn_variable_count <- function() {
 all_variables <- function() as.list(seq_len(max(0L, vorn_variable_count())) - 1L)
 
 # The vectorised queries, over a list of 0-based indices.
-variable_types <- function(indices) native_call(ext_GetVarTypes, "list", indices)
-variable_format_types <- function(indices) native_call(ext_GetVarFormatTypes, "list", indices)
-variable_levels <- function(indices) native_call(ext_GetVarMeasurementLevels, "list", indices)
-variable_labels_of <- function(indices) native_call(ext_GetVarLabels, "list", indices)
+variable_types <- function(indices) native_call(ext_GetVarTypes, indices)
+variable_format_types <- function(indices) native_call(ext_GetVarFormatTypes, indices)
+variable_levels <- function(indices) native_call(ext_GetVarMeasurementLevels, indices)
+variable_labels_of <- function(indices) native_call(ext_GetVarLabels, indices)
 
 # The value labels of numeric variable `index`, ordered by value.
 numeric_value_labels <- function(index) {
-  r <- native_call(ext_GetNValueLabels, "value_labels", index)
+  r <- native_call(ext_GetNValueLabels, index)
   o <- order(r[[1L]])
   list(values = r[[1L]][o], labels = r[[2L]][o])
 }
 
 vorn_variable_names <- function() {
-  native_call(ext_GetVarNames, "list", all_variables())
+  native_call(ext_GetVarNames, all_variables())
 }
 
 # One vectorised query per column over every variable of the active
@@ -39,11 +39,11 @@ vorn_dictionary <- function() {
   indices <- all_variables()
   width <- variable_types(indices)
   d <- data.frame(
-    name = native_call(ext_GetVarNames, "list", indices),
+    name = native_call(ext_GetVarNames, indices),
     type = ifelse(width == 0L, "numeric", sprintf("string(%d)", width)),
     width = width,
     label = variable_labels_of(indices),
-    format = native_call(ext_GetVarFormats, "list", indices),
+    format = native_call(ext_GetVarFormats, indices),
     measure = variable_levels(indices),
     stringsAsFactors = FALSE)
   labels <- lapply(seq_along(indices) - 1L, function(i) vorn_value_labels(i + 1L))
@@ -107,7 +107,7 @@ variable_type <- function(index) {
 vorn_value_labels <- function(variable) {
   index <- unname(variable_index(variable))
   entry <- if (variable_type(index) == 0L) ext_GetNValueLabels else ext_GetCValueLabels
-  r <- native_call(entry, "value_labels", index)
+  r <- native_call(entry, index)
   data.frame(value = r[[1]], label = r[[2]], stringsAsFactors = FALSE)
 }
 
@@ -159,31 +159,31 @@ attribute_list <- function(names, values_of) {
 
 vorn_attributes <- function(variable) {
   index <- unname(variable_index(variable))
-  names <- native_call(ext_GetVarAttributeNames, "list", index)
-  attribute_list(names, function(name) {
-    native_call(ext_GetVarAttributes, "list", index, name)
+  attribute_names <- native_call(ext_GetVarAttributeNames, index)
+  attribute_list(attribute_names, function(name) {
+    native_call(ext_GetVarAttributes, index, name)
   })
 }
 
 vorn_file_attributes <- function() {
-  names <- native_call(ext_GetDataFileAttributeNames, "list")
-  attribute_list(names, function(name) {
-    native_call(ext_GetDataFileAttributes, "list", name)
+  attribute_names <- native_call(ext_GetDataFileAttributeNames)
+  attribute_list(attribute_names, function(name) {
+    native_call(ext_GetDataFileAttributes, name)
   })
 }
 
 vorn_split_variables <- function() {
-  native_call(ext_GetSplitVariableNames, "list")
+  native_call(ext_GetSplitVariableNames)
 }
 
 vorn_mr_sets <- function() {
-  names <- native_call(ext_GetMultiResponseSetNames, "list")
-  sets <- lapply(names, function(name) {
-    r <- native_call(ext_GetMultiResponseSet, "structured", name)
+  set_names <- native_call(ext_GetMultiResponseSetNames)
+  sets <- lapply(set_names, function(name) {
+    r <- native_call(ext_GetMultiResponseSet, name)
     structure(list(label = r[[1]], kind = r[[2]], counted_value = r[[3]], option = r[[4]],
                    variables = r[[5]]), class = "vorn_mr_set")
   })
-  structure(sets, names = names)
+  structure(sets, names = set_names)
 }
 
 print.vorn_mr_set <- function(x, ...) {
@@ -200,7 +200,7 @@ vorn_set_attribute <- function(dataset, variable, name, values) {
   v <- dataset_variable(dataset, variable)
   name <- check_string(name, "name")
   values <- as.list(check_strings(values, "values"))
-  edit_of(v$dataset, v$what, code = native_call(ext_SetVarAttributesInDS, "ack", v$dataset,
+  edit_of(v$dataset, v$what, code = native_call(ext_SetVarAttributesInDS, v$dataset,
                                                 v$index, name, values, length(values)))
   invisible(TRUE)
 }
@@ -209,7 +209,7 @@ vorn_set_file_attribute <- function(dataset, name, values) {
   dataset <- check_string(dataset, "dataset")
   name <- check_string(name, "name")
   values <- as.list(check_strings(values, "values"))
-  edit_of(dataset, native_call(ext_SetDataFileAttributesInDS, "ack", dataset, name, values,
+  edit_of(dataset, native_call(ext_SetDataFileAttributesInDS, dataset, name, values,
                                length(values)))
   invisible(TRUE)
 }
@@ -226,7 +226,7 @@ vorn_set_mr_set <- function(dataset, name, label, kind, counted_value, variables
     refuse(variables, "variables", "variable names or 1-based positions")
   }
   vars <- names(check_variables(variables, "variables", vorn_dataset_variables(dataset)$name))
-  edit_of(dataset, native_call(ext_SetMultiResponseSetInDS, "ack", dataset, name, label, kind,
+  edit_of(dataset, native_call(ext_SetMultiResponseSetInDS, dataset, name, label, kind,
                                counted_value, as.list(vars)))
   invisible(TRUE)
 }
@@ -243,7 +243,7 @@ vorn_define_variables <- function(names, types) {
   }
   types <- rep_len(types, length(names))
   native_c(ext_AllocNewVarsBuffer, length(names))
-  native_call(ext_SetVarNameAndType, "ack", as.list(names), as.list(types))
+  native_call(ext_SetVarNameAndType, as.list(names), as.list(types))
   native_c(ext_CommitHeader)
   invisible(TRUE)
 }

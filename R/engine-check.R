@@ -200,7 +200,7 @@ list_active_formats <- function(run) {
     profile <- run$profile
     dates <- !is.null(profile$date_origin)
     data.frame(variable = vorn_variable_names(), format_type = type,
-               format = native_call(ext_GetVarFormats, "list", index),
+               format = native_call(ext_GetVarFormats, index),
                read_as = ifelse(!numeric, "text",
                          ifelse(dates & type %in% profile$date_types, "Date",
                          ifelse(dates & type %in% profile$datetime_types, "POSIXct",

@@ -13,7 +13,7 @@ engine_library_path <- function(home = Sys.getenv("VORN_HOME")) {
 vorn_reference_engine <- function() {
   folder <- system.file("engine", package = "vorn")
   if (!nzchar(folder) || !file.exists(file.path(folder, engine_library_name()))) {
-    stop_code(8011L)
+    stop_code(code_not_loaded)
   }
   # Windows' loader wants backslashes; elsewhere R's separator.
   separator <- if (.Platform$OS.type == "windows") "\\" else "/"
@@ -29,7 +29,7 @@ vorn_use_reference_engine <- function() {
   old <- Sys.getenv("VORN_HOME", unset = NA)
   Sys.setenv(VORN_HOME = home)
   if (is.na(loaded_engine()) && !is.na(old)) {
-    stop(make_condition(8012L, sprintf(paste(
+    stop(make_condition(code_invalid_argument, sprintf(paste(
       "another engine is loaded already (VORN_HOME was \"%s\"), and it stays in use",
       "until R restarts or the package is unloaded; VORN_HOME now names the reference",
       "engine, which the next session will load"), old),

@@ -1,8 +1,9 @@
 # The one way the R functions call the library: every call passes its
 # error slot last and every non-zero code becomes a condition here.  The
-# .Call results are decoded once per result form.  The entry point is a
-# registered symbol handed in by the caller, so the calls go through
-# do.call (R's check of foreign calls reads only literal symbols).
+# .Call results are decoded once per result form, which the entry point
+# list gives (R/native-tables.R).  The entry point is a registered symbol
+# handed in by the caller, so the calls go through do.call (R's check of
+# foreign calls reads only literal symbols).
 
 # A .C entry point: the list of its arguments after the call, invisibly.
 native_c <- function(entry, ...) {
@@ -29,28 +30,60 @@ extension_call <- function(command) {
 
 # A .Call entry point that acknowledges with its error-slot vector, whose
 # code the caller judges: the code.
-native_code_call <- function(entry, ...) do.call(.Call, list(entry, ..., integer(1)))[1L]
+native_code_call <- function(entry, ...) {
+  expect_form(entry, "acknowledgement")
+  do.call(.Call, list(entry, ..., integer(1)))[1L]
+}
 
-# A .Call entry point, its result decoded by its form:
-#   "list"          a text or number list with the code last: the elements
-#   "ack"           the error-slot vector itself: nothing
-#   "structured"    a list with the code last: the elements
-#   "value_labels"  list(values, labels, code), or NULL with the code in
-#                   the error slot: list(values, labels)
-#   "cases"         a reader's columns with the code last, as they are:
-#                   read_converted() and cases_frame() take them from there
-native_call <- function(entry, form, ...) {
+# A .Call entry point, its result decoded by the entry point's form
+# (call_forms, R/native-tables.R, from the entry point list).
+native_call <- function(entry, ...) {
+  decode <- result_decoders[[call_form(entry)]]
+  if (is.null(decode)) stop_no_form(entry)
   err <- integer(1)
-  r <- do.call(.Call, list(entry, ..., err))
-  switch(form,
-         list = , structured = code_tail(r),
-         cases = r,
-         ack = invisible(check_code(r)),
-         value_labels = {
-           check_code(if (is.null(r)) err else r[[3L]])
-           r[1:2]
-         },
-         NULL)
+  decode(do.call(.Call, list(entry, ..., err)), err)
+}
+
+# A .Call entry point with a structured result, as it returns it: the
+# elements with the code last.  For the case readers, whose columns are
+# converted in place before the code is judged (read_converted() and
+# cases_frame()): code_tail() first would copy every column.
+native_result <- function(entry, ...) {
+  expect_form(entry, "structured")
+  do.call(.Call, list(entry, ..., integer(1)))
+}
+
+# How each result form becomes what the caller gets, from the result and
+# the error-slot vector:
+#   text_list, number_list, structured   the elements before the code
+#   acknowledgement   the error-slot vector itself: nothing
+#   value_labels      list(values, labels, code), or NULL with the code in
+#                     the error slot: list(values, labels)
+result_decoders <- list(
+  text_list = function(r, err) code_tail(r),
+  number_list = function(r, err) code_tail(r),
+  structured = function(r, err) code_tail(r),
+  acknowledgement = function(r, err) invisible(check_code(r)),
+  value_labels = function(r, err) {
+    check_code(if (is.null(r)) err else r[[3L]])
+    r[1:2]
+  })
+
+# The result form of a registered .Call entry point, NA for any other.
+call_form <- function(entry) {
+  name <- if (inherits(entry, "NativeSymbolInfo")) entry$name else NA_character_
+  unname(call_forms[name])
+}
+
+expect_form <- function(entry, form) {
+  if (!identical(call_form(entry), form)) stop_no_form(entry, sprintf("has no %s result", form))
+}
+
+# A call the package cannot decode is the package's own fault, reported as
+# the library's internal error before anything is called.
+stop_no_form <- function(entry, problem = "has no result form the package decodes") {
+  name <- if (inherits(entry, "NativeSymbolInfo")) entry$name else deparse(entry)[1L]
+  stop_code(code_internal_error, sprintf("the .Call entry point %s %s", name, problem))
 }
 
 # The elements before the code that ends a result, or a condition.

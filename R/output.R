@@ -259,10 +259,13 @@ check_pivot_cells <- function(x, arg) {
     l[is.na(l)] <- "<NA>"  # a table's NA level, as R prints it
     check_texts_valid(l, arg)
   })
-  names <- names(dn)
-  names <- if (is.null(names)) rep(NA_character_, length(d)) else check_texts_valid(
-    ifelse(is.na(names), "", names), arg)
-  list(values = values, labels = labels, names = names, dims = length(d),
+  dimension_names <- names(dn)
+  dimension_names <- if (is.null(dimension_names)) {
+    rep(NA_character_, length(d))
+  } else {
+    check_texts_valid(ifelse(is.na(dimension_names), "", dimension_names), arg)
+  }
+  list(values = values, labels = labels, names = dimension_names, dims = length(d),
        shape = as.integer(d), counts = counts, layered = length(d) == 3L)
 }
 
@@ -281,7 +284,7 @@ vorn_xpath_remove <- function(handle) {
 }
 
 vorn_xpath_handles <- function() {
-  native_call(ext_GetHandleList, "list")
+  native_call(ext_GetHandleList)
 }
 
 # The engine answers in texts; `type` reads them as numbers or truth values.
@@ -291,7 +294,7 @@ vorn_xpath <- function(handle, expression, context = "", type = "character") {
   context <- check_string(context, "context")
   type <- check_choice(type, "type", c("character", "numeric", "logical"))
   answer <- about(handle_label(handle),
-                  native_call(ext_EvaluateXPath, "list", handle, context, expression))
+                  native_call(ext_EvaluateXPath, handle, context, expression))
   xpath_answer(answer, type)
 }
 
@@ -338,7 +341,7 @@ vorn_output_html <- function() {
 }
 
 stop_no_output_page <- function() {
-  stop(make_condition(8012L, paste(
+  stop(make_condition(code_invalid_argument, paste(
     "the output page is the reference engine's; the engine in use (engine profile",
     sprintf("\"%s\") writes none", profile_or_contract()$name)),
     class = "vorn_invalid_argument"))

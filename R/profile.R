@@ -310,7 +310,7 @@ site_profile <- function() {
   if (inherits(option, "vorn_engine_profile")) return(option)
   if (!is.null(option)) {
     if (!is.character(option) || length(option) != 1L || is.na(option) || !nzchar(option)) {
-      stop(make_condition(8012L, sprintf(paste(
+      stop(make_condition(code_invalid_argument, sprintf(paste(
         "the option vorn.engine_profile must be an engine profile or the path of a",
         "profile's file (vorn_write_engine_profile()), not %s"), describe(option)),
         class = "vorn_invalid_argument", argument = "vorn.engine_profile"))
@@ -336,7 +336,7 @@ profile_file <- function(path, source) {
 # extension), "none" when no engine is loaded, "unknown" for any other.
 engine_kind <- function() {
   r <- extension_call("dialect")
-  if (r$found == 0L && identical(r$err, 8011L)) return("none")
+  if (r$found == 0L && identical(r$err, code_not_loaded)) return("none")
   if (r$found == 0L || r$err != 0L) return("unknown")
   paste("reference", r$reply)
 }
@@ -384,7 +384,7 @@ stop_unknown_convention <- function(argument, what) {
   problem <- sprintf("needs %s, which the engine profile in use (\"%s\") does not give; %s",
                      what, profile_or_contract()$name, profile_pointer())
   if (!is.null(argument)) stop_invalid(argument, problem)
-  stop(make_condition(8012L, paste("the call", problem), class = "vorn_invalid_argument"))
+  stop(make_condition(code_invalid_argument, paste("the call", problem), class = "vorn_invalid_argument"))
 }
 
 # A control command of the reference engine, through its extension: the
@@ -394,7 +394,7 @@ reference_control <- function(command) {
   r <- extension_call(command)
   if (r$found == 0L && r$err != 0L) stop_code(r$err)
   if (r$found == 0L || r$err != 0L) {
-    stop(make_condition(8012L, sprintf(
+    stop(make_condition(code_invalid_argument, sprintf(
       "the control command \"%s\" %s", command,
       if (r$found == 0L) "needs the reference engine" else sprintf("failed with %d", r$err))))
   }

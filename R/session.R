@@ -1,7 +1,7 @@
 vorn_unicode <- function() {
   # The entry point has no error slot: an untouched value means no engine.
   mode <- native_utf8_mode()
-  if (mode == -1L) stop_code(8011L)
+  if (mode == -1L) stop_code(code_not_loaded)
   mode != 0L
 }
 
@@ -41,7 +41,7 @@ vorn_set_temp_folder <- function(path = tempdir()) {
 }
 
 vorn_file_handles <- function() {
-  native_call(ext_GetFileHandles, "list")
+  native_call(ext_GetFileHandles)
 }
 
 # Vectorised over `text`; NA stays NA.  The bytes of each text are handed

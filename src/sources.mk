@@ -7,6 +7,7 @@
 
 # The package's library, RInvokeVorn, but for its platform layer.
 VORN_OBJECTS = RInvokeVorn.o \
+  backend/calls.o \
   backend/loader.o \
   casedata/batch_loop.o \
   casedata/cursor.o \

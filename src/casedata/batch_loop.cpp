@@ -102,7 +102,7 @@ int read_cells(const Scratch& s, R_xlen_t row, void* batch, const Cells& cells) 
                               : GetStringValue(index[i], &text, width, &flag);
       if (code != 0) return code;
       SET_STRING_ELT(s.columns[i], row,
-                     flag == 1 && !keep ? NA_STRING : host::make_string(text));
+                     flag == 1 && !keep ? NA_STRING : backend::make_string(text));
     }
   }
   return 0;
@@ -199,7 +199,7 @@ int read_numbers(const Scratch& s, R_xlen_t row, void* batch, const Cells& cells
   return 0;
 }
 
-int read_row(Scratch& s, SEXP, R_xlen_t row, void* batch, const Cells& cells) {
+int read_row(Scratch& s, R_xlen_t row, void* batch, const Cells& cells) {
   if (batch == nullptr) return read_cells<false>(s, row, nullptr, cells);
   return s.all_numbers ? read_numbers(s, row, batch, cells)
                        : read_cells<true>(s, row, batch, cells);

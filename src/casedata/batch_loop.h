@@ -12,6 +12,7 @@
 #ifndef VORN_CASEDATA_BATCH_LOOP_H
 #define VORN_CASEDATA_BATCH_LOOP_H
 
+#include "../backend/calls.h"
 #include "../host/host.h"
 
 namespace vorn::casedata {
@@ -115,12 +116,13 @@ struct Cells {
   bool keep_user_missing;
   double missing;  // R's NA or NaN
 };
+
 // Reads the current case into row `row`; `batch` null reads the cursor's
 // current case.  Returns the first non-zero code of a cell.
-int read_row(Scratch& s, SEXP result, R_xlen_t row, void* batch, const Cells& cells);
+int read_row(Scratch& s, R_xlen_t row, void* batch, const Cells& cells);
 
 // Doubles the columns (at least to `floor`, at most to `limit`); false
-// (8013 in *err) when a buffer cannot grow.
+// (kOutOfMemory in *err) when a buffer cannot grow.
 bool grow(Scratch& s, SEXP result, R_xlen_t* capacity, R_xlen_t floor, R_xlen_t limit,
           int* err);
 void trim(SEXP result, int n, R_xlen_t count);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "../backend/calls.h"
 #include "../host/host.h"
 #include "../registry/entries.h"
 
@@ -20,7 +21,7 @@ constexpr std::size_t kPlainBuffer = 1 << 20;
 // buffer, and one that R cannot allocate reports 8013 before the engine is
 // called.
 void ext_GetStringValue(int* index, char** value, int* length, int* missing, int* err) {
-  if (!host::ensure_loaded(err, GetStringValue)) return;
+  if (!backend::ensure_loaded(err, GetStringValue)) return;
   if (*length < 0) {
     *err = codes::kInvalidArgument;
     return;

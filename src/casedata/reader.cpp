@@ -75,7 +75,7 @@ End read_cases(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
     if (*count == *capacity && !grow(s, result, capacity, kAllCasesStart, limit, err)) {
       return End::kStopped;
     }
-    *err = read_row(s, result, *count, batch.handle, q.cells);
+    *err = read_row(s, *count, batch.handle, q.cells);
     if (*err != 0) return End::kStopped;
     ++*count;
     if (q.rows != -1 && *count == q.rows) return End::kData;
@@ -115,7 +115,7 @@ SEXP ext_GetDataFromVORN(SEXP variables, SEXP row_count, SEXP keep_user_missing,
   host::CallSlot err(errv);
   const bool listed = host::index_list(variables);
   const int n = listed ? static_cast<int>(XLENGTH(variables)) : 0;
-  if (!host::ensure_loaded(err, GetRowCount, GetVariableType, GetVariableName,
+  if (!backend::ensure_loaded(err, GetRowCount, GetVariableType, GetVariableName,
                            MakeCaseCursor, GetVariableCount, FetchManyCases,
                            NextCaseBatch, GetNumericValueBatch, GetStringValueBatch,
                            ClearBatchVornData, HasCursor, RemoveCaseCursor,

@@ -42,7 +42,7 @@ End read_group(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
     if (*count == *capacity && !grow(s, result, capacity, kGroupStart, R_XLEN_T_MAX, err)) {
       return End::kStopped;
     }
-    *err = read_row(s, result, *count, single ? nullptr : batch.handle, q.cells);
+    *err = read_row(s, *count, single ? nullptr : batch.handle, q.cells);
     if (*err != 0) return End::kStopped;
     ++*count;
     if (single) {
@@ -90,7 +90,7 @@ SEXP ext_GetSplitDataFromVORN(SEXP split_text, SEXP variables, SEXP keep_user_mi
   host::CallSlot err(errv);
   const bool listed = host::index_list(variables);
   const int n = listed ? static_cast<int>(XLENGTH(variables)) : 0;
-  if (!host::ensure_loaded(err, GetVariableType, GetVariableName, GetVariableCount,
+  if (!backend::ensure_loaded(err, GetVariableType, GetVariableName, GetVariableCount,
                            FetchManyCases, NextCaseBatch, GetNumericValueBatch,
                            GetStringValueBatch, GetNumericValue, GetStringValue,
                            ClearBatchVornData, SplitChange, IsUTF8mode)) {

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "../host/args.h"
+#include "../backend/calls.h"
 #include "../host/host.h"
 #include "../registry/entries.h"
 
@@ -154,7 +155,7 @@ namespace vorn::entry {
 
 SEXP ext_SetDataToVORN(SEXP name, SEXP columns, SEXP errv) {
   host::CallSlot err(errv);
-  if (!host::ensure_loaded(err, GetVarTypeInDS, GetSystemMissingValue, InsertCase,
+  if (!backend::ensure_loaded(err, GetVarTypeInDS, GetSystemMissingValue, InsertCase,
                            SetNCellValue, SetCCellValue)) {
     return host::acknowledge(errv, *err);
   }

@@ -2,6 +2,7 @@
 // forward one call are rows of registry/entries.def; the engine alone knows
 // whether a data step is open and which datasets exist.
 
+#include "../backend/calls.h"
 #include "../host/host.h"
 #include "../registry/entries.h"
 
@@ -14,7 +15,7 @@ namespace {
 template <class List>
 SEXP dataset_list(SEXP errv, List& list) {
   host::CallSlot err(errv);
-  if (!host::ensure_loaded(err, list, FreeStringArray, IsUTF8mode)) {
+  if (!backend::ensure_loaded(err, list, FreeStringArray, IsUTF8mode)) {
     return host::code_only(*err);
   }
   return host::with_unwind([&](host::Unwind& unwind) {
@@ -22,7 +23,7 @@ SEXP dataset_list(SEXP errv, List& list) {
     int count = 0;
     *err = list(&names, &count);
     host::Released release([&] { FreeStringArray(names, count); });
-    return host::text_list(unwind, names, count, err);
+    return backend::text_list(unwind, names, count, err);
   });
 }
 

@@ -8,6 +8,7 @@
 
 #include <climits>
 
+#include "../backend/calls.h"
 #include "../host/host.h"
 #include "../host/args.h"
 #include "../registry/entries.h"
@@ -29,7 +30,7 @@ SEXP attribute_reader(int* err, Query query, Release release) {
     int count = 0;
     *err = query(&items, &count);
     host::Released guard([&] { release(items, count); });
-    return host::text_list(unwind, items, count, err);
+    return backend::text_list(unwind, items, count, err);
   });
 }
 
@@ -85,7 +86,7 @@ namespace vorn::entry {
 
 SEXP ext_GetVarAttributeNames(SEXP index, SEXP errv) {
   host::CallSlot err(errv);
-  if (!host::ensure_loaded(err, GetVarAttributeNames, FreeAttributeNames, IsUTF8mode)) {
+  if (!backend::ensure_loaded(err, GetVarAttributeNames, FreeAttributeNames, IsUTF8mode)) {
     return host::code_only(*err);
   }
   int i;
@@ -97,7 +98,7 @@ SEXP ext_GetVarAttributeNames(SEXP index, SEXP errv) {
 
 SEXP ext_GetVarAttributes(SEXP index, SEXP name, SEXP errv) {
   host::CallSlot err(errv);
-  if (!host::ensure_loaded(err, GetVarAttributes, FreeAttributes, IsUTF8mode)) {
+  if (!backend::ensure_loaded(err, GetVarAttributes, FreeAttributes, IsUTF8mode)) {
     return host::code_only(*err);
   }
   int i;
@@ -116,7 +117,7 @@ SEXP ext_GetVarAttributes(SEXP index, SEXP name, SEXP errv) {
 
 SEXP ext_GetDataFileAttributeNames(SEXP errv) {
   host::CallSlot err(errv);
-  if (!host::ensure_loaded(err, GetDataFileAttributeNames, FreeAttributeNames,
+  if (!backend::ensure_loaded(err, GetDataFileAttributeNames, FreeAttributeNames,
                            IsUTF8mode)) {
     return host::code_only(*err);
   }
@@ -127,7 +128,7 @@ SEXP ext_GetDataFileAttributeNames(SEXP errv) {
 
 SEXP ext_GetDataFileAttributes(SEXP name, SEXP errv) {
   host::CallSlot err(errv);
-  if (!host::ensure_loaded(err, GetDataFileAttributes, FreeAttributes, IsUTF8mode)) {
+  if (!backend::ensure_loaded(err, GetDataFileAttributes, FreeAttributes, IsUTF8mode)) {
     return host::code_only(*err);
   }
   if (!is_text(name)) return refused_list(err);
@@ -145,22 +146,22 @@ SEXP ext_GetDataFileAttributes(SEXP name, SEXP errv) {
 
 // The list's length is asked and the list removed whatever the code.
 SEXP ext_GetSplitVariableNames(SEXP errv) {
-  return host::string_list_query(errv, GetSplitVariableNames,
+  return backend::string_list_query(errv, GetSplitVariableNames,
                                  [](int* err) { return GetSplitVariableNames(err); });
 }
 
 // A handle that came with an error is neither measured nor removed.
 SEXP ext_GetMultiResponseSetNames(SEXP errv) {
   host::CallSlot err(errv);
-  if (!host::ensure_loaded(err, GetMultiResponseSetNames, GetStringListLength,
+  if (!backend::ensure_loaded(err, GetMultiResponseSetNames, GetStringListLength,
                            GetStringFromList, RemoveStringList, IsUTF8mode)) {
     return host::code_only(*err);
   }
   return host::with_unwind([&](host::Unwind& unwind) {
     void* handle = GetMultiResponseSetNames(err);
     if (*err != 0) return host::code_only(*err);
-    host::StringList list(handle);
-    return host::text_list(unwind, list, err);
+    backend::StringList list(handle);
+    return backend::text_list(unwind, list, err);
   });
 }
 
@@ -175,7 +176,7 @@ SEXP ext_GetMultiResponseSet(SEXP name, SEXP errv) {
     Rf_unprotect(1);
     return result;
   };
-  if (!host::ensure_loaded(err, GetMultiResponseSet, GetStringListLength,
+  if (!backend::ensure_loaded(err, GetMultiResponseSet, GetStringListLength,
                            GetStringFromList, RemoveStringList, FreeString,
                            IsUTF8mode)) {
     return failed();
@@ -202,11 +203,11 @@ SEXP ext_GetMultiResponseSet(SEXP name, SEXP errv) {
       SEXP set = Rf_protect(Rf_allocVector(VECSXP, 6));
       SEXP label_text = Rf_allocVector(STRSXP, 1);
       SET_VECTOR_ELT(set, 0, label_text);
-      SET_STRING_ELT(label_text, 0, host::make_string(label));
+      SET_STRING_ELT(label_text, 0, backend::make_string(label));
       SET_VECTOR_ELT(set, 1, Rf_ScalarInteger(kind));
       SEXP counted_text = Rf_allocVector(STRSXP, 1);
       SET_VECTOR_ELT(set, 2, counted_text);
-      SET_STRING_ELT(counted_text, 0, host::make_string(counted_value));
+      SET_STRING_ELT(counted_text, 0, backend::make_string(counted_value));
       SET_VECTOR_ELT(set, 3, Rf_ScalarInteger(option));
       const int length = GetStringListLength(handle);
       const int n = length > 0 ? length : 0;
@@ -214,7 +215,7 @@ SEXP ext_GetMultiResponseSet(SEXP name, SEXP errv) {
       SET_VECTOR_ELT(set, 4, variables);
       if (handle != nullptr) {
         for (int i = 0; i < n; ++i) {
-          SET_STRING_ELT(variables, i, host::make_string(GetStringFromList(handle, i)));
+          SET_STRING_ELT(variables, i, backend::make_string(GetStringFromList(handle, i)));
         }
       }
       SET_VECTOR_ELT(set, 5, host::code_only(*err));
@@ -229,7 +230,7 @@ SEXP ext_GetMultiResponseSet(SEXP name, SEXP errv) {
 SEXP ext_SetVarAttributesInDS(SEXP ds, SEXP index, SEXP name, SEXP values,
                               SEXP count, SEXP errv) {
   host::CallSlot err(errv);
-  if (!host::ensure_loaded(err, SetVarAttributesInDS)) return host::acknowledge(errv, *err);
+  if (!backend::ensure_loaded(err, SetVarAttributesInDS)) return host::acknowledge(errv, *err);
   int i, n;
   if (!is_text(ds) || !integer_arg(index, &i) || !is_text(name) ||
       !count_arg(count, values, &n) || !text_list_arg(values, n)) {
@@ -248,7 +249,7 @@ SEXP ext_SetVarAttributesInDS(SEXP ds, SEXP index, SEXP name, SEXP values,
 SEXP ext_SetDataFileAttributesInDS(SEXP ds, SEXP name, SEXP values, SEXP count,
                                    SEXP errv) {
   host::CallSlot err(errv);
-  if (!host::ensure_loaded(err, SetDataFileAttributesInDS)) {
+  if (!backend::ensure_loaded(err, SetDataFileAttributesInDS)) {
     return host::acknowledge(errv, *err);
   }
   int n;
@@ -269,7 +270,7 @@ SEXP ext_SetDataFileAttributesInDS(SEXP ds, SEXP name, SEXP values, SEXP count,
 SEXP ext_SetMultiResponseSetInDS(SEXP ds, SEXP name, SEXP label, SEXP kind,
                                  SEXP counted_value, SEXP values, SEXP errv) {
   host::CallSlot err(errv);
-  if (!host::ensure_loaded(err, SetMultiResponseSetInDS)) {
+  if (!backend::ensure_loaded(err, SetMultiResponseSetInDS)) {
     return host::acknowledge(errv, *err);
   }
   int set_kind;

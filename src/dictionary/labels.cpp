@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "../backend/calls.h"
 #include "../host/host.h"
 #include "../registry/entries.h"
 
@@ -32,7 +33,7 @@ SEXP label_list(SEXPTYPE values_type, int count, int code, bool filled,
   host::set_code_tail(result, code);
   if (filled) {
     for (int i = 0; i < n; ++i) value(values, i);
-    for (int i = 0; i < n; ++i) SET_STRING_ELT(texts, i, host::make_string(labels[i]));
+    for (int i = 0; i < n; ++i) SET_STRING_ELT(texts, i, backend::make_string(labels[i]));
   }
   Rf_unprotect(1);
   return result;
@@ -56,7 +57,7 @@ namespace vorn::entry {
 
 SEXP ext_GetNValueLabels(SEXP index, SEXP errv) {
   host::CallSlot err(errv);
-  if (!host::ensure_loaded(err, GetNValueLabels, FreeNValueLabels, IsUTF8mode)) {
+  if (!backend::ensure_loaded(err, GetNValueLabels, FreeNValueLabels, IsUTF8mode)) {
     return R_NilValue;
   }
   int i;
@@ -78,7 +79,7 @@ SEXP ext_GetNValueLabels(SEXP index, SEXP errv) {
 
 SEXP ext_GetCValueLabels(SEXP index, SEXP errv) {
   host::CallSlot err(errv);
-  if (!host::ensure_loaded(err, GetCValueLabels, FreeCValueLabels, IsUTF8mode)) {
+  if (!backend::ensure_loaded(err, GetCValueLabels, FreeCValueLabels, IsUTF8mode)) {
     return R_NilValue;
   }
   int i;
@@ -94,7 +95,7 @@ SEXP ext_GetCValueLabels(SEXP index, SEXP errv) {
       const bool filled = code == 0 && values != nullptr && labels != nullptr;
       return label_list(STRSXP, count, code, filled,
                         [&](SEXP out, int k) {
-                          SET_STRING_ELT(out, k, host::make_string(values[k]));
+                          SET_STRING_ELT(out, k, backend::make_string(values[k]));
                         },
                         labels);
     });
@@ -106,7 +107,7 @@ SEXP ext_GetCValueLabels(SEXP index, SEXP errv) {
 // variable has its value followed by (width - 8) blanks.
 void ext_GetVarCMissingValues(int* index, int* missing_format, char** value1,
                               char** value2, char** value3, int* err) {
-  if (!host::ensure_loaded(err, GetVariableType, GetVarCMissingValues)) return;
+  if (!backend::ensure_loaded(err, GetVariableType, GetVarCMissingValues)) return;
   const int width = GetVariableType(*index, err);
   if (*err != 0) return;
   if (width <= 0) {

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "../backend/calls.h"
 #include "../host/host.h"
 #include "../host/args.h"
 #include "../registry/entries.h"
@@ -39,7 +40,7 @@ namespace vorn::entry {
 // call happens while the copies for the backend exist.
 SEXP ext_SetVarNameAndType(SEXP names, SEXP types, SEXP errv) {
   host::CallSlot err(errv);
-  if (!host::ensure_loaded(err, SetVarNameAndType)) return host::acknowledge(errv, *err);
+  if (!backend::ensure_loaded(err, SetVarNameAndType)) return host::acknowledge(errv, *err);
   // Only a list of names (or NULL) has a length worth reading.
   if (names != R_NilValue && TYPEOF(names) != VECSXP) {
     *err = codes::kInvalidArgument;

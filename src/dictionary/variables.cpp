@@ -6,6 +6,7 @@
 // own), so an R error while they allocate leaves nothing behind and they
 // need no unwind guard.
 
+#include "../backend/calls.h"
 #include "../host/host.h"
 #include "../host/args.h"
 #include "../registry/entries.h"
@@ -34,7 +35,7 @@ template <class Entry, class Text>
 SEXP text_query(SEXP indices, SEXP errv, Entry& entry, Text text) {
   host::CallSlot err(errv);
   const int incoming = *err;
-  if (!host::ensure_loaded(err, entry, IsUTF8mode)) return host::code_only(*err);
+  if (!backend::ensure_loaded(err, entry, IsUTF8mode)) return host::code_only(*err);
   if (!index_list(indices)) return host::code_only(*err = codes::kInvalidArgument);
   *err = incoming;
   const R_xlen_t n = XLENGTH(indices);
@@ -42,7 +43,7 @@ SEXP text_query(SEXP indices, SEXP errv, Entry& entry, Text text) {
   for (R_xlen_t i = 0; i < n && *err == 0; ++i) {
     const char* value = text(index_at(indices, i), err);
     if (*err != 0) break;
-    SET_STRING_ELT(result, i, host::make_string(value));
+    SET_STRING_ELT(result, i, backend::make_string(value));
   }
   SET_STRING_ELT(result, n, host::code_string(*err));
   Rf_unprotect(1);
@@ -58,7 +59,7 @@ SEXP number_query(SEXP indices, SEXP errv, Entry& entry, Number number) {
   const bool listed = index_list(indices);
   const R_xlen_t n = listed ? XLENGTH(indices) : 0;
   // Not loaded: what a first backend call failing with that code gives.
-  if (!host::ensure_loaded(err, entry)) return host::number_list(n, err, [](int*) {});
+  if (!backend::ensure_loaded(err, entry)) return host::number_list(n, err, [](int*) {});
   if (!listed) return Rf_ScalarInteger(*err = codes::kInvalidArgument);
   return host::number_list(n, err, [&](int* out) {
     for (R_xlen_t i = 0; i < n; ++i) {

@@ -1,7 +1,7 @@
 // The boundary between R and the library, written once for every entry
-// point: the pointers R hands to a .C entry point, the plain forwarders of
-// the entry point list (registry/entries.def), and the guard that keeps
-// every C++ exception on this side.
+// point: the pointers R hands to a .C entry point and the guard that keeps
+// every C++ exception on this side.  The plain forwarders of the entry
+// point list (registry/entries.def) build on it in backend/calls.h.
 //
 // R passes a null pointer for a .C argument of length zero (character(0),
 // integer(0), numeric(0)).  No entry point reads through one: an error slot
@@ -181,53 +181,7 @@ SEXP guard_call(SEXP errv, Form form, Body&& body) noexcept {
 }
 
 // ---------------------------------------------------------------------------
-// The plain .C forwarders, one per way the backend answers.  Each checks
-// its arguments, runs the ensure-loaded step for the one backend function
-// it calls, calls it and leaves the code in *err.
-
-// The backend returns the code.
-template <class Fn, class... Arg>
-void forward_code(int* err, Fn& backend, const std::tuple<Arg...>& args) {
-  if (!accept(err, args)) return;
-  guard(err, [&] {
-    if (!ensure_loaded(err, backend)) return;
-    *err = std::apply([&](const auto&... a) { return backend(a.get()...); }, args);
-  });
-}
-
-// The backend writes the code itself, through an argument.
-template <class Fn, class... Arg>
-void forward_void(int* err, Fn& backend, const std::tuple<Arg...>& args) {
-  if (!accept(err, args)) return;
-  guard(err, [&] {
-    if (!ensure_loaded(err, backend)) return;
-    std::apply([&](const auto&... a) { backend(a.get()...); }, args);
-  });
-}
-
-// The backend returns a number for *result and writes the code itself.
-// The number is stored whatever the code.
-template <class T, class Fn, class... Arg>
-void forward_value(int* err, T* result, Fn& backend, const std::tuple<Arg...>& args) {
-  if (!accept(err, std::tuple_cat(args, std::make_tuple(result)))) return;
-  guard(err, [&] {
-    if (!ensure_loaded(err, backend)) return;
-    *result = std::apply([&](const auto&... a) { return backend(a.get()...); }, args);
-  });
-}
-
-// The backend returns a text and writes the code itself.  The code is read
-// only once the backend has answered (the string-output rule needs it).
-template <class Fn, class... Arg>
-void forward_text(int* err, char** result, Fn& backend, const std::tuple<Arg...>& args) {
-  if (!accept(err, std::tuple_cat(args, std::make_tuple(result)))) return;
-  guard(err, [&] {
-    if (!ensure_loaded(err, backend)) return;
-    const char* text =
-        std::apply([&](const auto&... a) { return backend(a.get()...); }, args);
-    text_out(result, text, *err);
-  });
-}
+// The hand-written entry points.
 
 // A hand-written .C entry point: the same argument check and catch-all
 // around its own body.

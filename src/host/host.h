@@ -1,6 +1,7 @@
-// Conventions shared by every entry point: the ensure-loaded step, the
-// error slot, text going back to R, temporary text arrays, the .Call result
-// forms and the guard against R errors while the engine holds resources.
+// Conventions shared by every entry point: the error slot, text going back
+// to R, temporary text arrays, the .Call result forms and the guard against
+// R errors while the engine holds resources.  Nothing here knows the
+// backend; what calls it is in backend/calls.h.
 #ifndef VORN_HOST_H
 #define VORN_HOST_H
 
@@ -10,25 +11,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "../backend/backend.h"
 #include "codes.h"
 #include "r.h"
 
 namespace vorn::host {
-
-// ---------------------------------------------------------------------------
-// The ensure-loaded step.  Loads the backend if needed and stores the code
-// in the error slot.  Each entry point names the table entries it calls; a
-// null entry (a backend that lacks the function) is reported like a backend
-// that cannot be loaded, so no entry point ever calls through null.  The
-// entries are taken by reference because LoadLib fills them.
-template <class... Entry>
-bool ensure_loaded(int* err, Entry&... entries) {
-  int code = LoadLib();
-  if (code == 0 && !((entries != nullptr) && ...)) code = backend::kNotLoaded;
-  *err = code;
-  return code == 0;
-}
 
 // Element 0 of a .Call error-slot vector: the entry point's error slot,
 // written in place.  Anything but a non-empty integer vector cannot take a
@@ -57,15 +43,6 @@ class CallSlot {
 // The .C string-output rule: the output points at the backend's text, or at
 // an empty text when the call failed.  R copies it when the call returns.
 void text_out(char** out, const char* text, int err);
-
-// An R string from backend text: marked UTF-8 while the engine is in
-// Unicode mode (asked anew for every string), native otherwise.  Inline:
-// the case readers make one per string cell.
-inline SEXP make_string(const char* text) {
-  if (text == nullptr) text = "";
-  if (IsUTF8mode != nullptr && IsUTF8mode() != 0) return Rf_mkCharCE(text, CE_UTF8);
-  return Rf_mkChar(text);
-}
 
 // The error tail of a text list: the code as decimal text, as R's
 // Rf_asChar renders an integer.
@@ -196,26 +173,7 @@ SEXP with_unwind(Body&& body) {
 }
 
 // ---------------------------------------------------------------------------
-// Backend-owned memory.
-
-// A string list handed out by the backend, removed exactly once when the
-// guard goes, also when the handle is null or came with an error.
-class StringList {
- public:
-  explicit StringList(void* handle) : handle_(handle) {}
-  ~StringList() { RemoveStringList(handle_); }
-  StringList(const StringList&) = delete;
-  StringList& operator=(const StringList&) = delete;
-
-  void* handle() const { return handle_; }
-  // Its length; a negative length counts as empty.
-  int length() const;
-  // Forgets the list without removing it (a caller that must not release).
-  void abandon() { handle_ = nullptr; }
-
- private:
-  void* handle_;
-};
+// Guards.
 
 // Runs a release call once, when the guard goes.
 template <class Release>
@@ -251,33 +209,6 @@ class TextArray {
   char** items_ = nullptr;
   int count_ = 0;
 };
-
-// ---------------------------------------------------------------------------
-// .Call result forms.
-
-// A text list from a backend string list: n + 1 elements, the texts filled
-// only when the code is 0 and the list exists, then the code as text.
-// RemoveStringList is left to the list's guard.
-SEXP text_list(Unwind& unwind, const StringList& list, const int* err);
-
-// The same from a backend text array of `count` items (negative: none).
-SEXP text_list(Unwind& unwind, char** items, int count, const int* err);
-
-// A whole text-list query over a string list: the ensure-loaded step (for
-// `entry` and the list functions), query(err) for the list, the list read
-// into a text list and removed on every path.
-template <class Entry, class Query>
-SEXP string_list_query(SEXP errv, Entry& entry, Query query) {
-  CallSlot err(errv);
-  if (!ensure_loaded(err, entry, GetStringListLength, GetStringFromList,
-                     RemoveStringList, IsUTF8mode)) {
-    return code_only(*err);
-  }
-  return with_unwind([&](Unwind& unwind) {
-    StringList list(query(err));
-    return text_list(unwind, list, err);
-  });
-}
 
 // Points a .C text output at a copy of `text` in memory that R reclaims
 // after the call, so that the backend's text can be released at once.

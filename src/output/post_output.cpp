@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "../backend/calls.h"
 #include "../host/host.h"
 #include "../registry/entries.h"
 
@@ -12,7 +13,7 @@ namespace vorn::entry {
 // The length is measured here, in bytes, so that text in a multi-byte
 // encoding reaches the backend whole; R's second argument is not read.
 void ext_PostOutput(char** text, int*, int* err) {
-  if (!host::ensure_loaded(err, PostVornOutput)) return;
+  if (!backend::ensure_loaded(err, PostVornOutput)) return;
   *err = PostVornOutput(*text, static_cast<int>(std::strlen(*text)));
 }
 

@@ -4,6 +4,7 @@
 // R runs out of memory while copying.
 
 #include "../host/args.h"
+#include "../backend/calls.h"
 #include "../host/host.h"
 #include "../registry/entries.h"
 
@@ -13,7 +14,7 @@ namespace vorn::entry {
 
 SEXP ext_EvaluateXPath(SEXP handle, SEXP context, SEXP expression, SEXP errv) {
   host::CallSlot err(errv);
-  if (!host::ensure_loaded(err, EvaluateXPath, GetStringListLength,
+  if (!backend::ensure_loaded(err, EvaluateXPath, GetStringListLength,
                            GetStringFromList, RemoveStringList, IsUTF8mode)) {
     return host::code_only(*err);
   }
@@ -28,16 +29,16 @@ SEXP ext_EvaluateXPath(SEXP handle, SEXP context, SEXP expression, SEXP errv) {
   SEXP context_text = Rf_protect(host::text_arg(context)); ++nprotect;
   SEXP expression_text = Rf_protect(host::text_arg(expression)); ++nprotect;
   SEXP result = host::with_unwind([&](host::Unwind& unwind) {
-    host::StringList list(EvaluateXPath(R_CHAR(handle_text), R_CHAR(context_text),
+    backend::StringList list(EvaluateXPath(R_CHAR(handle_text), R_CHAR(context_text),
                                         R_CHAR(expression_text), err));
-    return host::text_list(unwind, list, err);
+    return backend::text_list(unwind, list, err);
   });
   Rf_unprotect(nprotect);
   return result;
 }
 
 SEXP ext_GetHandleList(SEXP errv) {
-  return host::string_list_query(errv, GetHandleList,
+  return backend::string_list_query(errv, GetHandleList,
                                  [](int* err) { return GetHandleList(err); });
 }
 

@@ -7,6 +7,7 @@
 
 #include "../backend/backend.h"
 #include "../backend/platform.h"
+#include "../backend/calls.h"
 #include "../host/host.h"
 #include "../registry/entries.h"
 
@@ -18,7 +19,7 @@ constexpr char kControl[] = "vornref_control";
 namespace vorn::entry {
 
 void ext_EngineExtension(char** command, char** reply, int* found, int* err) {
-  if (!host::ensure_loaded(err)) return;
+  if (!backend::ensure_loaded(err)) return;
   *found = 0;
   auto control = reinterpret_cast<Control>(platform::resolve(pLib, kControl));
   if (control == nullptr) return;

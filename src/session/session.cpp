@@ -3,6 +3,7 @@
 
 #include <clocale>
 
+#include "../backend/calls.h"
 #include "../host/host.h"
 #include "../registry/entries.h"
 
@@ -10,12 +11,12 @@ namespace vorn::entry {
 
 void ext_IsUTF8mode(int* mode) {
   int err = 0;
-  if (!host::ensure_loaded(&err, IsUTF8mode)) return;
+  if (!backend::ensure_loaded(&err, IsUTF8mode)) return;
   *mode = IsUTF8mode();
 }
 
 void ext_SetCLocale(int* err) {
-  if (!host::ensure_loaded(err, GetCLocale, FreeString)) return;
+  if (!backend::ensure_loaded(err, GetCLocale, FreeString)) return;
   char* locale = nullptr;
   *err = GetCLocale(&locale);
   // A name the runtime library refuses changes nothing; that is not an
@@ -25,7 +26,7 @@ void ext_SetCLocale(int* err) {
 }
 
 void ext_GetCLocale(char** locale, int* err) {
-  if (!host::ensure_loaded(err, GetCLocale, FreeString)) return;
+  if (!backend::ensure_loaded(err, GetCLocale, FreeString)) return;
   // The backend's text belongs to the caller: R gets a copy in memory it
   // reclaims after the call, and the backend's copy goes back at once.
   host::with_unwind([&](host::Unwind& unwind) {
@@ -38,14 +39,14 @@ void ext_GetCLocale(char** locale, int* err) {
 }
 
 void ext_GetVORNLocale(char** locale, int* err) {
-  if (!host::ensure_loaded(err, GetVORNLocale)) return;
+  if (!backend::ensure_loaded(err, GetVORNLocale)) return;
   // The locale is passed on whatever the code.
   const char* text = GetVORNLocale(err);
   host::text_out(locale, text, 0);
 }
 
 SEXP ext_GetFileHandles(SEXP errv) {
-  return host::string_list_query(errv, GetFileHandles,
+  return backend::string_list_query(errv, GetFileHandles,
                                  [](int* err) { return GetFileHandles(err); });
 }
 

@@ -24,6 +24,42 @@ test_that("the files written from the tables of codes are as tools/codes.R makes
   expect_identical(vorn:::reference_codes$meaning, own$meaning)
   expect_identical(vorn:::alternate_codes, structure(own$alternate, names = own$standard))
   expect_identical(vorn:::library_codes$code, tables$library$code)
+  for (i in seq_len(nrow(tables$library))) {
+    constant <- codes$code_constant(tables$library$name[i])
+    expect_identical(get(constant, asNamespace("vorn")), tables$library$code[i], info = constant)
+  }
+  entries <- codes$read_entries(package_folder())
+  expect_identical(vorn:::call_forms, structure(entries$form, names = entries$entry))
+})
+
+test_that("a .Call the package cannot decode is an internal error, raised before the call", {
+  local_engine()
+  ns <- asNamespace("vorn")
+  journal_clear()
+  # A .C entry point has no result form; a form the package does not decode
+  # is refused like a missing one; and each way of calling asks for its form.
+  calls <- list(
+    quote(native_call(ext_GetCaseCount)),
+    quote(native_call("ext_GetFileHandles")),
+    quote(native_code_call(ext_GetFileHandles)),
+    quote(native_result(ext_SetDataToVORN, "ds", list())))
+  for (call in calls) {
+    err <- expect_error(eval(call, ns), class = "vorn_error", info = deparse(call))
+    expect_identical(err$code, 8015L)
+    expect_match(conditionMessage(err), "the .Call entry point .* has no", info = deparse(call))
+  }
+  forms <- ns$call_forms
+  unlockBinding("call_forms", ns)
+  withr::defer({
+    assign("call_forms", forms, ns)
+    lockBinding("call_forms", ns)
+  })
+  assign("call_forms", replace(forms, "ext_GetFileHandles", "text_set"), ns)
+  err <- expect_error(vorn_file_handles(), class = "vorn_error")
+  expect_identical(err$code, 8015L)
+  expect_match(conditionMessage(err), "ext_GetFileHandles has no result form", fixed = TRUE)
+  expect_identical(conditionCall(err), quote(vorn_file_handles()))
+  expect_identical(calls_of("GetFileHandles"), character())
 })
 
 test_that("every code of the library's and of the engine's tables has a meaning", {

@@ -28,6 +28,19 @@ test_that("every registered .Call entry point has its name and arity", {
   }
 })
 
+test_that("every .Call entry point has the result form R decodes it by", {
+  forms <- vorn:::call_forms
+  expect_setequal(names(forms), names(registered()$.Call))
+  expect_true(all(forms %in% names(vorn:::result_decoders)))
+  # As the table of the tests has them (the value labels come back as NULL
+  # without an engine).
+  expected <- c(text = "text_list", number = "number_list", ack = "acknowledgement",
+                list = "structured", null = "value_labels")
+  for (name in names(call_samples)) {
+    expect_identical(forms[[name]], expected[[call_samples[[name]]$form]], info = name)
+  }
+})
+
 test_that("all 124 entry points and the package's own are registered, each in its style", {
   reg <- registered()
   expect_length(entry_points, 125)

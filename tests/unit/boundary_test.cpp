@@ -12,6 +12,7 @@
 
 #include "backend/backend.h"
 #include "backend/platform.h"
+#include "backend/calls.h"
 #include "host/boundary.h"
 
 namespace {
@@ -83,18 +84,18 @@ class Boundary : public ::testing::Test {
 TEST_F(Boundary, WithoutAnErrorSlotTheCallEndsAtOnce) {
   char text[] = "p";
   char* texts[] = {text};
-  host::forward_code(nullptr, StartProcedure, host::arguments(text_of(texts)));
+  backend::forward_code(nullptr, StartProcedure, host::arguments(text_of(texts)));
   EXPECT_EQ(loads, 0);
   EXPECT_EQ(calls.count, 0);
 }
 
 TEST_F(Boundary, ANullArgumentIsRefusedBeforeTheBackendIsLoaded) {
   int err = 0;
-  host::forward_code(&err, StartProcedure, host::arguments(text_of(nullptr)));
+  backend::forward_code(&err, StartProcedure, host::arguments(text_of(nullptr)));
   EXPECT_EQ(err, codes::kInvalidArgument);
   int count = 0;
   err = 0;
-  host::forward_value(&err, static_cast<int*>(nullptr), GetVariableCount,
+  backend::forward_value(&err, static_cast<int*>(nullptr), GetVariableCount,
                       host::arguments(out(&count)));
   EXPECT_EQ(err, codes::kInvalidArgument);
   EXPECT_EQ(loads, 0);
@@ -108,7 +109,7 @@ TEST_F(Boundary, ForwardsTextsAndFlagsAsTheBackendTakesThem) {
     int err = -1;
     int replace = given;
     int activate = 0;
-    host::forward_code(&err, CreateDataset,
+    backend::forward_code(&err, CreateDataset,
                        host::arguments(text_of(names), flag_of(&replace), flag_of(&activate)));
     EXPECT_EQ(err, 0);
     EXPECT_EQ(calls.text, "d");
@@ -124,7 +125,7 @@ TEST_F(Boundary, ATextThatComesWithACodeGivesWayToTheEmptyText) {
   char* name = kept;
   int index = 0;
   int err = 0;
-  host::forward_text(&err, &name, GetVarNameInDS,
+  backend::forward_text(&err, &name, GetVarNameInDS,
                      host::arguments(text_of(datasets), value_of(&index), out(&err)));
   EXPECT_EQ(err, 12);
   EXPECT_STREQ(name, "");
@@ -135,10 +136,10 @@ TEST_F(Boundary, AnExceptionFromTheBackendBecomesACode) {
   char* texts[] = {text};
   functions["StartProcedure"] = reinterpret_cast<void*>(&throws_bad_alloc);
   int err = 0;
-  host::forward_code(&err, StartProcedure, host::arguments(text_of(texts)));
+  backend::forward_code(&err, StartProcedure, host::arguments(text_of(texts)));
   EXPECT_EQ(err, codes::kOutOfMemory);
   FreeLib();
   functions["StartProcedure"] = reinterpret_cast<void*>(&throws_other);
-  host::forward_code(&err, StartProcedure, host::arguments(text_of(texts)));
+  backend::forward_code(&err, StartProcedure, host::arguments(text_of(texts)));
   EXPECT_EQ(err, codes::kInternalError);
 }
