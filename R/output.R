@@ -6,6 +6,7 @@
 
 vorn_start_procedure <- function(name) {
   name <- check_string(name, "name")
+  tell_session_temp_folder()
   native_c(ext_StartProcedure, name)
   invisible(TRUE)
 }
@@ -18,6 +19,7 @@ vorn_end_procedure <- function() {
 # The elements of `text` are posted as lines of one text.
 vorn_post_output <- function(text) {
   text <- paste(check_strings(text, "text"), collapse = "\n")
+  tell_session_temp_folder()
   native_c(ext_PostOutput, text, 0L)
   invisible(TRUE)
 }
@@ -312,6 +314,7 @@ vorn_output_html <- function() {
     vorn_unicode()  # a missing engine is said first
     stop_no_output_page()
   }
+  tell_session_temp_folder()
   r <- extension_call("output html")
   check_code(r$err)
   if (r$found == 0L) stop_no_output_page()
