@@ -328,10 +328,11 @@ stop_no_output_page <- function() {
     class = "vorn_invalid_argument"))
 }
 
-# Opens the output page with `open`: by default R's viewer (the IDE's pane)
+# Opens the output page with `open` (NULL: the default opener): by default R's viewer (the IDE's pane)
 # when there is one and the page lies in R's temporary folder, where a
 # viewer may show files, else the browser.
-vorn_view_output <- function(open = getOption("vorn.open_output", default_opener())) {
+vorn_view_output <- function(open = getOption("vorn.open_output")) {
+  if (is.null(open)) open <- default_opener()
   check_function(open, "open")
   path <- vorn_output_html()
   open(path)

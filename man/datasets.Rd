@@ -108,6 +108,10 @@ text longer than a string variable's width raise a
 the engine raises a \code{"vorn_engine_error"} carrying the code and its
 meaning, for instance code 10 when no data step is open.  See \code{\link{vorn_error}}.
 }
+\seealso{\code{\link{vorn_create_dataset_from}} and
+  \code{\link{vorn_write_cases}} to write a data frame,
+  \code{\link{dictionary}} for the active dataset's dictionary,
+  \code{\link{vorn}} for the functions by task.}
 \examples{
 vorn_use_reference_engine()
 vorn_data_step({

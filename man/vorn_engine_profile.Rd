@@ -118,7 +118,8 @@ class \code{"vorn_engine_profile"}, a list of the fields above.
 \code{vorn_set_engine_profile}: the profile set before (or \code{NULL}),
 invisibly.  Wrong arguments raise a \code{"vorn_invalid_argument"} condition.
 }
-\seealso{\code{\link{vorn_error}}, \code{\link{vorn_read_cases}}}
+\seealso{\code{\link{vorn_error}}, \code{\link{vorn_read_cases}};
+  \code{\link{vorn}} for the functions by task}
 \examples{
 vorn_use_reference_engine()
 vorn_get_engine_profile()

@@ -77,7 +77,8 @@ the reference engine code 10 when no data step is open, 11 for an unknown
 dataset, 15 for a name taken without \code{replace}); both inherit
 \code{"vorn_error"}, see \code{\link{vorn_error}}.
 }
-\seealso{\code{\link{vorn_read_cases}}, \code{\link{vorn_data_step}}}
+\seealso{\code{\link{vorn_read_cases}}, \code{\link{vorn_data_step}};
+  \code{\link{vorn}} for the functions by task}
 \examples{
 vorn_use_reference_engine()
 scores <- data.frame(id = 1:3, level = factor(c("low", "high", "low"),
