@@ -179,6 +179,8 @@ test_that("a graphic is labelled by its plot's title, else by the label given, e
   # The outline names them alike.
   expect_identical(matches_of(page, "<li class=\"graphic\"><a href=\"#g[0-9]+\">([^<]*)</a>"),
                    expected)
+  # The title's chunk carries PNG's CRC-32, or readers refuse the file.
+  expect_identical(vorn:::png_crc(charToRaw("123456789")), as.raw(c(0xcb, 0xf4, 0x39, 0x26)))
   expect_error(vorn_plot(plot(1), label = NA_character_), class = "vorn_invalid_argument")
   expect_error(vorn_plot(plot(1), label = 1), class = "vorn_invalid_argument")
 })
