@@ -314,7 +314,6 @@ vorn_output_html <- function() {
     vorn_unicode()  # a missing engine is said first
     stop_no_output_page()
   }
-  tell_session_temp_folder()
   r <- extension_call("output html")
   check_code(r$err)
   if (r$found == 0L) stop_no_output_page()

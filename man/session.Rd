@@ -47,7 +47,7 @@ The engine's library is found in the folder named by the environment
 variable \env{VORN_HOME} (see \code{\link{vorn_reference_engine}}).
 Until \code{vorn_set_temp_folder} names a folder, the package tells the
 engine R's temporary folder of the session (\code{\link{tempdir}}), when
-the package loads and before the calls that write output, so that the
+the package loads and before the first procedure or posted text, so that the
 engine's files (the reference engine's output page) stay out of the
 folder that every session shares.
 \code{vorn_apply_runtime_locale} sets the process locale (all categories) to
