@@ -1,7 +1,8 @@
 # Builds the package with its reference engine, runs the demo and the tests.
 #   make demo    install the package and run inst/examples/demo.R
 #   make test    install the package and the test tools, run all tests
-#   make check   R CMD check of the built tarball
+#   make check   R CMD check of the built tarball (`make check-install` then
+#                installs the tarball and lists its vignettes; both in `make test`)
 #   make bench   benchmarks (bench/)
 # Each target installs the system and R packages it needs (tools/deps.sh).
 
@@ -73,7 +74,7 @@ $(TOOLS)/probe.so: tests/tools/probe.c
 demo: install
 	VORN_DEMO_DIR=$(BUILD)/demo $(RSCRIPT) $(RLIB)/vorn/examples/demo.R
 
-test: deps-test all unit native-tools native-unit bench-short
+test: deps-test all unit native-tools native-unit bench-short check-install
 	$(RSCRIPT) tools/run-tests.R
 	$(MAKE) workflows
 
@@ -112,6 +113,18 @@ check: tools deps-check
 	  MAKEFLAGS=-j$(JOBS) $(CHECK_ENV) $(R) CMD check --as-cran --no-manual vorn_*.tar.gz
 	@grep -q '^Status: OK' $(BUILD)/check/vorn.Rcheck/00check.log || \
 	  { echo "R CMD check: not clean (see $(BUILD)/check/vorn.Rcheck/00check.log)" >&2; exit 1; }
+
+# The checked tarball installed as a user installs it, into a library of
+# its own, and its vignettes listed: fails when the installed package has
+# no vignette index (R CMD build writes it into build/vignette.rds, which
+# the tarball must keep).
+.PHONY: check-install
+check-install: check
+	rm -rf $(BUILD)/check/lib && mkdir -p $(BUILD)/check/lib
+	MAKEFLAGS=-j$(JOBS) R_LIBS= $(R) CMD INSTALL --no-multiarch -l $(BUILD)/check/lib $(BUILD)/check/vorn_*.tar.gz
+	R_LIBS= $(RSCRIPT) -e 'v <- utils::vignette(package = "vorn", lib.loc = "$(BUILD)/check/lib")$$results' \
+	  -e 'print(v[, c("Item", "Title"), drop = FALSE])' \
+	  -e 'if (!"vorn" %in% v[, "Item"]) { message("the installed tarball has no vignette \"vorn\""); quit(status = 1) }'
 
 # The test suite with the library and the engine built with AddressSanitizer
 # and UndefinedBehaviorSanitizer.  An AddressSanitizer report, in whatever

@@ -84,8 +84,8 @@ add_context <- function(e, what, advice = NULL) {
   e
 }
 
-# What the loader tried: the library path is VORN_HOME's value with the
-# file name glued on, so a missing trailing separator names another file.
+# What the loader tried: VORN_HOME's value with the file name glued on,
+# and for a value without its trailing separator the folder with one.
 # Where no engine was found, the reference engine is offered for trying
 # the package.
 not_loaded_detail <- function() {
@@ -98,21 +98,19 @@ not_loaded_detail <- function() {
                    engine_library_name(), try_reference))
   }
   path <- engine_library_path(home)
-  text <- sprintf("VORN_HOME is \"%s\", so the library tried is \"%s\"", home, path)
-  named_file <- nzchar(home) && !dir.exists(home) && file.exists(home)
   if (file.exists(path)) {
-    return(sprintf("%s, which exists but %s", text, library_problem(path)))
+    return(sprintf("VORN_HOME is \"%s\", so the library tried is \"%s\", which exists but %s",
+                   home, path, library_problem(path)))
   }
-  text <- paste0(text, ", which does not exist")
-  if (named_file) {
-    folder <- dirname(home)
+  paths <- engine_library_paths(home)
+  text <- sprintf("VORN_HOME is \"%s\", so the %s, which %s not exist", home,
+                  if (length(paths) == 1L) sprintf("library tried is \"%s\"", paths)
+                  else sprintf("libraries tried are %s", paste0("\"", paths, "\"", collapse = " and ")),
+                  if (length(paths) == 1L) "does" else "do")
+  if (nzchar(home) && !dir.exists(home) && file.exists(home)) {
     return(sprintf(paste("%s; VORN_HOME names a file, but must name the folder that",
-                         "holds the engine's library, with a trailing separator (\"%s%s\")"),
-                   text, folder, .Platform$file.sep))
-  }
-  if (nzchar(home) && !grepl("[/\\\\]$", home)) {
-    text <- sprintf("%s; VORN_HOME lacks its trailing separator (\"%s%s\")",
-                    text, home, .Platform$file.sep)
+                         "holds the engine's library (\"%s%s\")"),
+                   text, dirname(home), .Platform$file.sep))
   }
   paste0(text, "; ", try_reference)
 }

@@ -1,9 +1,14 @@
 # The dictionary of the active dataset, and the definition of new variables.
 # Variables are named by name or by 1-based position.
 
-# One variable of the active dataset: its 0-based index, named.
+# One variable of the active dataset: its 0-based index, named.  A
+# position needs only the count and its own name, so that a loop over the
+# variables by position makes a constant number of engine calls for each.
 variable_index <- function(variable) {
-  check_variable(variable, "variable", vorn_variable_names())
+  if (!is.numeric(variable)) return(check_variable(variable, "variable", vorn_variable_names()))
+  index <- check_variable(variable, "variable", character(max(0L, vorn_variable_count())))
+  names(index) <- variable_names_of(list(unname(index)))
+  index
 }
 
 vorn_variable_count <- function() {
@@ -18,6 +23,7 @@ variable_types <- function(indices) native_call(ext_GetVarTypes, indices)
 variable_format_types <- function(indices) native_call(ext_GetVarFormatTypes, indices)
 variable_levels <- function(indices) native_call(ext_GetVarMeasurementLevels, indices)
 variable_labels_of <- function(indices) native_call(ext_GetVarLabels, indices)
+variable_names_of <- function(indices) native_call(ext_GetVarNames, indices)
 
 # The value labels of numeric variable `index`, ordered by value.
 numeric_value_labels <- function(index) {
@@ -26,28 +32,28 @@ numeric_value_labels <- function(index) {
   list(values = r[[1L]][o], labels = r[[2L]][o])
 }
 
-vorn_variable_names <- function() {
-  native_call(ext_GetVarNames, all_variables())
-}
+vorn_variable_names <- function() variable_names_of(all_variables())
 
 # One vectorised query per column over every variable of the active
 # dataset; each result ends with its code.  Types are words ("numeric",
 # "string(8)") beside the width in bytes (0 for a number); the value labels
 # and missing values of the variables that have them go with the table,
-# for its print method.
+# for its print method.  Each variable costs the same few engine calls,
+# however many there are: nothing here looks a variable up by name.
 vorn_dictionary <- function() {
   indices <- all_variables()
   width <- variable_types(indices)
   d <- data.frame(
-    name = native_call(ext_GetVarNames, indices),
+    name = variable_names_of(indices),
     type = ifelse(width == 0L, "numeric", sprintf("string(%d)", width)),
     width = width,
     label = variable_labels_of(indices),
     format = native_call(ext_GetVarFormats, indices),
     measure = variable_levels(indices),
     stringsAsFactors = FALSE)
-  labels <- lapply(seq_along(indices) - 1L, function(i) vorn_value_labels(i + 1L))
-  missing <- lapply(seq_along(indices), vorn_missing_values)
+  formats <- vorn_get_engine_profile()$missing_formats
+  labels <- Map(value_labels_at, indices, width)
+  missing <- Map(missing_values_at, indices, d$name, width, list(formats))
   has_labels <- vapply(labels, nrow, 0L) > 0L
   # A definition whose code the profile does not give is shown as it is.
   has_missing <- vapply(missing, function(m) {
@@ -104,22 +110,29 @@ variable_type <- function(index) {
   native_c(ext_GetVariableType, type = 0L, index)$type
 }
 
-vorn_value_labels <- function(variable) {
-  index <- unname(variable_index(variable))
-  entry <- if (variable_type(index) == 0L) ext_GetNValueLabels else ext_GetCValueLabels
+vorn_value_labels <- function(variable) value_labels_at(unname(variable_index(variable)))
+
+vorn_missing_values <- function(variable) {
+  index <- variable_index(variable)
+  missing_values_at(unname(index), names(index))
+}
+
+# The value labels and the missing values of the variable at 0-based
+# `index`, whose type (0 numeric, else the width) the caller may know.
+value_labels_at <- function(index, type = variable_type(index)) {
+  entry <- if (type == 0L) ext_GetNValueLabels else ext_GetCValueLabels
   r <- native_call(entry, index)
   data.frame(value = r[[1]], label = r[[2]], stringsAsFactors = FALSE)
 }
 
-vorn_missing_values <- function(variable) {
-  index <- variable_index(variable)
-  r <- if (variable_type(unname(index)) == 0L) {
-    native_c(ext_GetVarNMissingValues, unname(index), format = 0L, 0, 0, 0)
+missing_values_at <- function(index, name, type = variable_type(index),
+                              formats = vorn_get_engine_profile()$missing_formats) {
+  r <- if (type == 0L) {
+    native_c(ext_GetVarNMissingValues, index, format = 0L, 0, 0, 0)
   } else {
-    native_c(ext_GetVarCMissingValues, unname(index), format = 0L, "", "", "")
+    native_c(ext_GetVarCMissingValues, index, format = 0L, "", "", "")
   }
-  missing_values(names(index), r$format, unlist(r[3:5], use.names = FALSE),
-                 vorn_get_engine_profile()$missing_formats)
+  missing_values(name, r$format, unlist(r[3:5], use.names = FALSE), formats)
 }
 
 # A missing-value definition from the engine's format code and its three

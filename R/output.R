@@ -6,6 +6,7 @@
 
 vorn_start_procedure <- function(name) {
   name <- check_string(name, "name")
+  tell_session_temp_folder()
   native_c(ext_StartProcedure, name)
   invisible(TRUE)
 }
@@ -18,6 +19,7 @@ vorn_end_procedure <- function() {
 # The elements of `text` are posted as lines of one text.
 vorn_post_output <- function(text) {
   text <- paste(check_strings(text, "text"), collapse = "\n")
+  tell_session_temp_folder()
   native_c(ext_PostOutput, text, 0L)
   invisible(TRUE)
 }
@@ -347,10 +349,11 @@ stop_no_output_page <- function() {
     class = "vorn_invalid_argument"))
 }
 
-# Opens the output page with `open`: by default R's viewer (the IDE's pane)
+# Opens the output page with `open` (NULL: the default opener): by default R's viewer (the IDE's pane)
 # when there is one and the page lies in R's temporary folder, where a
 # viewer may show files, else the browser.
-vorn_view_output <- function(open = getOption("vorn.open_output", default_opener())) {
+vorn_view_output <- function(open = getOption("vorn.open_output")) {
+  if (is.null(open)) open <- default_opener()
   check_function(open, "open")
   path <- vorn_output_html()
   open(path)

@@ -33,9 +33,13 @@ plot_device_own <- c("filename", "file", "width", "height", "units", "res")
 # `plot` is evaluated while the device is open: code that draws (plot(),
 # hist(), ...), a recorded plot (recordPlot()), which is replayed, or code
 # whose visible value is an object that draws when printed (a ggplot or a
-# lattice plot).  Each page drawn becomes a picture of its own.
-vorn_plot <- function(plot, width = 480, height = 480, res = 96, ...) {
+# lattice plot).  Each page drawn becomes a picture of its own, titled
+# (PNG's "Title" text, which the engine may show) by the page's own title,
+# else by `label` (recycled over the pages), else not at all.
+vorn_plot <- function(plot, width = 480, height = 480, res = 96, label = NULL, ...) {
   if (missing(plot)) stop_invalid("plot", "must be given: code that draws, or a recorded plot")
+  if (!is.null(label)) label <- check_strings(label, "label", empty = FALSE)
+  if (length(label) == 0L) label <- NULL
   width <- check_whole(width, "width", min = 1)
   height <- check_whole(height, "height", min = 1)
   res <- check_number(res, "res")
@@ -71,11 +75,26 @@ vorn_plot <- function(plot, width = 480, height = 480, res = 96, ...) {
       width, height, format(res), paste(opened, collapse = "; ")))
   }
   device <- grDevices::dev.cur()
+  # The display list keeps each page's drawing, whose title is read when
+  # the page is done: when the next page starts, and at the end.
+  grDevices::dev.control("enable")
+  titles <- character()
+  page_done <- function() {
+    if (grDevices::dev.cur() == device) titles <<- c(titles, page_title())
+  }
+  hooks <- getHook("before.plot.new")
+  setHook("before.plot.new", c(hooks, list(function() {
+    if (grDevices::dev.cur() == device && graphics::par("page")) page_done()
+  })), "replace")
+  on.exit(setHook("before.plot.new", hooks, "replace"), add = TRUE)
   closed <- FALSE
   close <- function() {
     if (closed) return()
     closed <<- TRUE
-    if (device %in% grDevices::dev.list()) grDevices::dev.off(device)
+    if (device %in% grDevices::dev.list()) {
+      page_done()
+      grDevices::dev.off(device)
+    }
     if (before > 1L && before %in% grDevices::dev.list()) grDevices::dev.set(before)
   }
   on.exit(close(), add = TRUE)
@@ -89,6 +108,100 @@ vorn_plot <- function(plot, width = 480, height = 480, res = 96, ...) {
   files <- sort(list.files(folder, pattern = paste0("^", stem, "-[0-9]+[.]png$"),
                            full.names = TRUE))
   if (length(files) == 0L) stop_invalid("plot", "drew nothing")
-  for (file in files) vorn_graphic(graphic_text(file))
+  titles <- c(titles, rep(NA_character_, length(files)))[seq_along(files)]
+  # A drawing object's own title, for the page it drew (grid draws no title()).
+  if (length(files) == 1L && is.na(titles)) titles <- object_title(drawn$value)
+  given <- if (is.null(label)) NA_character_ else rep_len(label, length(files))
+  titles <- ifelse(is.na(titles), given, titles)
+  for (i in seq_along(files)) {
+    if (!is.na(titles[i])) png_set_title(files[i], titles[i])
+    vorn_graphic(graphic_text(files[i]))
+  }
   invisible(files)
+}
+
+# The title of the current page of base graphics: the `main` of the first
+# title() in its display list (plot(), hist(), barplot() ... draw theirs
+# with it); NA when there is none, nothing for a page not begun.  The
+# display list is R's own record, read defensively.
+page_title <- function() {
+  tryCatch({
+    drawn <- grDevices::recordPlot()[[1]]
+    if (length(drawn) == 0L) return(character())
+    for (entry in drawn) {
+      call <- entry[[2]]
+      if (is.list(call) && is.list(call[[1]]) && identical(call[[1]]$name, "C_title")) {
+        return(title_text(call[[2]]))
+      }
+    }
+    NA_character_
+  }, error = function(e) NA_character_)
+}
+
+# A ggplot's or a lattice plot's title.
+object_title <- function(x) {
+  if (!is.object(x)) return(NA_character_)
+  tryCatch(title_text(if (inherits(x, "trellis")) x$main else x$labels$title),
+           error = function(e) NA_character_)
+}
+
+# A title as one line of text: a character vector or a plotmath expression
+# (deparsed); NA for none.
+title_text <- function(main) {
+  if (is.list(main) && !is.null(main$label)) main <- main$label  # lattice: list(label = )
+  if (is.null(main) || length(main) == 0L) return(NA_character_)
+  text <- if (is.character(main)) main else if (is.language(main) || is.expression(main))
+    vapply(as.list(main), function(m) paste(deparse(m), collapse = " "), "") else return(NA_character_)
+  text <- text[!is.na(text)]
+  text <- paste(text, collapse = " ")
+  if (nzchar(trimws(text))) enc2utf8(text) else NA_character_
+}
+
+# PNG's CRC-32 (ISO 3309) of raw bytes, computed in two 16-bit halves
+# since R's bitwise functions work on 32-bit signed integers.
+crc32_table <- local({
+  hi <- integer(256)
+  lo <- integer(256)
+  for (n in 0:255) {
+    h <- 0L
+    l <- n
+    for (k in 1:8) {
+      odd <- bitwAnd(l, 1L) == 1L
+      l <- bitwOr(bitwShiftR(l, 1L), bitwShiftL(bitwAnd(h, 1L), 15L))
+      h <- bitwShiftR(h, 1L)
+      if (odd) {
+        h <- bitwXor(h, 0xEDB8L)
+        l <- bitwXor(l, 0x8320L)
+      }
+    }
+    hi[n + 1L] <- h
+    lo[n + 1L] <- l
+  }
+  list(hi = hi, lo = lo)
+})
+
+png_crc <- function(bytes) {
+  h <- 0xFFFFL
+  l <- 0xFFFFL
+  for (b in as.integer(bytes)) {
+    i <- bitwAnd(bitwXor(l, b), 0xFFL) + 1L
+    l <- bitwXor(bitwOr(bitwShiftR(l, 8L), bitwShiftL(bitwAnd(h, 0xFFL), 8L)), crc32_table$lo[i])
+    h <- bitwXor(bitwShiftR(h, 8L), crc32_table$hi[i])
+  }
+  h <- bitwXor(h, 0xFFFFL)
+  l <- bitwXor(l, 0xFFFFL)
+  as.raw(c(bitwShiftR(h, 8L), bitwAnd(h, 0xFFL), bitwShiftR(l, 8L), bitwAnd(l, 0xFFL)))
+}
+
+# The picture's title as PNG's "Title" text, in an iTXt chunk (UTF-8, not
+# compressed) right after the header chunk, where readers look for it.
+png_set_title <- function(file, title) {
+  bytes <- readBin(file, "raw", file.size(file))
+  header_end <- 8L + 25L  # the signature, then IHDR: length, type, 13 bytes, CRC
+  data <- c(charToRaw("Title"), as.raw(c(0, 0, 0, 0, 0)), charToRaw(enc2utf8(title)))
+  type <- charToRaw("iTXt")
+  size <- length(data)
+  length_bytes <- as.raw(c(size %/% 2^24, (size %/% 2^16) %% 256, (size %/% 256) %% 256, size %% 256))
+  chunk <- c(length_bytes, type, data, png_crc(c(type, data)))
+  writeBin(c(bytes[seq_len(header_end)], chunk, bytes[-seq_len(header_end)]), file)
 }

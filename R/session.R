@@ -40,6 +40,21 @@ vorn_set_temp_folder <- function(path = tempdir()) {
   invisible(TRUE)
 }
 
+# Until the user sets a folder, the engine is told R's own temporary
+# folder of the session, once the engine is there: an engine told none
+# may write its files (the reference engine its output page) into the
+# system's temporary folder, which every session shares.  Asked when the
+# package loads and before the package's calls that start output (the
+# reference engine writes its page at the end of a procedure and after
+# posted text), so that an engine found only later is told too, once; no
+# condition when it is missing.
+tell_session_temp_folder <- function() {
+  if (is.null(temp_folder_state$path) && !isTRUE(temp_folder_state$told)) {
+    temp_folder_state$told <- native_code(ext_SetRTempFolderToVORN, tempdir()) == 0L
+  }
+  invisible()
+}
+
 vorn_file_handles <- function() {
   native_call(ext_GetFileHandles)
 }

@@ -301,6 +301,71 @@ add_row("7a", ".C entry point (ext_GetVariableCount)", "bare .C + LoadLib",
 add_row("7b", ".Call with one index (ext_GetVarTypes)", ".C entry point",
         per_call(measure(call_calls, c_calls)), 1.2, unit = "us", scale = 1e6)
 
+# 8. The dictionary of many variables: the engine's calls per variable at
+# 5,000 variables against 400 (constant, so a ratio of 1), and against the
+# dictionary as it was (each variable's value labels and missing values
+# looked up by position through the whole list of names), counted in the
+# journal of the same run; then the time per variable at the two sizes.
+# Counted at full sizes in both modes (one pass each); timed at smaller
+# sizes in short mode.
+wide_dataset <- function(n) {
+  name <- sprintf("wide%d", n)
+  engine(sprintf("fixture dataset %s", name))
+  for (i in seq_len(n)) {
+    string <- i %% 2L == 0L
+    engine(sprintf("fixture variable %s v%d %d", name, i, if (string) 8L else 0L))
+    engine(if (string) sprintf("dict clabel %s v%d a A", name, i)
+           else sprintf("dict nlabel %s v%d 1 one", name, i))
+    engine(if (string) sprintf("dict cmissing %s v%d 1 zz", name, i)
+           else sprintf("dict nmissing %s v%d 1 9", name, i))
+  }
+  name
+}
+# The per-variable part of the dictionary as it was, for its count.
+former_dictionary <- function() {
+  d <- vorn_dictionary()
+  every_name <- function() vorn:::vorn_variable_names()
+  for (i in seq_len(nrow(d))) {
+    index <- vorn:::check_variable(i, "variable", every_name())
+    vorn:::value_labels_at(unname(index))
+    index <- vorn:::check_variable(i, "variable", every_name())
+    vorn:::missing_values_at(unname(index), names(index))
+  }
+}
+engine_calls <- function(dataset, f) {
+  activate(dataset)
+  engine("journal clear")
+  engine("journal on")
+  on.exit(engine("journal off"))
+  f()
+  sum(nzchar(strsplit(engine("journal"), "\n", fixed = TRUE)[[1]]))
+}
+if (want("8a") || want("8b") || want("8c")) {
+  counted <- c(400L, 5000L)
+  wide <- vapply(counted, wide_dataset, "")
+  per_variable <- vapply(wide, engine_calls, 0, f = vorn_dictionary) / counted
+  add_row("8a", "vorn_dictionary, 5000 variables: engine calls a variable",
+          "the same at 400 variables",
+          list(subject = per_variable[2], baseline = per_variable[1],
+               ratio = per_variable[2] / per_variable[1]),
+          1.0, unit = "calls", scale = 1)
+  former <- engine_calls(wide[1], former_dictionary) / counted[1]
+  add_row("8b", "vorn_dictionary, 400 variables: engine calls a variable",
+          "the former per-variable lookups, 400 variables",
+          list(subject = per_variable[1], baseline = former, ratio = per_variable[1] / former),
+          0.05, unit = "calls", scale = 1)
+  timed <- if (short) c(40L, 500L) else counted
+  wide_timed <- if (short) vapply(timed, wide_dataset, "") else wide
+  dictionary_of <- function(dataset) {
+    list(setup = function() activate(dataset), run = function() vorn_dictionary())
+  }
+  m <- measure(dictionary_of(wide_timed[2]), dictionary_of(wide_timed[1]))
+  add_row("8c", sprintf("vorn_dictionary, %d variables: time a variable", timed[2]),
+          sprintf("the same at %d variables", timed[1]),
+          list(subject = m$subject / timed[2], baseline = m$baseline / timed[1],
+               ratio = m$ratio * timed[1] / timed[2]), 1.3, unit = "us", scale = 1e6)
+}
+
 # ---------------------------------------------------------------------------
 cat("\n")
 result <- do.call(rbind, rows_out)

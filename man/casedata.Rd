@@ -23,6 +23,9 @@ A code from the engine raises a
 dataset), a missing engine a \code{"vorn_not_loaded"}; both are
 \code{"vorn_error"} conditions, see \code{\link{vorn_error}}.
 }
+\seealso{\code{\link{vorn_read_cases}} to read the cases,
+  \code{\link{vorn_missing_values}} for user-missing values,
+  \code{\link{vorn}} for the functions by task.}
 \examples{
 vorn_use_reference_engine()
 vorn_data_step(

@@ -123,6 +123,10 @@ one (\code{vorn_data_step()} when it has no data step open,
 \code{replace = TRUE} when a dataset of the name exists).  See
 \code{\link{vorn_error}}.
 }
+\seealso{\code{\link{vorn_create_dataset_from}} and
+  \code{\link{vorn_write_cases}} to write a data frame,
+  \code{\link{dictionary}} for the active dataset's dictionary,
+  \code{\link{vorn}} for the functions by task.}
 \examples{
 vorn_use_reference_engine()
 vorn_data_step({

@@ -123,6 +123,9 @@ condition naming the argument; a code from the engine a
 \code{vorn_define_variables} inside a data step); see
 \code{\link{vorn_error}}.
 }
+\seealso{\code{\link{vorn_read_cases}}, which converts the columns as the
+  dictionary says; \code{\link{datasets}} to edit a dataset's dictionary;
+  \code{\link{vorn}} for the functions by task.}
 \examples{
 vorn_use_reference_engine()
 vorn_data_step({

@@ -16,9 +16,14 @@ vorn_use_reference_engine()
 }
 \details{
 The engine's library (\file{vornxd_p32.dll} on every platform) is found in
-the folder named by the environment variable \env{VORN_HOME}, whose value
-must end with a path separator. \code{vorn_reference_engine} returns the
-folder in that form, ready to be the value of \env{VORN_HOME}.
+the folder named by the environment variable \env{VORN_HOME}.  The file
+name is appended to its value as it is (so a value that ends with a path
+separator names the folder, and one that does not may name a prefix of the
+file's name, \file{/opt/vorn/test_} for \file{/opt/vorn/test_vornxd_p32.dll});
+when no such file loads and the value ends without a separator, the folder
+with the platform's separator is tried next, so \file{/opt/vorn} works as
+\file{/opt/vorn/} does.  \code{vorn_reference_engine} returns the folder
+with its trailing separator, ready to be the value of \env{VORN_HOME}.
 
 \env{VORN_HOME} is read whenever the engine is not loaded: an engine that
 is loaded already stays in use until R restarts (or the package is
@@ -39,6 +44,10 @@ invisibly, or \code{NA} if it was not set.
 Both signal a condition of class \code{"vorn_error"} with code 8011 if the
 package was installed without its engine.
 }
+\seealso{\code{\link{vorn_engine_profile}} for what the package needs to know
+  of an engine, \code{\link{session}} for the engine's settings,
+  \code{\link{vorn_not_loaded}} for an engine that cannot be loaded,
+  \code{\link{vorn}} for the functions by task.}
 \examples{
 vorn_reference_engine()
 

@@ -151,6 +151,9 @@ and its meaning (81 when no procedure is open, 99 for an unknown handle),
 whose message names the XPath handle where the call takes one;
 see \code{\link{vorn_error}}.
 }
+\seealso{\code{\link{vorn_pivot_table}} and \code{\link{vorn_plot}},
+  \code{\link{vorn_view_output}} to look at the page,
+  \code{\link{vorn}} for the functions by task.}
 \examples{
 vorn_use_reference_engine()
 # The output page goes to R's temporary folder.

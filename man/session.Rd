@@ -44,7 +44,12 @@ vorn_record_browser(text, enabled = TRUE)
 }
 \details{
 The engine's library is found in the folder named by the environment
-variable \env{VORN_HOME}, which must end with a path separator.
+variable \env{VORN_HOME} (see \code{\link{vorn_reference_engine}}).
+Until \code{vorn_set_temp_folder} names a folder, the package tells the
+engine R's temporary folder of the session (\code{\link{tempdir}}), when
+the package loads and before the first procedure or posted text, so that the
+engine's files (the reference engine's output page) stay out of the
+folder that every session shares.
 \code{vorn_apply_runtime_locale} sets the process locale (all categories) to
 the runtime locale that matches the engine's locale.
 
@@ -65,6 +70,9 @@ folder or the graphic file given; an engine that cannot be
 loaded a \code{"vorn_not_loaded"} condition whose message says what was
 tried.  See \code{\link{vorn_error}}.
 }
+\seealso{\code{\link{vorn_reference_engine}} for \env{VORN_HOME},
+  \code{\link{vorn_plot}} for pictures in the output,
+  \code{\link{vorn}} for the functions by task.}
 \examples{
 vorn_use_reference_engine()
 vorn_unicode()

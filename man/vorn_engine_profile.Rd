@@ -197,7 +197,8 @@ invisibly.  \code{vorn_write_engine_profile}: \code{file}, invisibly;
 \code{vorn_read_engine_profile}: the profile.  Wrong arguments raise a
 \code{"vorn_invalid_argument"} condition.
 }
-\seealso{\code{\link{vorn_error}}, \code{\link{vorn_read_cases}}}
+\seealso{\code{\link{vorn_error}}, \code{\link{vorn_read_cases}};
+  \code{\link{vorn}} for the functions by task}
 \examples{
 vorn_use_reference_engine()
 vorn_get_engine_profile()

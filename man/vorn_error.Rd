@@ -56,6 +56,8 @@ that the package handles itself, listed so that every code has a
 meaning), and the name of the engine profile in use for the engine's
 codes it gives (none for the contract-only profile).
 }
+\seealso{\code{\link{vorn_engine_profile}}, which gives the meanings of an
+  engine's codes; \code{\link{vorn}} for the functions by task.}
 \examples{
 vorn_use_reference_engine()
 codes <- vorn_codes()

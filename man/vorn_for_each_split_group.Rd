@@ -50,6 +50,9 @@ the data.
 A wrong argument raises a \code{"vorn_invalid_argument"} condition; a code
 from the engine a \code{"vorn_engine_error"}; see \code{\link{vorn_error}}.
 }
+\seealso{\code{\link{vorn_read_split_groups}}, which reads every group at
+  once; \code{\link{vorn_split_variables}}; \code{\link{vorn}} for the
+  functions by task.}
 \examples{
 vorn_use_reference_engine()
 vorn_data_step(

@@ -14,7 +14,7 @@ vorn_pivot_table(x, title, caption = NULL, outline = title,
                  subtype = "Table", rows = NULL, columns = NULL,
                  layers = NULL, format = NULL, param = 0L, notes = NULL,
                  title_note = NULL, outline_note = NULL)
-vorn_plot(plot, width = 480, height = 480, res = 96, ...)
+vorn_plot(plot, width = 480, height = 480, res = 96, label = NULL, ...)
 }
 \arguments{
 \item{x}{a numeric matrix or a data frame of numeric columns, whose rows
@@ -52,6 +52,9 @@ vorn_plot(plot, width = 480, height = 480, res = 96, ...)
   pixels.}
 \item{res}{a number above 0: its resolution in pixels an inch, which sets
   the size of text and symbols.}
+\item{label}{\code{NULL} or a character vector of texts that are not
+  empty: the label of the pictures whose page has no title of its own,
+  recycled over the pages.}
 \item{...}{further arguments of \code{\link[grDevices]{png}}, such as
   \code{bg}, \code{pointsize} or \code{type}; not \code{filename},
   \code{width}, \code{height}, \code{units} or \code{res}.}
@@ -82,7 +85,12 @@ may read them at any time.
 
 The reference engine shows each graphic in its output page
 (\code{\link{vorn_output_html}}) at its place among the tables and text
-blocks, and lists it in the page's outline.  It copies the picture into
+blocks, and lists it in the page's outline, labelled by the picture's
+title.  \code{vorn_plot} gives each picture a title (PNG's \code{"Title"}
+text): the title of its page, as \code{title()} drew it (\code{plot},
+\code{hist}, \code{barplot} and the like draw their \code{main} with it),
+or that of a ggplot2 or lattice object; else its \code{label}; else none,
+and the page numbers it ("Graphic 3").  It copies the picture into
 the folder \file{vorn-output-files} beside the page and refers to the
 copy by a relative path, so that the page's folder can be moved or sent
 as a whole.
@@ -104,7 +112,8 @@ that says so and names no argument (none of them is at fault); see
 is.
 }
 \seealso{\code{\link{output}} for procedures, keys, cell formats and XPath
-queries; \code{\link{vorn_view_output}} to look at the page.}
+queries; \code{\link{vorn_view_output}} to look at the page.;
+  \code{\link{vorn}} for the functions by task}
 \examples{
 vorn_use_reference_engine()
 vorn_set_temp_folder()

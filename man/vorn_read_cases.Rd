@@ -134,7 +134,8 @@ is no active dataset), a missing engine a \code{"vorn_not_loaded"}; all three ar
 \code{\link{vorn_error}}.
 }
 \seealso{\code{\link{vorn_create_dataset_from}}, \code{\link{vorn_write_cases}},
-  \code{\link{vorn_case_count}}}
+  \code{\link{vorn_case_count}};
+  \code{\link{vorn}} for the functions by task}
 \examples{
 vorn_use_reference_engine()
 survey <- data.frame(id = 1:3,

@@ -7,20 +7,22 @@ Write the engine's output as its HTML page (see
 browser.
 }
 \usage{
-vorn_view_output(open = getOption("vorn.open_output", default_opener()))
+vorn_view_output(open = getOption("vorn.open_output"))
 }
 \arguments{
 \item{open}{a function of one argument, the page's path, that shows the
-  page.  The default, unless the option \code{vorn.open_output} names
-  another function, uses R's viewer (\code{getOption("viewer")}, as an IDE
+  page, or \code{NULL}.  The default is the option
+  \code{vorn.open_output}; when that is not set (\code{NULL}), the page is
+  shown by R's viewer (\code{getOption("viewer")}, as an IDE
   sets it) when there is one and the page lies inside R's temporary folder
   (where viewers show files), and \code{\link[utils]{browseURL}} otherwise.}
 }
 \details{
 The page is \file{vorn-output.html} in the folder set by
-\code{\link{vorn_set_temp_folder}}; \code{vorn_set_temp_folder()} (R's
-temporary folder) lets a viewer show it.  Only the reference engine writes
-such a page.
+\code{\link{vorn_set_temp_folder}}, else in R's temporary folder of the
+session (\code{\link{tempdir}}), which the package tells the engine until
+another folder is set, and where a viewer may show it.  Only the reference
+engine writes such a page.
 }
 \value{
 The page's path, invisibly.
@@ -30,9 +32,11 @@ An \code{open} that is not a function raises a
 \code{"vorn_invalid_argument"} condition, and so does an engine without
 the page; see \code{\link{vorn_error}}.
 }
+\seealso{\code{\link{vorn_output_html}}, \code{\link{vorn_set_temp_folder}},
+  \code{\link{vorn_pivot_table}}, \code{\link{vorn}} for the functions by
+  task.}
 \examples{
 vorn_use_reference_engine()
-vorn_set_temp_folder()
 vorn_start_procedure("Viewed")
 vorn_text_block("Hello", "A text block to look at.")
 vorn_end_procedure()

@@ -111,7 +111,8 @@ the dataset and says the next step where the package knows one (a data
 step, \code{replace = TRUE}); all inherit \code{"vorn_error"}, see
 \code{\link{vorn_error}}.
 }
-\seealso{\code{\link{vorn_read_cases}}, \code{\link{vorn_data_step}}}
+\seealso{\code{\link{vorn_read_cases}}, \code{\link{vorn_data_step}};
+  \code{\link{vorn}} for the functions by task}
 \examples{
 vorn_use_reference_engine()
 scores <- data.frame(id = 1:3, level = factor(c("low", "high", "low"),

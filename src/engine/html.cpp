@@ -93,7 +93,11 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string graphic_label(std::size_t g) { return "Graphic " + std::to_string(g + 1); }
+// A picture's own title where it has one, else its number.
+std::string graphic_label(std::size_t g) {
+  const Graphic& graphic = document().graphics[g];
+  return graphic.title.empty() ? "Graphic " + std::to_string(g + 1) : graphic.title;
+}
 
 void render_graphic(std::string& out, std::size_t g) {
   const Graphic& graphic = document().graphics[g];

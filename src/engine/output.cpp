@@ -2,6 +2,7 @@
 // footnotes of the output document (docs/output.md has the rules).
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -40,6 +41,56 @@ bool read_file(const std::string& path, std::string* bytes) {
   return ok;
 }
 
+std::uint32_t big_endian(const std::string& b, std::size_t at) {
+  return (std::uint32_t{static_cast<unsigned char>(b[at])} << 24) |
+         (std::uint32_t{static_cast<unsigned char>(b[at + 1])} << 16) |
+         (std::uint32_t{static_cast<unsigned char>(b[at + 2])} << 8) |
+         std::uint32_t{static_cast<unsigned char>(b[at + 3])};
+}
+
+// Latin-1 (the text of a tEXt chunk) as UTF-8.
+std::string latin1_to_utf8(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xc0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3f));
+    }
+  }
+  return out;
+}
+
+// The "Title" of a PNG file, PNG's keyword for a picture's title: from an
+// uncompressed iTXt chunk (UTF-8) or a tEXt chunk (Latin-1); empty when
+// the bytes are no PNG or carry no title.  Chunks are walked up to the
+// image data, where the text chunks that describe a picture are written.
+std::string png_title(const std::string& b) {
+  static const char kKeyword[] = "Title";
+  if (b.size() < 8 || b.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return "";
+  for (std::size_t at = 8; at + 12 <= b.size();) {
+    const std::uint32_t length = big_endian(b, at);
+    if (length > b.size() - at - 12) break;
+    const std::string type = b.substr(at + 4, 4);
+    const std::string data = b.substr(at + 8, length);
+    at += 12 + std::size_t{length};
+    if (type == "IDAT" || type == "IEND") break;
+    const bool text = type == "tEXt" || type == "iTXt";
+    if (!text || data.compare(0, sizeof kKeyword, kKeyword, sizeof kKeyword) != 0) continue;
+    const std::string rest = data.substr(sizeof kKeyword);
+    if (type == "tEXt") return latin1_to_utf8(rest);
+    // iTXt: compression flag and method, language tag, translated keyword.
+    if (rest.size() < 2 || rest[0] != '\0') continue;
+    const std::size_t language_end = rest.find('\0', 2);
+    if (language_end == std::string::npos) continue;
+    const std::size_t translated_end = rest.find('\0', language_end + 1);
+    if (translated_end == std::string::npos) continue;
+    return rest.substr(translated_end + 1);
+  }
+  return "";
+}
+
 }  // namespace
 
 void take_graphics() {
@@ -51,6 +102,7 @@ void take_graphics() {
     Graphic g;
     g.source = registered[d.graphics_taken];
     g.read = read_file(g.source, &g.bytes);
+    g.title = png_title(g.bytes);
     g.procedure = d.open;
     g.before = d.open >= 0 ? d.nodes[d.open].children.size() : d.nodes.size();
     d.graphics.push_back(std::move(g));

@@ -102,6 +102,7 @@ struct Node {
 struct Graphic {
   std::string source;  // the path GetGraphic was given
   std::string bytes;
+  std::string title;   // a PNG's "Title" text (UTF-8), empty when it has none
   bool read = false;   // false: the file could not be read
   int procedure = -1;
   std::size_t before = 0;

@@ -151,10 +151,11 @@ test_that("the not-loaded message says what was tried", {
   expect_match(r$message, "does not exist", fixed = TRUE)
   expect_no_match(r$message, "trailing separator")
 
-  home <- sub("/$", "", Sys.getenv("VORN_HOME"))
-  r <- not_loaded_message(home)
-  expect_match(r$message, paste0("\"", home, "vornxd_p32.dll\""), fixed = TRUE)
-  expect_match(r$message, "lacks its trailing separator", fixed = TRUE)
+  # A folder without its trailing separator: both paths the loader tried.
+  r <- not_loaded_message(sub("/$", "", missing))
+  expect_identical(r$code, 8011L)
+  expect_match(r$message, sprintf("the libraries tried are \"%svornxd_p32.dll\" and \"%svornxd_p32.dll\"",
+                                  sub("/$", "", missing), missing), fixed = TRUE)
 
   r <- not_loaded_message(NA_character_)
   expect_identical(r$code, 8011L)
@@ -190,7 +191,7 @@ test_that("the not-loaded message says what is wrong with the file it found", {
   # VORN_HOME naming the library itself: the folder that holds it is advised.
   home <- library_in(raw())
   r <- not_loaded_message(file.path(home, "vornxd_p32.dll"))
-  expect_match(r$message, sprintf("must name the folder that holds the engine's library, with a trailing separator (\"%s/\")",
+  expect_match(r$message, sprintf("must name the folder that holds the engine's library (\"%s/\")",
                                   sub("/$", "", home)), fixed = TRUE)
   expect_no_match(r$message, "vornxd_p32.dll/\"", fixed = TRUE)
 })

@@ -123,3 +123,45 @@ test_that("R's functions give the dictionary as a data frame", {
   engine("fail GetVariableLabel 71")
   expect_error(vorn_dictionary(), class = "vorn_error")
 })
+
+# The engine's calls of a dictionary of `n` variables (numeric and string
+# by turns, each with a value label and a missing value): each function's
+# count, taken from the journal while `fn` runs.
+calls_for_variables <- function(n, fn) {
+  local_engine()
+  engine("fixture dataset wide")
+  for (i in seq_len(n)) {
+    string <- i %% 2L == 0L
+    engine(sprintf("fixture variable wide v%d %d", i, if (string) 4L else 0L))
+    engine(if (string) sprintf("dict clabel wide v%d a A", i)
+           else sprintf("dict nlabel wide v%d 1 one", i))
+    engine(if (string) sprintf("dict cmissing wide v%d 1 zz", i)
+           else sprintf("dict nmissing wide v%d 1 9", i))
+  }
+  engine("fixture active wide")
+  journal_clear()
+  fn(n)
+  table(sub("\\(.*$", "", journal()))
+}
+
+test_that("the dictionary and lookups by position cost a constant number of calls a variable", {
+  sizes <- c(10L, 20L, 40L)
+  per_size <- lapply(sizes, calls_for_variables, function(n) {
+    d <- vorn_dictionary()
+    expect_identical(nrow(d), n)
+    expect_length(attr(d, "value_labels"), n)
+    expect_length(attr(d, "missing_values"), n)
+  })
+  totals <- vapply(per_size, sum, 0)
+  # Calls that grow by the same step per variable: linear, no term in n^2.
+  expect_identical(diff(totals) / diff(sizes), rep((totals[2] - totals[1]) / 10, 2))
+  # Each name is asked for once.
+  expect_identical(as.integer(per_size[[3]][["GetVariableName"]]), 40L)
+
+  # One variable by position, the last one, in datasets of every size.
+  lookups <- vapply(sizes, function(n) sum(calls_for_variables(n, function(n) {
+    vorn_value_labels(n)
+    expect_identical(vorn_missing_values(n)$variable, sprintf("v%d", n))
+  })), 0)
+  expect_identical(lookups, rep(lookups[1], 3))
+})

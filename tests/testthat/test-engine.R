@@ -44,3 +44,25 @@ test_that("vorn_use_reference_engine says when another engine stays in use", {
   expect_match(r$message, "stays in use until R restarts", fixed = TRUE)
   expect_identical(r$home, vorn_reference_engine())
 })
+
+test_that("VORN_HOME naming the engine's folder without its trailing separator loads it", {
+  skip_if_no_engine()
+  folder <- sub("[/\\\\]$", "", vorn_reference_engine())
+  # Set before the package loads, or once it is loaded (first with no
+  # engine there, then the engine's folder).
+  r <- run_fresh(function(folder) {
+    Sys.setenv(VORN_HOME = folder)
+    library(vorn)
+    vorn_unicode()
+  }, args = list(folder = folder))
+  expect_type(r, "logical")
+  r <- run_fresh(function(folder) {
+    Sys.setenv(VORN_HOME = file.path(tempdir(), "nowhere"))
+    library(vorn)
+    missing <- tryCatch(vorn_unicode(), vorn_error = function(e) e$code)
+    Sys.setenv(VORN_HOME = folder)
+    list(missing = missing, found = vorn_unicode())
+  }, args = list(folder = folder))
+  expect_identical(r$missing, 8011L)
+  expect_type(r$found, "logical")
+})

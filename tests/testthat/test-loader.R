@@ -97,7 +97,9 @@ test_that("a backend already in the process is used and not released", {
   expect_false(r$in_after_owner)
 })
 
-test_that("VORN_HOME is the folder with its separator, the file name glued on", {
+# The file name glued on first (so a prefix in VORN_HOME still works), then,
+# for a value without its trailing separator, the folder with one.
+test_that("VORN_HOME is the folder, the file name glued on or after a separator", {
   skip_if_no_engine()
   home <- Sys.getenv("VORN_HOME")
   glued <- file.path(tempdir(), "glued")
@@ -109,7 +111,7 @@ test_that("VORN_HOME is the folder with its separator, the file name glued on", 
   }
   cases <- list(
     list(home = home, err = 0L, language = "English"),
-    list(home = sub("/$", "", home), err = 8011L, language = "keep"),
+    list(home = sub("/$", "", home), err = 0L, language = "English"),
     list(home = file.path(glued, "prefix"), err = 0L, language = "English"),
     list(home = file.path(tempdir(), "nowhere", ""), err = 8011L, language = "keep"))
   for (case in cases) {

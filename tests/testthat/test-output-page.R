@@ -149,3 +149,28 @@ test_that("the page reads well in a browser, from a folder moved elsewhere", {
   p <- as.numeric(picture[3:6])
   expect_true(p[1] <= p[2] && p[3] <= p[4])
 })
+
+test_that("with no folder set, the page goes into R's temporary folder of the session", {
+  skip_if_no_engine()
+  # The system's temporary folder, which every session shares, is `shared`
+  # here; R's folder of the session lies within it.
+  shared <- tempfile("shared")
+  dir.create(shared)
+  page_of <- function(home) {
+    if (nzchar(home)) Sys.unsetenv("VORN_HOME")
+    library(vorn)
+    if (nzchar(home)) Sys.setenv(VORN_HOME = home)  # an engine found after loading
+    vorn_start_procedure("P")
+    vorn_end_procedure()
+    page <- vorn_output_html()
+    list(folder = normalizePath(dirname(page)), temp = normalizePath(tempdir()),
+         shared = normalizePath(dirname(tempdir())),
+         in_shared = file.exists(file.path(dirname(tempdir()), "vorn-output.html")))
+  }
+  for (home in c("", Sys.getenv("VORN_HOME"))) {
+    r <- run_fresh(page_of, env = c(TMPDIR = shared), args = list(home = home))
+    expect_identical(r$folder, r$temp)
+    expect_identical(r$shared, normalizePath(shared))
+    expect_false(r$in_shared)
+  }
+})

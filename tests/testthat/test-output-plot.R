@@ -148,3 +148,39 @@ test_that("the page shows each graphic at its place, from a copy beside it", {
   expect_match(page, sprintf("<p class=\"missing\">The graphic %s could not be read.</p>",
                              basename(gone)), fixed = TRUE)
 })
+
+test_that("a graphic is labelled by its plot's title, else by the label given, else numbered", {
+  local_engine()
+  local_folder("page-labels")
+  grDevices::pdf(NULL)
+  grDevices::dev.control("enable")
+  plot(1:3, main = "Recorded title")
+  recorded <- grDevices::recordPlot()
+  grDevices::dev.off()
+  vorn_plot(plot(1:10, main = "Growth \u00fcber time"), label = "not used")
+  vorn_plot(hist(c(1, 2, 2, 3)))
+  vorn_plot(recorded)
+  vorn_plot(plot(1:10), label = "Given <label>")
+  vorn_plot(plot(1:10))
+  # Pages of their own titles, the untitled one labelled by `label`.
+  vorn_plot({
+    plot(1, main = "First page")
+    plot(2)
+    plot(3, main = expression(alpha^2))
+  }, label = "Second page")
+  registerS3method("print", "vorn_test_titled", function(x, ...) plot(3), envir = globalenv())
+  vorn_plot(structure(list(labels = list(title = "Drawing object")), class = "vorn_test_titled"))
+  page <- paste(readLines(vorn_output_html(), warn = FALSE, encoding = "UTF-8"), collapse = "\n")
+  labels <- matches_of(page, "<figcaption>([^<]*)</figcaption>")
+  expected <- c("Growth \u00fcber time", "Histogram of c(1, 2, 2, 3)", "Recorded title",
+                "Given &lt;label&gt;", "Graphic 5", "First page", "Second page", "alpha^2",
+                "Drawing object")
+  expect_identical(labels, expected)
+  # The outline names them alike.
+  expect_identical(matches_of(page, "<li class=\"graphic\"><a href=\"#g[0-9]+\">([^<]*)</a>"),
+                   expected)
+  # The title's chunk carries PNG's CRC-32, or readers refuse the file.
+  expect_identical(vorn:::png_crc(charToRaw("123456789")), as.raw(c(0xcb, 0xf4, 0x39, 0x26)))
+  expect_error(vorn_plot(plot(1), label = NA_character_), class = "vorn_invalid_argument")
+  expect_error(vorn_plot(plot(1), label = 1), class = "vorn_invalid_argument")
+})

@@ -162,5 +162,10 @@ test_that("vorn_view_output hands the output page to the viewer or the browser",
   on.exit(options(vorn.open_output = NULL), add = TRUE)
   vorn_view_output()
   expect_identical(opened, "option")
-  expect_error(vorn_view_output(open = NULL), class = "vorn_invalid_argument")
+  # NULL, as the option is when unset, is the default opener.
+  options(vorn.open_output = NULL, viewer = NULL)
+  opened <- character()
+  vorn_view_output(open = NULL)
+  expect_identical(opened, paste("browser", path))
+  expect_error(vorn_view_output(open = "firefox"), class = "vorn_invalid_argument")
 })

@@ -17,6 +17,7 @@ struct FakePlatform {
   int released = 0;
   void* already_loaded = nullptr;  // what find_loaded answers
   void* loadable = nullptr;        // what load answers
+  std::string only_path;           // when set, the one path both answer for
   int release_result = 1;
 };
 FakePlatform fake;
@@ -28,10 +29,12 @@ int module_a, module_b;  // addresses that stand for modules
 namespace vorn::platform {
 void* find_loaded(const char* path) {
   fake.found.push_back(path);
+  if (!fake.only_path.empty() && fake.only_path != path) return nullptr;
   return fake.already_loaded;
 }
 void* load(const char* path) {
   fake.loaded.push_back(path);
+  if (!fake.only_path.empty() && fake.only_path != path) return nullptr;
   return fake.loadable;
 }
 void* resolve(void* module, const char* name) {
@@ -61,6 +64,49 @@ TEST_F(Loader, GluesTheFileNameToVornHome) {
   ASSERT_EQ(fake.loaded.size(), 1u);
   EXPECT_EQ(fake.found[0], "/opt/vornvornxd_p32.dll");
   EXPECT_EQ(fake.loaded[0], "/opt/vornvornxd_p32.dll");
+}
+
+// A folder named without its trailing separator: the documented path
+// first, then the folder with the separator; a value that ends with one,
+// or an empty one (the bare name), is tried once.
+TEST_F(Loader, AddsTheSeparatorOnlyWhenTheDocumentedPathFails) {
+  fake.loadable = &module_a;
+  fake.only_path = "/opt/vorn/vornxd_p32.dll";
+  setenv("VORN_HOME", "/opt/vorn", 1);
+  EXPECT_EQ(LoadLib(), 0);
+  EXPECT_EQ(pLib, &module_a);
+  EXPECT_EQ(fake.loaded, (std::vector<std::string>{"/opt/vornvornxd_p32.dll",
+                                                   "/opt/vorn/vornxd_p32.dll"}));
+  EXPECT_EQ(fake.resolved.size(), 128u);
+  EXPECT_EQ(FreeLib(), 1);  // loaded, so owned and released
+  EXPECT_EQ(fake.released, 1);
+
+  fake.loaded.clear();
+  fake.loadable = nullptr;
+  EXPECT_EQ(LoadLib(), 8011);
+  EXPECT_EQ(fake.loaded.size(), 2u);
+  EXPECT_EQ(pLib, nullptr);
+  EXPECT_EQ(GetVariableName, nullptr);
+
+  for (const char* home : {"/opt/vorn/", ""}) {
+    fake.loaded.clear();
+    setenv("VORN_HOME", home, 1);
+    EXPECT_EQ(LoadLib(), 8011) << home;
+    EXPECT_EQ(fake.loaded, std::vector<std::string>{std::string(home) + "vornxd_p32.dll"});
+  }
+}
+
+TEST_F(Loader, BorrowsAModuleLoadedUnderThePathWithTheSeparator) {
+  fake.already_loaded = &module_b;
+  fake.only_path = "/opt/vorn/vornxd_p32.dll";
+  setenv("VORN_HOME", "/opt/vorn", 1);
+  EXPECT_EQ(LoadLib(), 0);
+  EXPECT_EQ(pLib, &module_b);
+  EXPECT_EQ(fake.found, (std::vector<std::string>{"/opt/vornvornxd_p32.dll",
+                                                  "/opt/vorn/vornxd_p32.dll"}));
+  EXPECT_EQ(fake.loaded, std::vector<std::string>{"/opt/vornvornxd_p32.dll"});
+  EXPECT_EQ(FreeLib(), 1);
+  EXPECT_EQ(fake.released, 0);
 }
 
 TEST_F(Loader, AsksForTheBareNameWithoutVornHome) {

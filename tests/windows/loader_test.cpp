@@ -61,10 +61,16 @@ int main() {
   check(FreeLib() == 0, "a second FreeLib releases nothing");
   check(pLib == nullptr && resolved() == 0, "and leaves the table cleared");
 
-  // Without the trailing backslash the file name is glued onto the folder's
-  // name, a file that does not exist.
+  // Without the trailing backslash the file name glued onto the folder's
+  // name names no file; the folder with a backslash is tried next.
   set_home(home.substr(0, home.size() - 1));
-  check(LoadLib() == 8011, "LoadLib without the trailing backslash fails with 8011");
+  check(LoadLib() == 0 && in_process(dll), "LoadLib without the trailing backslash succeeds");
+  check(resolved() == 3, "and resolves the table");
+  check(FreeLib() == 1 && !in_process(dll), "and the module it loaded is released");
+
+  // A folder that does not hold the backend: 8011 either way.
+  set_home(home + "missing");
+  check(LoadLib() == 8011, "LoadLib of a folder without the backend fails with 8011");
   check(pLib == nullptr && resolved() == 0, "and leaves the table empty");
   check(!in_process(dll), "and loads nothing");
 
