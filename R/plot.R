@@ -34,8 +34,9 @@ plot_device_own <- c("filename", "file", "width", "height", "units", "res")
 # hist(), ...), a recorded plot (recordPlot()), which is replayed, or code
 # whose visible value is an object that draws when printed (a ggplot or a
 # lattice plot).  Each page drawn becomes a picture of its own, titled
-# (PNG's "Title" text, which the engine may show) by the page's own title,
-# else by `label` (recycled over the pages), else not at all.
+# (PNG's "Title" text, which the engine may show) by `label` when one is
+# given (recycled over the pages), else by the page's own title, else not
+# at all.
 vorn_plot <- function(plot, width = 480, height = 480, res = 96, label = NULL, ...) {
   if (missing(plot)) stop_invalid("plot", "must be given: code that draws, or a recorded plot")
   if (!is.null(label)) label <- check_strings(label, "label", empty = FALSE)
@@ -111,8 +112,8 @@ vorn_plot <- function(plot, width = 480, height = 480, res = 96, label = NULL, .
   titles <- c(titles, rep(NA_character_, length(files)))[seq_along(files)]
   # A drawing object's own title, for the page it drew (grid draws no title()).
   if (length(files) == 1L && is.na(titles)) titles <- object_title(drawn$value)
-  given <- if (is.null(label)) NA_character_ else rep_len(label, length(files))
-  titles <- ifelse(is.na(titles), given, titles)
+  given <- rep_len(if (is.null(label)) NA_character_ else label, length(files))
+  titles <- ifelse(is.na(given), titles, given)
   for (i in seq_along(files)) {
     if (!is.na(titles[i])) png_set_title(files[i], titles[i])
     vorn_graphic(graphic_text(files[i]))

@@ -53,8 +53,8 @@ vorn_plot(plot, width = 480, height = 480, res = 96, label = NULL, ...)
 \item{res}{a number above 0: its resolution in pixels an inch, which sets
   the size of text and symbols.}
 \item{label}{\code{NULL} or a character vector of texts that are not
-  empty: the label of the pictures whose page has no title of its own,
-  recycled over the pages.}
+  empty: the labels of the pictures, recycled over the pages; they take
+  the place of the pages' own titles.}
 \item{...}{further arguments of \code{\link[grDevices]{png}}, such as
   \code{bg}, \code{pointsize} or \code{type}; not \code{filename},
   \code{width}, \code{height}, \code{units} or \code{res}.}
@@ -87,10 +87,10 @@ The reference engine shows each graphic in its output page
 (\code{\link{vorn_output_html}}) at its place among the tables and text
 blocks, and lists it in the page's outline, labelled by the picture's
 title.  \code{vorn_plot} gives each picture a title (PNG's \code{"Title"}
-text): the title of its page, as \code{title()} drew it (\code{plot},
-\code{hist}, \code{barplot} and the like draw their \code{main} with it),
-or that of a ggplot2 or lattice object; else its \code{label}; else none,
-and the page numbers it ("Graphic 3").  It copies the picture into
+text): its \code{label} when one is given; else the title of its page,
+as \code{title()} drew it (\code{plot}, \code{hist}, \code{barplot} and
+the like draw their \code{main} with it), or that of a ggplot2 or lattice
+object; else none, and the page numbers it ("Graphic 3").  It copies the picture into
 the folder \file{vorn-output-files} beside the page and refers to the
 copy by a relative path, so that the page's folder can be moved or sent
 as a whole.

@@ -149,7 +149,7 @@ test_that("the page shows each graphic at its place, from a copy beside it", {
                              basename(gone)), fixed = TRUE)
 })
 
-test_that("a graphic is labelled by its plot's title, else by the label given, else numbered", {
+test_that("a graphic is labelled by the label given, else by its plot's title, else numbered", {
   local_engine()
   local_folder("page-labels")
   grDevices::pdf(NULL)
@@ -157,24 +157,30 @@ test_that("a graphic is labelled by its plot's title, else by the label given, e
   plot(1:3, main = "Recorded title")
   recorded <- grDevices::recordPlot()
   grDevices::dev.off()
-  vorn_plot(plot(1:10, main = "Growth \u00fcber time"), label = "not used")
+  vorn_plot(plot(1:10, main = "Growth \u00fcber time"))
   vorn_plot(hist(c(1, 2, 2, 3)))
   vorn_plot(recorded)
   vorn_plot(plot(1:10), label = "Given <label>")
   vorn_plot(plot(1:10))
-  # Pages of their own titles, the untitled one labelled by `label`.
+  # Pages of their own titles, the untitled one numbered; a label given
+  # wins over a title, recycled over the pages.
   vorn_plot({
     plot(1, main = "First page")
     plot(2)
     plot(3, main = expression(alpha^2))
-  }, label = "Second page")
+  })
+  vorn_plot({
+    plot(1, main = "Not shown")
+    plot(2)
+  }, label = c("Chosen one", "Chosen two"))
+  vorn_plot(plot(1, main = "Not shown either"), label = "Chosen")
   registerS3method("print", "vorn_test_titled", function(x, ...) plot(3), envir = globalenv())
   vorn_plot(structure(list(labels = list(title = "Drawing object")), class = "vorn_test_titled"))
   page <- paste(readLines(vorn_output_html(), warn = FALSE, encoding = "UTF-8"), collapse = "\n")
   labels <- matches_of(page, "<figcaption>([^<]*)</figcaption>")
   expected <- c("Growth \u00fcber time", "Histogram of c(1, 2, 2, 3)", "Recorded title",
-                "Given &lt;label&gt;", "Graphic 5", "First page", "Second page", "alpha^2",
-                "Drawing object")
+                "Given &lt;label&gt;", "Graphic 5", "First page", "Graphic 7", "alpha^2",
+                "Chosen one", "Chosen two", "Chosen", "Drawing object")
   expect_identical(labels, expected)
   # The outline names them alike.
   expect_identical(matches_of(page, "<li class=\"graphic\"><a href=\"#g[0-9]+\">([^<]*)</a>"),
