@@ -4,6 +4,7 @@
 #   make check   R CMD check of the built tarball (`make check-install` then
 #                installs the tarball and lists its vignettes; both in `make test`)
 #   make bench   benchmarks (bench/)
+#   make docs    man/ and NAMESPACE from the roxygen comments of R/
 # Each target installs the system and R packages it needs (tools/deps.sh).
 
 R        ?= R
@@ -175,6 +176,12 @@ windows-loader:
 
 bench: all
 	$(MAKE) -C bench run
+
+# man/ and NAMESPACE from the roxygen comments of R/ (roxygen2, which
+# `make test` installs); a test fails while the committed ones differ.
+.PHONY: docs
+docs: deps-test
+	$(RSCRIPT) tools/docs.R
 
 clean:
 	rm -rf $(BUILD)

@@ -6,7 +6,9 @@
 #                            (libgtest-dev), Chromium, with which one test
 #                            renders the output page, and the R packages
 #                            the tests and the vignette use (testthat,
-#                            callr, processx; knitr, markdown)
+#                            callr, processx; knitr, markdown) and
+#                            roxygen2, from whose comments in R/ a test
+#                            checks that man/ and NAMESPACE are made
 #   sh tools/deps.sh check   that, and checkbashisms (Debian's devscripts),
 #                            which R CMD check --as-cran runs on configure,
 #                            and qpdf, without which it warns about the
@@ -50,4 +52,4 @@ fi
 if ! command -v chromium >/dev/null 2>&1; then
   apt_install chromium || echo "chromium could not be installed; the page test will skip" >&2
 fi
-Rscript -e 'need <- setdiff(c("testthat", "callr", "processx", "knitr", "markdown"), rownames(installed.packages())); if (length(need)) install.packages(need, repos = "https://cloud.r-project.org")'
+Rscript -e 'need <- setdiff(c("testthat", "callr", "processx", "knitr", "markdown", "roxygen2"), rownames(installed.packages())); if (length(need)) install.packages(need, repos = "https://cloud.r-project.org")'
