@@ -12,9 +12,7 @@
 
 vorn_check_engine <- function(profile = vorn_get_engine_profile(), output = FALSE) {
   check_flag(output, "output")
-  if (!inherits(profile, "vorn_engine_profile")) {
-    refuse(profile, "profile", "an engine profile (vorn_engine_profile())")
-  }
+  check_profile(profile, "profile")
   run <- new_check_run(profile)
   old <- vorn_set_engine_profile(profile)
   on.exit(vorn_set_engine_profile(old))
