@@ -332,3 +332,29 @@ check_variable_ref <- function(x, arg, single = FALSE, null = FALSE) {
   }
   x
 }
+
+# A vector named by exactly `keys`, each name and each value once, its
+# values checked by `check`: in the order of `keys`.
+check_keyed <- function(x, arg, keys, check) {
+  values <- check(x, arg)
+  given <- names(x)
+  wanted <- sprintf("must be named %s", paste0("\"", keys, "\"", collapse = ", "))
+  if (is.null(given)) stop_invalid(arg, paste(wanted, "(it has no names)"))
+  odd <- setdiff(given, keys)
+  if (length(odd)) {
+    stop_invalid(arg, sprintf("%s, not %s", wanted,
+                              paste(vapply(odd, shown_text, ""), collapse = ", ")))
+  }
+  twice <- given[duplicated(given)]
+  if (length(twice)) stop_invalid(arg, sprintf("names %s twice", shown_text(twice[1L])))
+  lacking <- setdiff(keys, given)
+  if (length(lacking)) {
+    stop_invalid(arg, sprintf("%s; %s is missing", wanted, shown_text(lacking[1L])))
+  }
+  if (anyDuplicated(values)) {
+    stop_invalid(arg, sprintf("gives %s for more than one name",
+                              shown_value(values[duplicated(values)][1L])))
+  }
+  structure(values, names = given)[keys]
+}
+

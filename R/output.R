@@ -208,18 +208,19 @@ pivot_dimension_keys <- function(cells, rows, columns, layers) {
     if (!is.null(given)) return(check_string(given, arg))
     if (!is.na(cells$names[k]) && nzchar(cells$names[k])) cells$names[k] else default
   }
-  names <- list(row = dimension_name(rows, "rows", 1L, "Rows"),
+  named <- list(row = dimension_name(rows, "rows", 1L, "Rows"),
                 column = dimension_name(columns, "columns", 2L, "Columns"))
   if (cells$layered) {
-    names$layer <- dimension_name(layers, "layers", 3L, "Layers")
+    named$layer <- dimension_name(layers, "layers", 3L, "Layers")
   } else if (!is.null(layers)) {
     stop_invalid("layers", sprintf(
       "names the layer dimension of a table of 3 dimensions, but `x` has %d", cells$dims))
   }
-  check_places_known(names(names))
-  structure(lapply(names(names), function(place) {
-    dimension_key_args(vorn_dimension_key(names[[place]], place))
-  }), names = names(names))
+  places <- names(named)
+  check_places_known(places)
+  structure(lapply(places, function(place) {
+    dimension_key_args(vorn_dimension_key(named[[place]], place))
+  }), names = places)
 }
 
 pivot_dimensions <- function(tk, dimensions) {

@@ -165,27 +165,7 @@ optional_wholes <- function(x, arg, n) {
 # (profile_keys), each value once, checked by `check`; in the words' order.
 named_values <- function(x, arg, check) {
   if (is.null(x)) return(NULL)
-  keys <- profile_keys[[arg]]
-  values <- check(x, arg)
-  given <- names(x)
-  wanted <- sprintf("must be named %s", paste0("\"", keys, "\"", collapse = ", "))
-  if (is.null(given)) stop_invalid(arg, paste(wanted, "(it has no names)"))
-  odd <- setdiff(given, keys)
-  if (length(odd)) {
-    stop_invalid(arg, sprintf("%s, not %s", wanted,
-                              paste(vapply(odd, shown_text, ""), collapse = ", ")))
-  }
-  twice <- given[duplicated(given)]
-  if (length(twice)) stop_invalid(arg, sprintf("names %s twice", shown_text(twice[1L])))
-  lacking <- setdiff(keys, given)
-  if (length(lacking)) {
-    stop_invalid(arg, sprintf("%s; %s is missing", wanted, shown_text(lacking[1L])))
-  }
-  if (anyDuplicated(values)) {
-    stop_invalid(arg, sprintf("gives %s for more than one name",
-                              shown_value(values[duplicated(values)][1L])))
-  }
-  structure(values, names = given)[keys]
+  check_keyed(x, arg, profile_keys[[arg]], check)
 }
 
 shown_value <- function(x) if (is.character(x)) shown_text(x) else format(x)
