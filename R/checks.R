@@ -59,18 +59,52 @@ check_string <- function(x, arg, empty = TRUE) {
 
 # A character vector; `n` its length when it must have one.
 check_strings <- function(x, arg, n = NULL, empty = TRUE) {
-  if (!is.character(x) || is.object(x)) refuse(x, arg, "a character vector")
-  if (!is.null(n) && length(x) != n) {
-    stop_invalid(arg, sprintf("must have %d element%s, not %d", n,
-                              if (n == 1L) "" else "s", length(x)))
-  }
+  check_character(x, arg)
+  check_length(x, arg, n)
   x <- check_texts_valid(x, arg)
   if (!empty && !all(nzchar(x))) stop_invalid(arg, "must not hold empty texts")
   x
 }
 
-check_flag <- function(x, arg) {
-  if (!is.logical(x) || length(x) != 1L || is.na(x)) refuse(x, arg, "TRUE or FALSE")
+# A character vector as it is, its texts unchecked: for functions that
+# hand the engine bytes of any encoding.
+check_character <- function(x, arg) {
+  if (!is.character(x) || is.object(x)) refuse(x, arg, "a character vector")
+  x
+}
+
+# `n` elements, when `n` is given.
+check_length <- function(x, arg, n = NULL) {
+  if (!is.null(n) && length(x) != n) {
+    stop_invalid(arg, sprintf("must have %d element%s, not %d", n,
+                              if (n == 1L) "" else "s", length(x)))
+  }
+  invisible(x)
+}
+
+# At most `n` elements; `beside` says what else takes the places left.
+check_length_at_most <- function(x, arg, n, beside = "") {
+  if (length(x) > n) {
+    stop_invalid(arg, sprintf("must hold at most %d value%s%s, not %d", n,
+                              if (n == 1L) "" else "s", beside, length(x)))
+  }
+  invisible(x)
+}
+
+# Of length 1 or `n`, the length of the argument `of`.
+check_length_of <- function(x, arg, n, of) {
+  if (!length(x) %in% c(1L, n)) {
+    stop_invalid(arg, sprintf("must have length 1 or %d (the length of `%s`), not %d",
+                              n, of, length(x)))
+  }
+  invisible(x)
+}
+
+# TRUE or FALSE; also NA, for a tri-state flag, when `na` is TRUE.
+check_flag <- function(x, arg, na = FALSE) {
+  if (!is.logical(x) || length(x) != 1L || (!na && is.na(x))) {
+    refuse(x, arg, if (na) "TRUE, FALSE or NA" else "TRUE or FALSE")
+  }
   x
 }
 
@@ -93,10 +127,12 @@ check_whole <- function(x, arg, min = -int_max, max = int_max) {
   as.integer(x)
 }
 
-check_wholes <- function(x, arg, min = -int_max, max = int_max) {
+# Whole numbers from `min` to `max`, as integers; `n` of them when `n` is given.
+check_wholes <- function(x, arg, min = -int_max, max = int_max, n = NULL) {
   if (!(is.numeric(x) && !is.object(x)) || (length(x) > 0L && !is_whole(x))) {
     refuse(x, arg, "a vector of whole numbers without NA")
   }
+  check_length(x, arg, n)
   check_range(x, arg, min, max)
   as.integer(x)
 }
@@ -116,10 +152,40 @@ check_number <- function(x, arg, na = FALSE) {
   as.double(x)
 }
 
+# A single finite number above 0.
+check_positive_number <- function(x, arg) {
+  x <- check_number(x, arg)
+  if (!(x > 0) || !is.finite(x)) {
+    stop_invalid(arg, sprintf("must be a finite number above 0, not %s", format(x)))
+  }
+  x
+}
+
 check_numbers <- function(x, arg, na = FALSE) {
   if (!is.numeric(x) || is.object(x)) refuse(x, arg, "a numeric vector")
   if (!na && anyNA(x)) stop_invalid(arg, "must not hold NA")
   as.double(x)
+}
+
+# Numbers c(low, high) with low <= high.
+check_interval <- function(x, arg) {
+  x <- check_numbers(x, arg)
+  if (length(x) != 2L || x[1L] > x[2L]) stop_invalid(arg, "must be c(low, high) with low <= high")
+  x
+}
+
+# Numbers or texts, plain (no class, not a list): cells of any type.
+check_plain_values <- function(x, arg) {
+  if (!is.atomic(x) || is.object(x) || is.null(x)) refuse(x, arg, "numbers or texts")
+  x
+}
+
+# A single time (POSIXct), not NA.
+check_time <- function(x, arg) {
+  if (!inherits(x, "POSIXct") || length(x) != 1L || is.na(x) || !is.finite(unclass(x))) {
+    refuse(x, arg, "a single POSIXct time")
+  }
+  x
 }
 
 # Arguments recycled together (a named list of them): each of length 1 or
@@ -129,11 +195,7 @@ check_recycled <- function(args) {
   n <- max(lengths)
   for (arg in names(args)) {
     if (lengths[[arg]] == 0L) stop_invalid(arg, "must not be empty")
-    if (lengths[[arg]] != 1L && lengths[[arg]] != n) {
-      longest <- names(args)[which.max(lengths)]
-      stop_invalid(arg, sprintf("must have length 1 or %d (the length of `%s`), not %d",
-                                n, longest, lengths[[arg]]))
-    }
+    check_length_of(args[[arg]], arg, n, names(args)[which.max(lengths)])
   }
   n
 }
@@ -146,9 +208,64 @@ check_choice <- function(x, arg, choices) {
   x
 }
 
-check_data_frame <- function(x, arg) {
-  if (!is.data.frame(x)) refuse(x, arg, "a data frame")
+# Several words of `choices`, at least one; `what` says what they are.
+check_choices <- function(x, arg, choices, what) {
+  if (!is.character(x) || length(x) == 0L) refuse(x, arg, what)
+  for (one in x) check_choice(one, arg, choices)
   x
+}
+
+# A regular expression that compiles as the byte-wise matches use it.
+check_pattern <- function(x, arg) {
+  x <- check_string(x, arg, empty = FALSE)
+  problem <- tryCatch({
+    grepl(x, "", useBytes = TRUE)
+    NULL
+  }, error = conditionMessage, warning = conditionMessage)
+  if (!is.null(problem)) {
+    stop_invalid(arg, sprintf("must be a regular expression that compiles, not %s (%s)",
+                              shown_text(x), sub("\\s+$", "", problem)))
+  }
+  x
+}
+
+# A data frame, with at least the `columns` named.
+check_data_frame <- function(x, arg, columns = character()) {
+  if (!is.data.frame(x) || !all(columns %in% names(x))) {
+    refuse(x, arg, if (length(columns)) {
+      sprintf("a data frame with the columns %s", paste(columns, collapse = " and "))
+    } else "a data frame")
+  }
+  x
+}
+
+# A texts array of the extents `shape` (like the array it goes with, named
+# by `like`), NA where there is no text.
+check_text_array <- function(x, arg, shape, like) {
+  if (!is.character(x) || !identical(as.integer(dim(x)), shape)) {
+    refuse(x, arg, sprintf("a character %s of %s like `%s`",
+                           if (length(shape) == 3L) "array" else "matrix",
+                           paste(shape, collapse = " x "), like))
+  }
+  x[!is.na(x)] <- check_texts_valid(x[!is.na(x)], arg)
+  x
+}
+
+# An engine profile (vorn_engine_profile()); NULL too when `null` is TRUE.
+check_profile <- function(x, arg, null = FALSE) {
+  if (!(null && is.null(x)) && !inherits(x, "vorn_engine_profile")) {
+    refuse(x, arg, paste0("an engine profile (vorn_engine_profile())", if (null) " or NULL"))
+  }
+  x
+}
+
+# Names that `x` (a list of arguments) must not use, with the reason.
+check_names_free <- function(x, arg, taken, why) {
+  own <- intersect(names(x), taken)
+  if (length(own)) {
+    stop_invalid(arg, sprintf("must not name %s: %s", paste0("`", own, "`", collapse = ", "), why))
+  }
+  invisible(x)
 }
 
 check_function <- function(x, arg) {
@@ -161,11 +278,8 @@ check_function <- function(x, arg) {
 # names.  NULL stands for every variable.  Each variable may be named once
 # only, unless `unique` is FALSE.
 check_variables <- function(x, arg, names, unique = TRUE) {
-  by_name <- is.character(x) && !is.object(x)
-  if (!is.null(x) && !by_name &&
-      (!(is.numeric(x) && !is.object(x)) || (length(x) > 0L && !is_whole(x)))) {
-    refuse(x, arg, "variable names or 1-based positions")
-  }
+  check_variable_ref(x, arg, null = TRUE)
+  by_name <- is.character(x)
   if (by_name) x <- check_texts_valid(x, arg)
   # `names` is forced only now, after the checks that need no native call.
   every <- seq_along(names) - 1L
@@ -202,8 +316,45 @@ check_variables <- function(x, arg, names, unique = TRUE) {
 
 # One variable by name or 1-based position: its 0-based index, named.
 check_variable <- function(x, arg, names) {
-  if (length(x) != 1L || !(is.character(x) || is.numeric(x)) || is.object(x)) {
-    refuse(x, arg, "a single variable name or 1-based position")
-  }
-  check_variables(x, arg, names)
+  check_variables(check_variable_ref(x, arg, single = TRUE), arg, names)
 }
+
+# The form of a reference to variables, before anything is looked up:
+# names, or 1-based positions as whole numbers; a single one when
+# `single`; NULL (every variable) only when `null`.
+check_variable_ref <- function(x, arg, single = FALSE, null = FALSE) {
+  if (null && is.null(x)) return(x)
+  by_name <- is.character(x) && !is.object(x)
+  by_position <- is.numeric(x) && !is.object(x) && (length(x) == 0L || is_whole(x))
+  if ((single && length(x) != 1L) || !(by_name || by_position)) {
+    refuse(x, arg, if (single) "a single variable name or 1-based position"
+                   else "variable names or 1-based positions")
+  }
+  x
+}
+
+# A vector named by exactly `keys`, each name and each value once, its
+# values checked by `check`: in the order of `keys`.
+check_keyed <- function(x, arg, keys, check) {
+  values <- check(x, arg)
+  given <- names(x)
+  wanted <- sprintf("must be named %s", paste0("\"", keys, "\"", collapse = ", "))
+  if (is.null(given)) stop_invalid(arg, paste(wanted, "(it has no names)"))
+  odd <- setdiff(given, keys)
+  if (length(odd)) {
+    stop_invalid(arg, sprintf("%s, not %s", wanted,
+                              paste(vapply(odd, shown_text, ""), collapse = ", ")))
+  }
+  twice <- given[duplicated(given)]
+  if (length(twice)) stop_invalid(arg, sprintf("names %s twice", shown_text(twice[1L])))
+  lacking <- setdiff(keys, given)
+  if (length(lacking)) {
+    stop_invalid(arg, sprintf("%s; %s is missing", wanted, shown_text(lacking[1L])))
+  }
+  if (anyDuplicated(values)) {
+    stop_invalid(arg, sprintf("gives %s for more than one name",
+                              shown_value(values[duplicated(values)][1L])))
+  }
+  structure(values, names = given)[keys]
+}
+

@@ -154,17 +154,13 @@ dataset_variable_type <- function(i, dataset) {
 # A position needs only the variable count, a name the names.
 dataset_variable <- function(dataset, variable, type = FALSE) {
   dataset <- check_string(dataset, "dataset")
-  if (length(variable) != 1L || !(is.character(variable) || is.numeric(variable)) ||
-      is.object(variable)) {
-    refuse(variable, "variable", "a single variable name or 1-based position")
-  }
+  check_variable_ref(variable, "variable", single = TRUE)
   about(dataset_label(dataset), {
     index <- if (is.character(variable)) {
       count <- max(0L, variable_count(dataset))
       variable_names <- dataset_variable_names(dataset, seq_len(count) - 1L)
       unname(check_variable(variable, "variable", variable_names))
     } else {
-      if (!is_whole(variable)) refuse(variable, "variable", "a variable name or a 1-based position")
       check_whole(variable, "variable", 1, max(0L, variable_count(dataset))) - 1L
     }
     list(dataset = dataset, index = index, what = variable_label(variable, dataset),
@@ -204,13 +200,11 @@ vorn_set_variable_format <- function(dataset, variable, type, width, decimals = 
   invisible(TRUE)
 }
 
-measurement_levels <- c("unknown", "nominal", "ordinal", "scale")
-
 # The level as a word of the four; the engine takes the text its profile
 # gives for it, or, where the profile gives none, the word itself.
 vorn_set_measurement_level <- function(dataset, variable, level) {
   v <- dataset_variable(dataset, variable)
-  level <- check_choice(level, "level", measurement_levels)
+  level <- check_choice(level, "level", profile_keys$measurement_levels)
   texts <- vorn_get_engine_profile()$measurement_levels
   if (!is.null(texts)) level <- texts[[level]]
   edit_of(v$dataset, native_c(ext_SetVarMeasurementLevelInDS, v$dataset, v$index, level),
@@ -227,31 +221,32 @@ vorn_set_missing_values <- function(dataset, variable, values = NULL, range = NU
   if (string) {
     if (!is.null(range)) stop_invalid("range", "is for numeric variables only")
     values <- if (is.null(values)) character() else check_strings(values, "values")
-    if (length(values) > 3L) stop_invalid("values", "must hold at most 3 values")
-    formats <- missing_formats_known("values")
+    check_length_at_most(values, "values", 3L)
+    format <- missing_formats_known("values")[[missing_format_key(values, range)]]
     texts <- c(values, "", "", "")[1:3]
-    format <- formats[[c("none", "one", "two", "three")[length(values) + 1L]]]
     edit_of(v$dataset, v$what, code = native_c(ext_SetVarCMissingValuesInDS, v$dataset,
                                                v$index, format, texts[1], texts[2], texts[3]))
     return(invisible(TRUE))
   }
   values <- if (is.null(values)) numeric() else check_numbers(values, "values")
   if (!is.null(range)) {
-    range <- check_numbers(range, "range")
-    if (length(range) != 2L || range[1] > range[2]) {
-      stop_invalid("range", "must be c(low, high) with low <= high")
-    }
-    if (length(values) > 1L) stop_invalid("values", "must hold at most 1 value beside a range")
-  } else if (length(values) > 3L) {
-    stop_invalid("values", "must hold at most 3 values")
+    range <- check_interval(range, "range")
+    check_length_at_most(values, "values", 1L, beside = " beside a range")
+  } else {
+    check_length_at_most(values, "values", 3L)
   }
-  formats <- missing_formats_known("values")
-  format <- if (is.null(range)) formats[[c("none", "one", "two", "three")[length(values) + 1L]]]
-            else formats[[if (length(values) == 0L) "range" else "range_one"]]
+  format <- missing_formats_known("values")[[missing_format_key(values, range)]]
   x <- c(range, values, 0, 0, 0)[1:3]
   edit_of(v$dataset, v$what, code = native_c(ext_SetVarNMissingValuesInDS, v$dataset, v$index,
                                              as.integer(format), x[1], x[2], x[3]))
   invisible(TRUE)
+}
+
+# The word (of profile_keys$missing_formats) of a definition by its
+# discrete values and its range (NULL for none).
+missing_format_key <- function(values, range) {
+  if (is.null(range)) c("none", "one", "two", "three")[[length(values) + 1L]]
+  else if (length(values) == 0L) "range" else "range_one"
 }
 
 # A value of the variable's type: numbers for a numeric variable, texts for
@@ -306,13 +301,9 @@ vorn_set_cell <- function(dataset, case, variable, value) {
   dataset <- check_string(dataset, "dataset")
   case <- check_wholes(case, "case", min = 1)
   vars <- vorn_dataset_variables(dataset)
-  if (!(is.character(variable) || is.numeric(variable)) || is.object(variable)) {
-    refuse(variable, "variable", "variable names or 1-based positions")
-  }
+  check_variable_ref(variable, "variable")
   index <- unname(check_variables(variable, "variable", vars$name, unique = FALSE))
-  if (!is.atomic(value) || is.object(value) || is.null(value)) {
-    refuse(value, "value", "numbers or texts")
-  }
+  check_plain_values(value, "value")
   n <- check_recycled(list(case = case, variable = index, value = value))
   case <- rep_len(case, n)
   index <- rep_len(index, n)

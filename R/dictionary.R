@@ -235,9 +235,7 @@ vorn_set_mr_set <- function(dataset, name, label, kind, counted_value, variables
   label <- check_string(label, "label")
   kind <- mr_set_kind(kind, "kind")
   counted_value <- check_string(counted_value, "counted_value")
-  if (!(is.character(variables) || is.numeric(variables)) || is.object(variables)) {
-    refuse(variables, "variables", "variable names or 1-based positions")
-  }
+  check_variable_ref(variables, "variables")
   vars <- names(check_variables(variables, "variables", vorn_dataset_variables(dataset)$name))
   edit_of(dataset, native_call(ext_SetMultiResponseSetInDS, dataset, name, label, kind,
                                counted_value, as.list(vars)))
@@ -250,10 +248,7 @@ vorn_define_variables <- function(names, types) {
   names <- check_new_variable_names(check_strings(names, "names"), "names",
                                     vorn_get_engine_profile())
   types <- check_variable_types(types, "types")
-  if (length(names) > 0L && !length(types) %in% c(1L, length(names))) {
-    stop_invalid("types", sprintf("must have length 1 or %d (the length of `names`), not %d",
-                                  length(names), length(types)))
-  }
+  if (length(names) > 0L) check_length_of(types, "types", length(names), "names")
   types <- rep_len(types, length(names))
   native_c(ext_AllocNewVarsBuffer, length(names))
   native_call(ext_SetVarNameAndType, as.list(names), as.list(types))

@@ -12,9 +12,7 @@
 
 vorn_check_engine <- function(profile = vorn_get_engine_profile(), output = FALSE) {
   check_flag(output, "output")
-  if (!inherits(profile, "vorn_engine_profile")) {
-    refuse(profile, "profile", "an engine profile (vorn_engine_profile())")
-  }
+  check_profile(profile, "profile")
   run <- new_check_run(profile)
   old <- vorn_set_engine_profile(profile)
   on.exit(vorn_set_engine_profile(old))
@@ -286,15 +284,17 @@ write_scratch <- function(run, data) {
   whole <- tryCatch(vorn_create_dataset_from(scratch, data), error = function(e) e)
   run$refused <- list()
   if (inherits(whole, "condition")) {
+    # The name was free when the check began, so what a refused attempt
+    # left of the scratch dataset is replaced.
     for (j in names(data)) {
       one <- tryCatch({
-        vorn_create_dataset_from(scratch, data[j])
+        vorn_create_dataset_from(scratch, data[j], replace = TRUE)
         vorn_close_dataset(scratch)
       }, error = function(e) e)
       if (inherits(one, "condition")) run$refused[[j]] <- conditionMessage(one)
     }
     kept <- setdiff(names(data), names(run$refused))
-    rest <- if (length(kept)) attempt(run, "write", vorn_create_dataset_from(scratch, data[kept]),
+    rest <- if (length(kept)) attempt(run, "write", vorn_create_dataset_from(scratch, data[kept], replace = TRUE),
                                       "writing the columns the engine took one by one")
     if (is.null(rest)) {
       fail(run, "write", c("the engine refused the scratch dataset:", conditionMessage(whole)))

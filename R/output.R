@@ -33,10 +33,9 @@ vorn_text_block <- function(name, text, outline = "", skip = 0L) {
   invisible(TRUE)
 }
 
-# The places of a dimension: the words, and the engine's numbers for them
-# from the profile in use.  Without them a place is the engine's number.
-place_words <- c("row", "column", "layer")
-
+# The place of a dimension: one of the words of
+# profile_keys$dimension_places, as the engine's number for it from the
+# profile in use.  Without those numbers a place is the engine's number.
 dimension_place <- function(x, arg) {
   places <- vorn_get_engine_profile()$dimension_places
   if (is.null(places)) {
@@ -45,7 +44,7 @@ dimension_place <- function(x, arg) {
     }
     return(check_whole(x, arg))
   }
-  places[[check_choice(x, arg, place_words)]]
+  places[[check_choice(x, arg, profile_keys$dimension_places)]]
 }
 
 # A function that lays out its dimensions by itself (no argument of the
@@ -161,56 +160,92 @@ vorn_pivot_table <- function(x, title, caption = NULL, outline = title,
                              layers = NULL, format = NULL, param = 0L,
                              notes = NULL, title_note = NULL,
                              outline_note = NULL) {
+  table <- pivot_table_input(x, title, caption, outline, subtype, rows, columns, layers,
+                             format, param, notes, title_note, outline_note)
+  tk <- table_key_args(table$key)
+  pivot_call(ext_StartPivotTable, tk)
+  if (!is.null(table$caption)) pivot_call(ext_PivotTableCaption, tk, list(table$caption))
+  pivot_dimensions(tk, table$dimensions)
+  pivot_cells(tk, table)
+  if (!is.null(table$title_note)) pivot_call(ext_AddTitleFootnotes, tk, list(table$title_note))
+  if (!is.null(table$outline_note)) {
+    pivot_call(ext_AddOutlineFootnotes, tk, list(table$outline_note))
+  }
+  invisible(table$key)
+}
+
+# Every argument of vorn_pivot_table() checked, in the order of the
+# arguments, before the first call: the table's key, its dimensions' keys
+# (as the entry points take them, by place), the cells of `x`, and the rest
+# ready for the calls.
+pivot_table_input <- function(x, title, caption, outline, subtype, rows, columns, layers,
+                              format, param, notes, title_note, outline_note) {
   cells <- check_pivot_cells(x, "x")
-  x <- cells$values
   key <- vorn_table_key(title, outline, subtype)
-  tk <- table_key_args(key)
+  dimensions <- pivot_dimension_keys(cells, rows, columns, layers)
+  if (!is.null(caption)) caption <- check_string(caption, "caption")
+  if (is.null(format) && cells$counts) format <- "Count"
+  if (!is.null(format)) {
+    format <- rep_len(check_choices(format, "format", names(format_kinds), "cell format names"),
+                      ncol(cells$values))
+    param <- format_param(if (any(format == "Variable")) "Variable" else "", param)
+  }
+  if (!is.null(notes)) {
+    notes <- array(check_text_array(notes, "notes", cells$shape, "x"), dim(cells$values))
+  }
+  if (!is.null(title_note)) title_note <- check_string(title_note, "title_note")
+  if (!is.null(outline_note)) outline_note <- check_string(outline_note, "outline_note")
+  list(key = key, dimensions = dimensions, cells = cells, caption = caption, format = format,
+       param = param, notes = notes, title_note = title_note, outline_note = outline_note)
+}
+
+# The dimension keys of a table of `cells`, named by place: a row and a
+# column dimension, and a layer dimension for a table of 3 dimensions.  A
+# dimension's name is its argument, else the name of the dimnames, else
+# the place's default.
+pivot_dimension_keys <- function(cells, rows, columns, layers) {
   dimension_name <- function(given, arg, k, default) {
     if (!is.null(given)) return(check_string(given, arg))
     if (!is.na(cells$names[k]) && nzchar(cells$names[k])) cells$names[k] else default
   }
-  dims <- list(row = dimension_name(rows, "rows", 1L, "Rows"),
-               column = dimension_name(columns, "columns", 2L, "Columns"))
+  named <- list(row = dimension_name(rows, "rows", 1L, "Rows"),
+                column = dimension_name(columns, "columns", 2L, "Columns"))
   if (cells$layered) {
-    dims$layer <- dimension_name(layers, "layers", 3L, "Layers")
+    named$layer <- dimension_name(layers, "layers", 3L, "Layers")
   } else if (!is.null(layers)) {
     stop_invalid("layers", sprintf(
       "names the layer dimension of a table of 3 dimensions, but `x` has %d", cells$dims))
   }
-  check_places_known(names(dims))
-  dk <- lapply(names(dims), function(d) dimension_key_args(vorn_dimension_key(dims[[d]], d)))
-  rk <- dk[[1L]]
-  ck <- dk[[2L]]
-  lk <- if (cells$layered) dk[[3L]]
-  if (!is.null(caption)) caption <- check_string(caption, "caption")
-  if (is.null(format) && cells$counts) format <- "Count"
-  if (!is.null(format)) {
-    if (!is.character(format) || length(format) == 0L) refuse(format, "format", "cell format names")
-    format <- rep_len(vapply(format, check_choice, "", "format", names(format_kinds)), ncol(x))
-    param <- if (any(format == "Variable")) format_param("Variable", param) else format_param("", param)
-  }
-  if (!is.null(notes)) {
-    shape <- cells$shape
-    if (!is.character(notes) || !identical(as.integer(dim(notes)), shape)) {
-      refuse(notes, "notes", sprintf("a character %s of %s like `x`",
-                                     if (length(shape) == 3L) "array" else "matrix",
-                                     paste(shape, collapse = " x ")))
-    }
-    notes <- array(notes, dim(x))
-    notes[!is.na(notes)] <- check_texts_valid(notes[!is.na(notes)], "notes")
-  }
-  if (!is.null(title_note)) title_note <- check_string(title_note, "title_note")
-  if (!is.null(outline_note)) outline_note <- check_string(outline_note, "outline_note")
-  labels <- cells$labels
-  pivot_call(ext_StartPivotTable, tk)
-  if (!is.null(caption)) pivot_call(ext_PivotTableCaption, tk, list(caption))
-  pivot_call(ext_AddDimension, tk, rk)
-  pivot_call(ext_AddDimension, tk, ck)
-  if (cells$layered) pivot_call(ext_AddDimension, tk, lk)
+  places <- names(named)
+  check_places_known(places)
+  structure(lapply(places, function(place) {
+    dimension_key_args(vorn_dimension_key(named[[place]], place))
+  }), names = places)
+}
+
+pivot_dimensions <- function(tk, dimensions) {
+  for (dk in dimensions) pivot_call(ext_AddDimension, tk, dk)
+}
+
+# The cells, with their formats and footnotes.  The calls name no cell:
+# the engine sets a cell at the current category of each dimension, the
+# one last added to it (adding a category that is there makes it current
+# again), whichever dimension's key goes with the value.  So each cell is
+# set right after its row's category, inside the loops over the layers'
+# and the columns' categories, and the column's format is set before its
+# cells.
+pivot_cells <- function(tk, table) {
+  x <- table$cells$values
+  labels <- table$cells$labels
+  format <- table$format
+  notes <- table$notes
+  rk <- table$dimensions$row
+  ck <- table$dimensions$column
+  lk <- table$dimensions$layer
   for (k in seq_len(dim(x)[3L])) {
-    if (cells$layered) pivot_call(ext_AddStringCategory, tk, lk, list(labels[[3L]][[k]]))
+    if (!is.null(lk)) pivot_call(ext_AddStringCategory, tk, lk, list(labels[[3L]][[k]]))
     for (j in seq_len(ncol(x))) {
-      if (!is.null(format)) set_format(format[[j]], param)
+      if (!is.null(format)) set_format(format[[j]], table$param)
       pivot_call(ext_AddStringCategory, tk, ck, list(labels[[2L]][[j]]))
       for (i in seq_len(nrow(x))) {
         pivot_call(ext_AddStringCategory, tk, rk, list(labels[[1L]][[i]]))
@@ -223,9 +258,6 @@ vorn_pivot_table <- function(x, title, caption = NULL, outline = title,
   }
   # The formats set here hold for this table's cells only.
   if (!is.null(format)) set_format("GeneralStat", 0L)
-  if (!is.null(title_note)) pivot_call(ext_AddTitleFootnotes, tk, list(title_note))
-  if (!is.null(outline_note)) pivot_call(ext_AddOutlineFootnotes, tk, list(outline_note))
-  invisible(key)
 }
 
 # The cells of a pivot table from `x`: `values`, a double array of rows x

@@ -43,38 +43,26 @@ vorn_plot <- function(plot, width = 480, height = 480, res = 96, label = NULL, .
   if (length(label) == 0L) label <- NULL
   width <- check_whole(width, "width", min = 1)
   height <- check_whole(height, "height", min = 1)
-  res <- check_number(res, "res")
-  if (!(res > 0) || !is.finite(res)) {
-    stop_invalid("res", sprintf("must be above 0, not %s", format(res)))
-  }
-  options <- list(...)
-  given <- names(options)
-  own <- if (is.null(given)) character() else intersect(given, plot_device_own)
-  if (length(own)) {
-    stop_invalid("...", sprintf(
-      "must not name %s: the picture's file and size come from the other arguments",
-      paste0("`", own, "`", collapse = ", ")))
-  }
+  res <- check_positive_number(res, "res")
+  options <- check_names_free(list(...), "...", plot_device_own,
+                              "the picture's file and size come from the other arguments")
+  # `plot` is evaluated only inside, once the device is open.
+  pages <- draw_pages(plot, c(list(width = width, height = height, units = "px", res = res),
+                              options))
+  if (length(pages$files) == 0L) stop_invalid("plot", "drew nothing")
+  hand_over_pages(pages, label)
+}
+
+# Draws `plot` on a PNG device of `device_args` (png()'s arguments but the
+# file's), one file a page in the graphics folder: the files in page
+# order, each page's own title (NA for none) and what `plot` gave.
+draw_pages <- function(plot, device_args) {
   folder <- graphics_folder()
   stem <- basename(tempfile("vorn-plot-"))
   # png() numbers the pages through a C format: a % of the folder is doubled.
   pattern <- file.path(gsub("%", "%%", folder, fixed = TRUE), paste0(stem, "-%03d.png"))
   before <- grDevices::dev.cur()
-  # What the device says when it does not open is told in the condition.
-  said <- character()
-  opened <- tryCatch(withCallingHandlers({
-    do.call(grDevices::png, c(list(filename = pattern, width = width, height = height,
-                                   units = "px", res = res), options))
-    TRUE
-  }, warning = function(w) {
-    said <<- c(said, conditionMessage(w))
-    invokeRestart("muffleWarning")
-  }), error = function(e) c(said, conditionMessage(e)))
-  if (!isTRUE(opened)) {
-    stop_invalid("...", sprintf(
-      "did not open a PNG device of %d x %d pixels at %s pixels an inch with them: %s",
-      width, height, format(res), paste(opened, collapse = "; ")))
-  }
+  open_png(c(list(filename = pattern), device_args))
   device <- grDevices::dev.cur()
   # The display list keeps each page's drawing, whose title is read when
   # the page is done: when the next page starts, and at the end.
@@ -108,10 +96,35 @@ vorn_plot <- function(plot, width = 480, height = 480, res = 96, label = NULL, .
   close()
   files <- sort(list.files(folder, pattern = paste0("^", stem, "-[0-9]+[.]png$"),
                            full.names = TRUE))
-  if (length(files) == 0L) stop_invalid("plot", "drew nothing")
-  titles <- c(titles, rep(NA_character_, length(files)))[seq_along(files)]
+  list(files = files, titles = c(titles, rep(NA_character_, length(files)))[seq_along(files)],
+       value = drawn$value)
+}
+
+# Opens the PNG device; what the device says when it does not open is told
+# in the condition.
+open_png <- function(args) {
+  said <- character()
+  opened <- tryCatch(withCallingHandlers({
+    do.call(grDevices::png, args)
+    TRUE
+  }, warning = function(w) {
+    said <<- c(said, conditionMessage(w))
+    invokeRestart("muffleWarning")
+  }), error = function(e) c(said, conditionMessage(e)))
+  if (!isTRUE(opened)) {
+    stop_invalid("...", sprintf(
+      "did not open a PNG device of %d x %d pixels at %s pixels an inch with them: %s",
+      args$width, args$height, format(args$res), paste(opened, collapse = "; ")))
+  }
+}
+
+# Titles each drawn page, by `label` (recycled) where given, else by the
+# page's own title, and tells the engine of it as a graphic.
+hand_over_pages <- function(pages, label) {
+  files <- pages$files
+  titles <- pages$titles
   # A drawing object's own title, for the page it drew (grid draws no title()).
-  if (length(files) == 1L && is.na(titles)) titles <- object_title(drawn$value)
+  if (length(files) == 1L && is.na(titles)) titles <- object_title(pages$value)
   given <- rep_len(if (is.null(label)) NA_character_ else label, length(files))
   titles <- ifelse(is.na(given), titles, given)
   for (i in seq_along(files)) {

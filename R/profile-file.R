@@ -30,9 +30,7 @@ profile_field_kinds <- c(
   dimension_places = "named_wholes", output_page = "flag", graphic_text = "text")
 
 vorn_write_engine_profile <- function(profile, file) {
-  if (!inherits(profile, "vorn_engine_profile")) {
-    refuse(profile, "profile", "an engine profile (vorn_engine_profile())")
-  }
+  check_profile(profile, "profile")
   file <- check_string(file, "file", empty = FALSE)
   # Made again, so that what is written is a profile the reader takes.
   fields <- unclass(profile)[intersect(names(profile), names(profile_field_kinds))]

@@ -25,7 +25,39 @@ vorn_engine_profile <- function(name, codes = NULL, date_types = integer(),
                                 missing_formats = NULL, mr_set_kinds = NULL,
                                 dimension_places = NULL, output_page = FALSE,
                                 graphic_text = NULL) {
-  name <- check_string(name, "name", empty = FALSE)
+  # Each step checks its arguments in the order of the arguments.
+  structure(class = "vorn_engine_profile", c(
+    list(name = check_string(name, "name", empty = FALSE), codes = profile_codes(codes)),
+    profile_formats(date_types, datetime_types, number_format, date_format, datetime_format),
+    list(date_origin = profile_origin(date_origin),
+         seconds_per_unit = check_positive_number(seconds_per_unit, "seconds_per_unit")),
+    profile_names(name_bytes, names_ignore_case, name_forbidden, dataset_name_bytes),
+    list(widest_string = profile_widest(widest_string)),
+    profile_vocabularies(measurement_levels, missing_formats, mr_set_kinds, dimension_places),
+    list(output_page = check_flag(output_page, "output_page"),
+         graphic_text = if (!is.null(graphic_text)) {
+           check_choice(graphic_text, "graphic_text", c("path", "name"))
+         })))
+}
+
+# The fixed vocabularies: the words by which the package names the
+# engine's measurement levels, missing-value formats, multiple-response set
+# kinds and dimension places, in the order a profile keeps them.  A
+# profile gives the engine's text or number for each word.
+profile_keys <- list(
+  measurement_levels = c("unknown", "nominal", "ordinal", "scale"),
+  missing_formats = c("none", "one", "two", "three", "range", "range_one"),
+  mr_set_kinds = c("dichotomies", "categories"),
+  dimension_places = c("row", "column", "layer"))
+
+# `values` named by the words of the vocabulary `field`, in their order.
+keyed <- function(field, values) structure(values, names = profile_keys[[field]])
+
+# The format fields: the date and date-time types (no type both), the
+# number format (not a date type: written numbers would come back as
+# dates) and the formats of written date and date-time columns.
+profile_formats <- function(date_types, datetime_types, number_format, date_format,
+                            datetime_format) {
   date_types <- check_wholes(date_types, "date_types")
   datetime_types <- check_wholes(datetime_types, "datetime_types")
   both <- intersect(date_types, datetime_types)
@@ -40,50 +72,42 @@ vorn_engine_profile <- function(name, codes = NULL, date_types = integer(),
       "must not be a date or date-time type (%d): written numbers would be read as dates",
       number_format))
   }
-  if (!(length(widest_string) == 1L && is.na(widest_string))) {
-    widest_string <- check_whole(widest_string, "widest_string", min = 1)
-  }
-  structure(class = "vorn_engine_profile", list(
-    name = name, codes = profile_codes(codes),
-    date_types = date_types, datetime_types = datetime_types,
-    number_format = number_format,
-    date_format = written_format(date_format, "date_format", date_types, "date_types"),
-    datetime_format = written_format(datetime_format, "datetime_format", datetime_types,
-                                     "datetime_types"),
-    date_origin = profile_origin(date_origin), seconds_per_unit = unit_seconds(seconds_per_unit),
-    name_bytes = byte_range(name_bytes, "name_bytes"),
-    names_ignore_case = profile_flag(names_ignore_case, "names_ignore_case", na = TRUE),
-    name_forbidden = byte_pattern(name_forbidden, "name_forbidden"),
-    dataset_name_bytes = byte_range(dataset_name_bytes, "dataset_name_bytes"),
-    widest_string = widest_string,
-    measurement_levels = named_values(measurement_levels, "measurement_levels",
-                                      profile_keys$measurement_levels,
-                                      function(x, arg) check_strings(x, arg, empty = FALSE)),
-    missing_formats = named_values(missing_formats, "missing_formats",
-                                   profile_keys$missing_formats, check_wholes),
-    mr_set_kinds = named_values(mr_set_kinds, "mr_set_kinds", profile_keys$mr_set_kinds,
-                                check_wholes),
-    dimension_places = named_values(dimension_places, "dimension_places",
-                                    profile_keys$dimension_places, check_wholes),
-    output_page = profile_flag(output_page, "output_page", na = FALSE),
-    graphic_text = if (!is.null(graphic_text)) {
-      check_choice(graphic_text, "graphic_text", c("path", "name"))
-    }))
+  list(date_types = date_types, datetime_types = datetime_types,
+       number_format = number_format,
+       date_format = written_format(date_format, "date_format", date_types, "date_types"),
+       datetime_format = written_format(datetime_format, "datetime_format", datetime_types,
+                                        "datetime_types"))
 }
 
-# The names of the named fields, in the order a profile keeps them.
-profile_keys <- list(
-  measurement_levels = c("unknown", "nominal", "ordinal", "scale"),
-  missing_formats = c("none", "one", "two", "three", "range", "range_one"),
-  mr_set_kinds = c("dichotomies", "categories"),
-  dimension_places = c("row", "column", "layer"))
+# The naming fields: the lengths of variable and dataset names, whether
+# case counts, and the bytes a variable name must not hold.
+profile_names <- function(name_bytes, names_ignore_case, name_forbidden, dataset_name_bytes) {
+  list(name_bytes = byte_range(name_bytes, "name_bytes"),
+       names_ignore_case = check_flag(names_ignore_case, "names_ignore_case", na = TRUE),
+       name_forbidden = byte_pattern(name_forbidden, "name_forbidden"),
+       dataset_name_bytes = byte_range(dataset_name_bytes, "dataset_name_bytes"))
+}
+
+# NA (not known), or the widest string in bytes.
+profile_widest <- function(x) {
+  if (length(x) == 1L && is.na(x)) return(x)
+  check_whole(x, "widest_string", min = 1)
+}
+
+# The vocabulary fields, each named by its words (profile_keys).
+profile_vocabularies <- function(measurement_levels, missing_formats, mr_set_kinds,
+                                 dimension_places) {
+  texts <- function(x, arg) check_strings(x, arg, empty = FALSE)
+  list(measurement_levels = named_values(measurement_levels, "measurement_levels", texts),
+       missing_formats = named_values(missing_formats, "missing_formats", check_wholes),
+       mr_set_kinds = named_values(mr_set_kinds, "mr_set_kinds", check_wholes),
+       dimension_places = named_values(dimension_places, "dimension_places", check_wholes))
+}
 
 # NULL, or the codes' table: whole codes, each once, with non-empty meanings.
 profile_codes <- function(codes) {
   if (is.null(codes)) return(NULL)
-  if (!is.data.frame(codes) || !all(c("code", "meaning") %in% names(codes))) {
-    refuse(codes, "codes", "a data frame with the columns code and meaning")
-  }
+  check_data_frame(codes, "codes", columns = c("code", "meaning"))
   codes <- data.frame(code = check_wholes(codes$code, "codes"),
                       meaning = check_strings(codes$meaning, "codes", empty = FALSE),
                       stringsAsFactors = FALSE)
@@ -109,24 +133,8 @@ written_format <- function(x, arg, types, types_arg) {
 # instant is what counts; a profile written to a file keeps it exactly).
 profile_origin <- function(x) {
   if (is.null(x)) return(NULL)
-  if (!inherits(x, "POSIXct") || length(x) != 1L || is.na(x) || !is.finite(unclass(x))) {
-    refuse(x, "date_origin", "a single POSIXct time")
-  }
+  check_time(x, "date_origin")
   structure(as.double(unclass(x)), class = c("POSIXct", "POSIXt"), tzone = "UTC")
-}
-
-unit_seconds <- function(x) {
-  if (!is.numeric(x) || is.object(x) || length(x) != 1L || !isTRUE(x > 0) || !is.finite(x)) {
-    refuse(x, "seconds_per_unit", "a single positive number")
-  }
-  as.double(x)
-}
-
-profile_flag <- function(x, arg, na) {
-  if (!is.logical(x) || length(x) != 1L || (!na && is.na(x))) {
-    refuse(x, arg, if (na) "TRUE, FALSE or NA" else "TRUE or FALSE")
-  }
-  x
 }
 
 # NULL, or the shortest and longest length in bytes, in that order.
@@ -144,52 +152,20 @@ byte_range <- function(x, arg) {
 # NULL, or a regular expression that compiles as the name checks use it.
 byte_pattern <- function(x, arg) {
   if (is.null(x)) return(NULL)
-  x <- check_string(x, arg, empty = FALSE)
-  problem <- tryCatch({
-    grepl(x, "", useBytes = TRUE)
-    NULL
-  }, error = conditionMessage, warning = conditionMessage)
-  if (!is.null(problem)) {
-    stop_invalid(arg, sprintf("must be a regular expression that compiles, not %s (%s)",
-                              shown_text(x), sub("\\s+$", "", problem)))
-  }
-  x
+  check_pattern(x, arg)
 }
 
 # NULL, or `n` whole numbers as integers.
 optional_wholes <- function(x, arg, n) {
   if (is.null(x)) return(NULL)
-  x <- check_wholes(x, arg)
-  if (length(x) != n) {
-    stop_invalid(arg, sprintf("must have %d element%s", n, if (n == 1L) "" else "s"))
-  }
-  x
+  check_wholes(x, arg, n = n)
 }
 
-# NULL, or a vector named by exactly `keys`, each value once, checked by
-# `check`; in the order of `keys`.
-named_values <- function(x, arg, keys, check) {
+# NULL, or a vector named by exactly the words of the vocabulary `arg`
+# (profile_keys), each value once, checked by `check`; in the words' order.
+named_values <- function(x, arg, check) {
   if (is.null(x)) return(NULL)
-  values <- check(x, arg)
-  given <- names(x)
-  wanted <- sprintf("must be named %s", paste0("\"", keys, "\"", collapse = ", "))
-  if (is.null(given)) stop_invalid(arg, paste(wanted, "(it has no names)"))
-  odd <- setdiff(given, keys)
-  if (length(odd)) {
-    stop_invalid(arg, sprintf("%s, not %s", wanted,
-                              paste(vapply(odd, shown_text, ""), collapse = ", ")))
-  }
-  twice <- given[duplicated(given)]
-  if (length(twice)) stop_invalid(arg, sprintf("names %s twice", shown_text(twice[1L])))
-  lacking <- setdiff(keys, given)
-  if (length(lacking)) {
-    stop_invalid(arg, sprintf("%s; %s is missing", wanted, shown_text(lacking[1L])))
-  }
-  if (anyDuplicated(values)) {
-    stop_invalid(arg, sprintf("gives %s for more than one name",
-                              shown_value(values[duplicated(values)][1L])))
-  }
-  structure(values, names = given)[keys]
+  check_keyed(x, arg, profile_keys[[arg]], check)
 }
 
 shown_value <- function(x) if (is.character(x)) shown_text(x) else format(x)
@@ -243,12 +219,11 @@ reference_profile <- function(dialect) {
       date_origin = as.POSIXct("1970-01-01", tz = "UTC"),
       name_bytes = c(1L, 64L), names_ignore_case = TRUE, name_forbidden = "[\001-\040\177]",
       dataset_name_bytes = c(1L, int_max), widest_string = 32767L,
-      measurement_levels = c(unknown = "unknown", nominal = "nominal", ordinal = "ordinal",
-                             scale = "scale"),
-      missing_formats = c(none = 0L, one = 1L, two = 2L, three = 3L, range = -2L,
-                          range_one = -3L),
-      mr_set_kinds = c(dichotomies = 1L, categories = 2L),
-      dimension_places = c(row = 0L, column = 1L, layer = 2L),
+      # The engine's texts for the measurement levels are the words themselves.
+      measurement_levels = keyed("measurement_levels", profile_keys$measurement_levels),
+      missing_formats = keyed("missing_formats", c(0L, 1L, 2L, 3L, -2L, -3L)),
+      mr_set_kinds = keyed("mr_set_kinds", c(1L, 2L)),
+      dimension_places = keyed("dimension_places", c(0L, 1L, 2L)),
       output_page = TRUE, graphic_text = "path"))
   }
   standard <- vorn_reference_profile("standard")
@@ -283,9 +258,7 @@ profile_state <- new.env(parent = emptyenv())
 profile_state$built <- list()
 
 vorn_set_engine_profile <- function(profile) {
-  if (!is.null(profile) && !inherits(profile, "vorn_engine_profile")) {
-    refuse(profile, "profile", "an engine profile (vorn_engine_profile()) or NULL")
-  }
+  check_profile(profile, "profile", null = TRUE)
   old <- profile_state$set
   profile_state$set <- profile
   invisible(old)

@@ -63,7 +63,7 @@ vorn_file_handles <- function() {
 # over as they are (they are the engine's code page when it is not in
 # Unicode mode), so the text need not be valid in R's encoding.
 vorn_transcode <- function(text) {
-  if (!is.character(text) || is.object(text)) refuse(text, "text", "a character vector")
+  check_character(text, "text")
   vapply(text, function(one) {
     if (is.na(one)) return(NA_character_)
     r <- native_c(ext_TransCode, converted = "", one)
