@@ -28,7 +28,7 @@ have_roxygen <- function() requireNamespace("roxygen2", quietly = TRUE)
 # R code is sourced, not built: the comments are all roxygen2 reads.
 document <- function(root) {
   roxygenise <- getExportedValue("roxygen2", "roxygenise")
-  suppressMessages(roxygenise(root, roclets = c("rd", "namespace")))
+  suppressMessages(roxygenise(root, roclets = c("rd", "namespace"), load_code = "source"))
   invisible(root)
 }
 
