@@ -4,39 +4,6 @@
 # coerced silently: TRUE is not a number, 1.5 is not a position, "1" is not
 # a number.
 
-# A few words on what `x` is, for messages.
-describe <- function(x) {
-  if (is.null(x)) return("NULL")
-  if (is.function(x)) return("a function")
-  if (is.data.frame(x)) return("a data frame")
-  if (is.matrix(x) || is.array(x)) {
-    return(with_article(sprintf("%s %s of %s", typeof(x), if (is.matrix(x)) "matrix" else "array",
-                                paste(dim(x), collapse = " x "))))
-  }
-  kind <- if (is.factor(x)) "factor" else if (is.list(x)) "list" else if (is.atomic(x)) {
-    paste(typeof(x), "vector")
-  } else typeof(x)
-  if (is.atomic(x) && length(x) == 1L) {
-    if (is.na(x)) return(sprintf("NA (%s)", kind))
-    value <- if (is.character(x)) shown_text(x) else format(x)
-    return(sprintf("%s (%s)", value, kind))
-  }
-  with_article(sprintf("%s of length %d", kind, length(x)))
-}
-
-# "a" or "an" before a phrase, as its first letter sounds.
-with_article <- function(phrase) {
-  paste(if (grepl("^[aeiou]", phrase)) "an" else "a", phrase)
-}
-
-# A text as messages show it: quoted, cut after 40 characters, or only
-# its size when it is not valid in its encoding.
-shown_text <- function(x) {
-  if (!validEnc(x) || Encoding(x) == "bytes") return(sprintf("a text of %d bytes", nchar(x, "bytes")))
-  if (nchar(x) > 40L) x <- paste0(substr(x, 1L, 40L), "...")
-  encodeString(x, quote = "\"")
-}
-
 refuse <- function(x, arg, wanted) stop_invalid(arg, sprintf("must be %s, not %s", wanted, describe(x)))
 
 # Texts the engine can take: neither NA nor invalid in their encoding.
@@ -110,13 +77,6 @@ check_flag <- function(x, arg, na = FALSE) {
 
 is_whole <- function(x) is.numeric(x) && !is.object(x) && !anyNA(x) &&
   all(is.finite(x)) && all(x == trunc(x))
-
-range_text <- function(min, max) {
-  if (is.finite(min) && is.finite(max)) sprintf("from %s to %s", format(min), format(max))
-  else if (is.finite(min)) sprintf("%s or more", format(min))
-  else if (is.finite(max)) sprintf("%s or less", format(max))
-  else "any"
-}
 
 int_max <- .Machine$integer.max
 
@@ -272,89 +232,3 @@ check_function <- function(x, arg) {
   if (!is.function(x)) refuse(x, arg, "a function")
   x
 }
-
-# Variables by names or 1-based positions among `names` (the dataset's
-# variable names in order): their 0-based indices, named by the variables'
-# names.  NULL stands for every variable.  Each variable may be named once
-# only, unless `unique` is FALSE.
-check_variables <- function(x, arg, names, unique = TRUE) {
-  check_variable_ref(x, arg, null = TRUE)
-  by_name <- is.character(x)
-  if (by_name) x <- check_texts_valid(x, arg)
-  # `names` is forced only now, after the checks that need no native call.
-  every <- seq_along(names) - 1L
-  names(every) <- names
-  if (is.null(x)) return(every)
-  if (by_name) {
-    i <- match(x, names)
-    # A name that is not there as written may be there in another case,
-    # for an engine that ignores case in names.
-    if (anyNA(i)) {
-      profile <- profile_or_contract()
-      if (isTRUE(profile$names_ignore_case)) {
-        i[is.na(i)] <- match(name_key(x[is.na(i)], profile), name_key(names, profile))
-      }
-    }
-    if (anyNA(i)) {
-      stop_invalid(arg, sprintf("names no variable of the dataset: %s",
-                                paste(vapply(x[is.na(i)], shown_text, ""), collapse = ", ")))
-    }
-  } else {
-    out <- x < 1 | x > length(names)
-    if (any(out)) {
-      stop_invalid(arg, sprintf("must be positions from 1 to %d (the number of variables), not %s",
-                                length(names), format(x[which(out)[1L]])))
-    }
-    i <- as.integer(x)
-  }
-  if (unique && anyDuplicated(i) > 0L) {
-    twice <- names[i[duplicated(i)][1L]]
-    stop_invalid(arg, sprintf("names the variable %s more than once", shown_text(twice)))
-  }
-  every[i]
-}
-
-# One variable by name or 1-based position: its 0-based index, named.
-check_variable <- function(x, arg, names) {
-  check_variables(check_variable_ref(x, arg, single = TRUE), arg, names)
-}
-
-# The form of a reference to variables, before anything is looked up:
-# names, or 1-based positions as whole numbers; a single one when
-# `single`; NULL (every variable) only when `null`.
-check_variable_ref <- function(x, arg, single = FALSE, null = FALSE) {
-  if (null && is.null(x)) return(x)
-  by_name <- is.character(x) && !is.object(x)
-  by_position <- is.numeric(x) && !is.object(x) && (length(x) == 0L || is_whole(x))
-  if ((single && length(x) != 1L) || !(by_name || by_position)) {
-    refuse(x, arg, if (single) "a single variable name or 1-based position"
-                   else "variable names or 1-based positions")
-  }
-  x
-}
-
-# A vector named by exactly `keys`, each name and each value once, its
-# values checked by `check`: in the order of `keys`.
-check_keyed <- function(x, arg, keys, check) {
-  values <- check(x, arg)
-  given <- names(x)
-  wanted <- sprintf("must be named %s", paste0("\"", keys, "\"", collapse = ", "))
-  if (is.null(given)) stop_invalid(arg, paste(wanted, "(it has no names)"))
-  odd <- setdiff(given, keys)
-  if (length(odd)) {
-    stop_invalid(arg, sprintf("%s, not %s", wanted,
-                              paste(vapply(odd, shown_text, ""), collapse = ", ")))
-  }
-  twice <- given[duplicated(given)]
-  if (length(twice)) stop_invalid(arg, sprintf("names %s twice", shown_text(twice[1L])))
-  lacking <- setdiff(keys, given)
-  if (length(lacking)) {
-    stop_invalid(arg, sprintf("%s; %s is missing", wanted, shown_text(lacking[1L])))
-  }
-  if (anyDuplicated(values)) {
-    stop_invalid(arg, sprintf("gives %s for more than one name",
-                              shown_value(values[duplicated(values)][1L])))
-  }
-  structure(values, names = given)[keys]
-}
-

@@ -6,6 +6,106 @@
 # its call, the call of the package function the user called, which R
 # shows before the message.
 
+#' @title Conditions of the vorn package and the table of codes
+#'
+#' @description
+#' Every failure of a function of the package is signalled as a condition of
+#' class `"vorn_error"` (then `"error"` and `"condition"`), of
+#' one of three kinds.  `vorn_codes` gives every code a call can report,
+#' with its meaning.
+#'
+#' @details
+#' The three kinds, each the first class of the condition:
+#' \describe{
+#' \item{`"vorn_not_loaded"`}{the engine's library could not be loaded
+#'   (code 8011).  The message says what was tried: that \env{VORN_HOME} is
+#'   not set (the library is then looked for by its bare name), or its value
+#'   and the exact path tried, which is the value with
+#'   \file{vornxd_p32.dll} appended, whether that file exists, and that the
+#'   value lacks its trailing separator when it does.}
+#' \item{`"vorn_invalid_argument"`}{an argument refused in R before
+#'   anything was asked of the engine (code 8012): of the wrong type or
+#'   length, `NA`, outside its range, naming a variable the dataset does
+#'   not have.  The element `argument` names the argument.}
+#' \item{`"vorn_engine_error"`}{a code other than 0 reported by the
+#'   engine or by the package's native library.}
+#' }
+#' Each condition carries `code` (an integer), `meaning` (the
+#' code's meaning from `vorn_codes()`, or `NA` for an engine code
+#' whose meaning the engine profile in use does not give,
+#' \code{\link{vorn_engine_profile}}) and as its call the call of the package
+#' function the user called, also when the failure happened in a function it
+#' called in turn; R shows that call before the message.  The message reads
+#' `"there is no active dataset (code 14)"`, followed for some conditions
+#' by a colon and details; for a code without a known meaning it says so and
+#' names the profile in use.
+#'
+#' The engine's codes are the engine's own: the reference engine's meanings
+#' apply only to it (its profile is used when it is the engine loaded), and
+#' another engine's come from the profile set for it.
+#'
+#' Handle the conditions with \code{\link{tryCatch}} by class: `vorn_error`
+#' for every failure, or one of the three kinds.
+#'
+#' @return
+#' `vorn_codes` returns a data frame with one row per code: `code`
+#' (integer), `meaning` (text) and `source`: `"library"` for
+#' the package's own codes, `"contract"` for the codes 67 and 1900 of
+#' the case-batch functions that every engine shares (conditions of reading
+#' that the package handles itself, listed so that every code has a
+#' meaning), and the name of the engine profile in use for the engine's
+#' codes it gives (none for the contract-only profile).
+#'
+#' @seealso
+#' \code{\link{vorn_engine_profile}}, which gives the meanings of an
+#'   engine's codes; \code{\link{vorn}} for the functions by task.
+#'
+#' @examples
+#' vorn_use_reference_engine()
+#' codes <- vorn_codes()
+#' head(codes)
+#' codes[codes$code == 14, ]
+#'
+#' # A wrong argument, refused before the engine is asked.
+#' e <- tryCatch(vorn_read_cases(TRUE), vorn_error = function(e) e)
+#' class(e)
+#' e$argument
+#' conditionMessage(e)
+#'
+#' # A code from the engine.
+#' e <- tryCatch(vorn_end_procedure(), vorn_engine_error = function(e) e)
+#' c(e$code, e$meaning)
+#'
+#' @name conditions
+#' @aliases vorn_error vorn_not_loaded vorn_invalid_argument vorn_engine_error
+NULL
+
+# The codes a call can report, with their meanings: the library's, and the
+# engine's as the engine profile in use gives them.
+#' @rdname conditions
+#' @export
+vorn_codes <- function() {
+  profile <- vorn_get_engine_profile()
+  engine <- profile$codes
+  if (is.null(engine)) engine <- data.frame(code = integer(), meaning = character())
+  engine <- engine[!engine$code %in% library_codes$code, c("code", "meaning")]
+  table <- rbind(library_codes[c("code", "meaning", "source")],
+                 data.frame(engine, source = rep(profile$name, nrow(engine)),
+                            stringsAsFactors = FALSE))
+  table <- table[order(table$code), ]
+  rownames(table) <- NULL
+  table
+}
+
+# The meaning of a code: the library's, else the profile's (NULL: none), or
+# NA when neither gives one.
+code_meaning <- function(code, profile = NULL) {
+  i <- match(code, library_codes$code)
+  if (!is.na(i)) return(library_codes$meaning[[i]])
+  i <- match(code, profile$codes$code)
+  if (is.na(i)) NA_character_ else profile$codes$meaning[[i]]
+}
+
 make_condition <- function(code, detail = NULL, class = condition_class(code),
                            argument = NULL, frame = user_frame()) {
   force(frame)
@@ -82,69 +182,6 @@ add_context <- function(e, what, advice = NULL) {
   e$message <- message
   e$context <- what
   e
-}
-
-# What the loader tried: VORN_HOME's value with the file name glued on,
-# and for a value without its trailing separator the folder with one.
-# Where no engine was found, the reference engine is offered for trying
-# the package.
-not_loaded_detail <- function() {
-  home <- Sys.getenv("VORN_HOME", unset = NA)
-  try_reference <- paste("to try the package without the Vorn engine, call",
-                         "vorn_use_reference_engine() first")
-  if (is.na(home)) {
-    return(sprintf(paste("VORN_HOME is not set, so \"%s\" was looked for on",
-                         "the system's library search path; %s"),
-                   engine_library_name(), try_reference))
-  }
-  path <- engine_library_path(home)
-  if (file.exists(path)) {
-    return(sprintf("VORN_HOME is \"%s\", so the library tried is \"%s\", which exists but %s",
-                   home, path, library_problem(path)))
-  }
-  paths <- engine_library_paths(home)
-  text <- sprintf("VORN_HOME is \"%s\", so the %s, which %s not exist", home,
-                  if (length(paths) == 1L) sprintf("library tried is \"%s\"", paths)
-                  else sprintf("libraries tried are %s", paste0("\"", paths, "\"", collapse = " and ")),
-                  if (length(paths) == 1L) "does" else "do")
-  if (nzchar(home) && !dir.exists(home) && file.exists(home)) {
-    return(sprintf(paste("%s; VORN_HOME names a file, but must name the folder that",
-                         "holds the engine's library (\"%s%s\")"),
-                   text, dirname(home), .Platform$file.sep))
-  }
-  paste0(text, "; ", try_reference)
-}
-
-# Why a library file that exists could not be used, as far as its first
-# bytes tell.
-library_problem <- function(path) {
-  size <- file.size(path)
-  if (is.na(size) || size == 0) return("is empty")
-  head <- readBin(path, "raw", n = 20L)
-  elf <- length(head) >= 20L && identical(head[1:4], as.raw(c(0x7f, 0x45, 0x4c, 0x46)))
-  pe <- length(head) >= 2L && identical(head[1:2], as.raw(c(0x4d, 0x5a)))
-  if (!elf && !pe) return("is not a shared library")
-  windows <- .Platform$OS.type == "windows"
-  if (pe && !windows) return("is a Windows library, which this system cannot load")
-  if (elf && windows) return("is a library of a Unix-like system, which Windows cannot load")
-  if (elf) {
-    bits <- if (head[5] == as.raw(2)) 64L else 32L
-    machine <- readBin(head[19:20], "integer", size = 2L, endian =
-                         if (head[6] == as.raw(2)) "big" else "little", signed = FALSE)
-    ours <- 8L * .Machine$sizeof.pointer
-    if (bits != ours) {
-      return(sprintf("is a %d-bit library, which this %d-bit R cannot load", bits, ours))
-    }
-    known <- c("62" = "x86-64", "183" = "AArch64", "3" = "x86", "40" = "ARM")
-    arch <- known[as.character(machine)]
-    here <- R.version$arch
-    same <- (identical(unname(arch), "x86-64") && here %in% c("x86_64", "amd64")) ||
-      (identical(unname(arch), "AArch64") && here %in% c("aarch64", "arm64"))
-    if (!is.na(arch) && !same) {
-      return(sprintf("is a library for %s, not for this machine (%s)", arch, here))
-    }
-  }
-  "could not be loaded or lacks functions the package needs"
 }
 
 # The frame of the package function the user called: from the innermost

@@ -1,37 +1,108 @@
 # The dictionary of the active dataset, and the definition of new variables.
 # Variables are named by name or by 1-based position.
 
-# One variable of the active dataset: its 0-based index, named.  A
-# position needs only the count and its own name, so that a loop over the
-# variables by position makes a constant number of engine calls for each.
-variable_index <- function(variable) {
-  if (!is.numeric(variable)) return(check_variable(variable, "variable", vorn_variable_names()))
-  index <- check_variable(variable, "variable", character(max(0L, vorn_variable_count())))
-  names(index) <- variable_names_of(list(unname(index)))
-  index
-}
+#' @title The dictionary of the active dataset
+#'
+#' @description
+#' Read the dictionary of the active dataset: names, types, labels, display
+#' formats, measurement levels, the weight variable, value labels,
+#' missing-value definitions and split variables; append new variables to
+#' the active dataset.  Custom attributes and multiple-response sets are
+#' read and written with the functions of \link{dictionary-attributes}.
+#'
+#' @param variable one variable: its name, or its 1-based position in the
+#' active dataset.
+#' @param names a character vector: the names of the new variables.
+#' @param types whole numbers, one per name or one for all: 0 for a number,
+#' the width in bytes for a string (at most the widest string of the
+#' engine's profile, 32767 for the reference engine).
+#' @param x an object to print.
+#' @param ... ignored.
+#'
+#' @details
+#' The queries take one variable each.  `vorn_define_variables` defines
+#' several variables at once and cannot run inside a data step.  Its
+#' `names` are checked by the one rule for new variable names (that of
+#' \code{\link{vorn_insert_variable}} and \code{\link{vorn_create_dataset_from}}):
+#' as far as the engine profile gives the engine's naming rules, a name the
+#' engine would refuse, or two names it takes for one, are refused before
+#' it is asked.
+#'
+#' @return
+#' `vorn_dictionary` returns a data frame of class
+#' `"vorn_dictionary"` with one row per variable and the columns
+#' `name`, `type` (`"numeric"`, or `"string(8)"` for a
+#' string of 8 bytes), `width` (0 for a number, else the string's width
+#' in bytes), `label`, `format` (as the engine spells it, such as
+#' `"F8.2"`) and `measure` (`"unknown"`, `"nominal"`,
+#' `"ordinal"`, `"scale"` or `"error"`); its print method
+#' also lists the value labels and missing values of the variables that have
+#' them (the attributes `value_labels` and `missing_values`).
+#' `vorn_variable_format` returns the integers `type`, `width`
+#' and `decimals` of the display format, named, of class
+#' `"vorn_format"`, with the format as the engine spells it in the
+#' attribute `format`.
+#' `vorn_value_labels` returns a data frame of `value` and
+#' `label`.
+#' `vorn_missing_values` returns an object of class
+#' `"vorn_missing_values"`: a list of `variable` (the name),
+#' `values` (the discrete missing values, numbers or texts),
+#' `range` (`c(low, high)` or `NULL`), `format` (the
+#' engine's code; for the reference engine 0 none, 1 to 3 discrete values, -2
+#' a range, -3 a range and one value) and `raw` (the three values as the
+#' engine gives them); `values` and `range` are the arguments
+#' \code{\link{vorn_set_missing_values}} takes.  The codes are the engine's:
+#' they are read by the engine profile's `missing_formats`
+#' (\code{\link{vorn_engine_profile}}), and where it gives none, `values`
+#' and `range` are `NULL`.
+#' `vorn_weight_variable` the weight variable's name or `NA`;
+#' `vorn_define_variables` `TRUE` invisibly; the print methods `x`
+#' invisibly.
+#'
+#' @section Conditions:
+#' A wrong argument (a position outside the dataset, an unknown name,
+#' numbers for `values`) raises a `"vorn_invalid_argument"`
+#' condition naming the argument; a code from the engine a
+#' `"vorn_engine_error"` (code 14 when there is no active dataset, 63 for
+#' `vorn_define_variables` inside a data step); see
+#' \code{\link{vorn_error}}.
+#'
+#' @seealso
+#' \code{\link{vorn_read_cases}}, which converts the columns as the
+#' dictionary says; \link{dictionary-attributes} for attributes and
+#' multiple-response sets; \link{dataset-editing} to edit a dataset's
+#' dictionary; \code{\link{vorn}} for the functions by task.
+#'
+#' @examples
+#' vorn_use_reference_engine()
+#' vorn_data_step({
+#'   vorn_create_dataset_from("dictionary_example",
+#'                            data.frame(id = 1:3, score = c(1.5, 2, 99), group = c("a", "b", "a")),
+#'                            replace = TRUE, activate = TRUE)
+#'   vorn_set_missing_values("dictionary_example", "score", 99)
+#'   vorn_set_value_label("dictionary_example", "group", c("a", "b"), c("first", "second"))
+#' })
+#' vorn_dictionary()
+#' vorn_variable_names()
+#' vorn_variable_format("score")
+#' vorn_value_labels("group")
+#' vorn_missing_values("score")
+#' vorn_split_variables()
+#' vorn_weight_variable()
+#' vorn_define_variables(c("extra", "note"), c(0, 12))
+#' vorn_variable_count()
+#'
+#' @name dictionary
+NULL
 
+#' @rdname dictionary
+#' @export
 vorn_variable_count <- function() {
   native_c(ext_GetVariableCount, count = 0L)$count
 }
 
-# Indices of every variable; a negative count from the engine counts as none.
-all_variables <- function() as.list(seq_len(max(0L, vorn_variable_count())) - 1L)
-
-# The vectorised queries, over a list of 0-based indices.
-variable_types <- function(indices) native_call(ext_GetVarTypes, indices)
-variable_format_types <- function(indices) native_call(ext_GetVarFormatTypes, indices)
-variable_levels <- function(indices) native_call(ext_GetVarMeasurementLevels, indices)
-variable_labels_of <- function(indices) native_call(ext_GetVarLabels, indices)
-variable_names_of <- function(indices) native_call(ext_GetVarNames, indices)
-
-# The value labels of numeric variable `index`, ordered by value.
-numeric_value_labels <- function(index) {
-  r <- native_call(ext_GetNValueLabels, index)
-  o <- order(r[[1L]])
-  list(values = r[[1L]][o], labels = r[[2L]][o])
-}
-
+#' @rdname dictionary
+#' @export
 vorn_variable_names <- function() variable_names_of(all_variables())
 
 # One vectorised query per column over every variable of the active
@@ -40,6 +111,8 @@ vorn_variable_names <- function() variable_names_of(all_variables())
 # and missing values of the variables that have them go with the table,
 # for its print method.  Each variable costs the same few engine calls,
 # however many there are: nothing here looks a variable up by name.
+#' @rdname dictionary
+#' @export
 vorn_dictionary <- function() {
   indices <- all_variables()
   width <- variable_types(indices)
@@ -64,6 +137,8 @@ vorn_dictionary <- function() {
             missing_values = structure(missing[has_missing], names = d$name[has_missing]))
 }
 
+#' @rdname dictionary
+#' @export
 print.vorn_dictionary <- function(x, ...) {
   print(structure(x, class = "data.frame", value_labels = NULL, missing_values = NULL), ...)
   shown <- function(v) if (is.character(v)) encodeString(v, quote = "\"") else format(v)
@@ -87,6 +162,8 @@ print.vorn_dictionary <- function(x, ...) {
 }
 
 # The three format integers, with the format as the engine spells it.
+#' @rdname dictionary
+#' @export
 vorn_variable_format <- function(variable) {
   index <- unname(variable_index(variable))
   r <- native_c(ext_GetVariableFormatType, index, type = 0L, width = 0L, decimals = 0L)
@@ -95,64 +172,34 @@ vorn_variable_format <- function(variable) {
             class = "vorn_format")
 }
 
+#' @rdname dictionary
+#' @export
 print.vorn_format <- function(x, ...) {
   cat(sprintf("<format> %s (type %d, width %d, decimals %d)\n", attr(x, "format"),
               x[["type"]], x[["width"]], x[["decimals"]]))
   invisible(x)
 }
 
+#' @rdname dictionary
+#' @export
 vorn_weight_variable <- function() {
   r <- native_c(ext_GetWeightVar, name = "")
   if (nzchar(r$name)) r$name else NA_character_
 }
 
-variable_type <- function(index) {
-  native_c(ext_GetVariableType, type = 0L, index)$type
-}
-
+#' @rdname dictionary
+#' @export
 vorn_value_labels <- function(variable) value_labels_at(unname(variable_index(variable)))
 
+#' @rdname dictionary
+#' @export
 vorn_missing_values <- function(variable) {
   index <- variable_index(variable)
   missing_values_at(unname(index), names(index))
 }
 
-# The value labels and the missing values of the variable at 0-based
-# `index`, whose type (0 numeric, else the width) the caller may know.
-value_labels_at <- function(index, type = variable_type(index)) {
-  entry <- if (type == 0L) ext_GetNValueLabels else ext_GetCValueLabels
-  r <- native_call(entry, index)
-  data.frame(value = r[[1]], label = r[[2]], stringsAsFactors = FALSE)
-}
-
-missing_values_at <- function(index, name, type = variable_type(index),
-                              formats = vorn_get_engine_profile()$missing_formats) {
-  r <- if (type == 0L) {
-    native_c(ext_GetVarNMissingValues, index, format = 0L, 0, 0, 0)
-  } else {
-    native_c(ext_GetVarCMissingValues, index, format = 0L, "", "", "")
-  }
-  missing_values(name, r$format, unlist(r[3:5], use.names = FALSE), formats)
-}
-
-# A missing-value definition from the engine's format code and its three
-# values, read by the format codes of the profile (`formats`, NULL when it
-# gives none): none, one to three discrete values, a range (values 1 and
-# 2), or a range and one discrete value (value 3).  `values` and `range`
-# are those vorn_set_missing_values takes; `format` keeps the engine's
-# code, and `raw` the three values as the engine gave them.  A code the
-# profile does not give leaves `values` and `range` NULL.
-missing_values <- function(variable, format, v, formats = NULL) {
-  kind <- names(formats)[match(format, formats)]
-  if (length(kind) == 0L) kind <- NA_character_
-  values <- switch(kind, none = v[0], one = v[1], two = v[1:2], three = v[1:3],
-                   range = v[0], range_one = v[3], NULL)
-  range <- if (kind %in% c("range", "range_one")) v[1:2] else NULL
-  structure(list(variable = variable, values = values, range = range, format = format,
-                 raw = v),
-            class = "vorn_missing_values")
-}
-
+#' @rdname dictionary
+#' @export
 print.vorn_missing_values <- function(x, ...) {
   shown <- function(v) if (is.character(v)) paste0("\"", v, "\"") else format(v)
   parts <- c(if (!is.null(x$range)) sprintf("%s to %s", shown(x$range[1]), shown(x$range[2])),
@@ -165,85 +212,16 @@ print.vorn_missing_values <- function(x, ...) {
   invisible(x)
 }
 
-# Attributes as a named list of character vectors, in the engine's order.
-attribute_list <- function(names, values_of) {
-  structure(lapply(names, values_of), names = names)
-}
-
-vorn_attributes <- function(variable) {
-  index <- unname(variable_index(variable))
-  attribute_names <- native_call(ext_GetVarAttributeNames, index)
-  attribute_list(attribute_names, function(name) {
-    native_call(ext_GetVarAttributes, index, name)
-  })
-}
-
-vorn_file_attributes <- function() {
-  attribute_names <- native_call(ext_GetDataFileAttributeNames)
-  attribute_list(attribute_names, function(name) {
-    native_call(ext_GetDataFileAttributes, name)
-  })
-}
-
+#' @rdname dictionary
+#' @export
 vorn_split_variables <- function() {
   native_call(ext_GetSplitVariableNames)
 }
 
-vorn_mr_sets <- function() {
-  set_names <- native_call(ext_GetMultiResponseSetNames)
-  sets <- lapply(set_names, function(name) {
-    r <- native_call(ext_GetMultiResponseSet, name)
-    structure(list(label = r[[1]], kind = r[[2]], counted_value = r[[3]], option = r[[4]],
-                   variables = r[[5]]), class = "vorn_mr_set")
-  })
-  structure(sets, names = set_names)
-}
-
-print.vorn_mr_set <- function(x, ...) {
-  kinds <- profile_or_contract()$mr_set_kinds
-  kind <- if (x$kind %in% kinds) names(kinds)[match(x$kind, kinds)] else sprintf("kind %d", x$kind)
-  cat(sprintf("<multiple-response set of %s> \"%s\", counted value \"%s\"\n", kind,
-              x$label, x$counted_value))
-  cat("variables:", paste(x$variables, collapse = ", "), "\n")
-  invisible(x)
-}
-
-# Attribute values are texts; no values remove the attribute.
-vorn_set_attribute <- function(dataset, variable, name, values) {
-  v <- dataset_variable(dataset, variable)
-  name <- check_string(name, "name")
-  values <- as.list(check_strings(values, "values"))
-  edit_of(v$dataset, v$what, code = native_call(ext_SetVarAttributesInDS, v$dataset,
-                                                v$index, name, values, length(values)))
-  invisible(TRUE)
-}
-
-vorn_set_file_attribute <- function(dataset, name, values) {
-  dataset <- check_string(dataset, "dataset")
-  name <- check_string(name, "name")
-  values <- as.list(check_strings(values, "values"))
-  edit_of(dataset, native_call(ext_SetDataFileAttributesInDS, dataset, name, values,
-                               length(values)))
-  invisible(TRUE)
-}
-
-# `variables` by names or 1-based positions in the dataset; the engine
-# takes their names.
-vorn_set_mr_set <- function(dataset, name, label, kind, counted_value, variables) {
-  dataset <- check_string(dataset, "dataset")
-  name <- check_string(name, "name")
-  label <- check_string(label, "label")
-  kind <- mr_set_kind(kind, "kind")
-  counted_value <- check_string(counted_value, "counted_value")
-  check_variable_ref(variables, "variables")
-  vars <- names(check_variables(variables, "variables", vorn_dataset_variables(dataset)$name))
-  edit_of(dataset, native_call(ext_SetMultiResponseSetInDS, dataset, name, label, kind,
-                               counted_value, as.list(vars)))
-  invisible(TRUE)
-}
-
 # New variables appended to the active dataset: type 0 for a number, the
 # width in bytes for a string; `types` is recycled when of length 1.
+#' @rdname dictionary
+#' @export
 vorn_define_variables <- function(names, types) {
   names <- check_new_variable_names(check_strings(names, "names"), "names",
                                     vorn_get_engine_profile())
@@ -254,12 +232,4 @@ vorn_define_variables <- function(names, types) {
   native_call(ext_SetVarNameAndType, as.list(names), as.list(types))
   native_c(ext_CommitHeader)
   invisible(TRUE)
-}
-
-# A multiple-response set's kind: the engine's number, one of those the
-# profile gives (for the reference engine 1 dichotomies, 2 categories).
-mr_set_kind <- function(x, arg) {
-  kinds <- vorn_get_engine_profile()$mr_set_kinds
-  if (is.null(kinds)) return(check_whole(x, arg))
-  check_whole(x, arg, min = min(kinds), max = max(kinds))
 }

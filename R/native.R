@@ -15,18 +15,12 @@ native_c <- function(entry, ...) {
 # A .C entry point whose code the caller judges: the list of its arguments
 # after the call, `err` the code; native_code() gives only the code.
 native_raw <- function(entry, ...) do.call(.C, list(entry, ..., err = 0L))
+
 native_code <- function(entry, ...) native_raw(entry, ...)$err
 
 # The one entry point without an error slot: the engine's Unicode mode, or
 # -1 (left as it was) when there is no engine.
 native_utf8_mode <- function() .C(ext_IsUTF8mode, mode = -1L)$mode
-
-# A command to the loaded engine's own extension, if it has one: the list
-# of .C arguments after the call (`found` 0 when the engine has none,
-# `err` the code, `reply` the answer), with no condition.
-extension_call <- function(command) {
-  native_raw(ext_EngineExtension, as.character(command), reply = "", found = 0L)
-}
 
 # A .Call entry point that acknowledges with its error-slot vector, whose
 # code the caller judges: the code.

@@ -1,20 +1,136 @@
-# Engine profiles.  The engine's contract fixes the calls, the result
-# forms, the codes 0, 67 and 1900 of the case-batch functions, the missing
-# flags, the variable type codes (0 a number, else a string's width), the
-# measurement-level codes 1 to 4 and the value labels.  Everything else is
-# the engine's own: what its other codes mean, which format types are
-# dates, where its dates start, how it names variables, how wide a string
-# may be and what the text of a graphic names.  A profile says what one
-# engine does there; without one (the contract-only profile) the functions
-# rely on the contract alone.
-#
-# The profile in use is the one set with vorn_set_engine_profile(), or else
-# the site's (the option vorn.engine_profile, then the file VORN_PROFILE
-# names; R/profile-file.R), or else the one the package knows for the
-# loaded engine: the reference engine's when the engine that ships with the
-# package is loaded, the contract-only profile for any other, which is
-# announced once a session.
+# Engine profiles: what an engine does where its contract leaves it free.
+# The engine's contract fixes the calls, the result forms, the codes 0, 67
+# and 1900 of the case-batch functions, the missing flags, the variable
+# type codes (0 a number, else a string's width), the measurement-level
+# codes 1 to 4 and the value labels.  Everything else is the engine's own;
+# a profile says what one engine does there.
 
+#' @title Engine profiles: what an engine does where its contract leaves it free
+#'
+#' @description
+#' The package works with any engine that keeps the engine's contract: its
+#' functions, the forms of their results, the codes 0, 67 and 1900 of its
+#' case-batch functions, the missing-value flags, the variable types (0 a
+#' number, else a string's width), the measurement-level codes and the value
+#' labels.  Everything else is the engine's own choice: what its other codes
+#' mean, which display formats are dates and where its dates start, how it
+#' names variables, how wide a string may be, the words it takes for
+#' measurement levels, its codes for missing-value definitions, kinds of
+#' multiple-response sets and places of pivot-table dimensions, and what the
+#' text of a graphic names.
+#'
+#' An engine profile says what one engine does there.  The one in use comes
+#' from the session, a site's file or the package's knowledge of the
+#' loaded engine: see \code{\link{vorn_get_engine_profile}}.
+#'
+#' @param name whose conventions these are: a non-empty text.
+#' @param codes the meanings of the engine's codes: a data frame with the
+#' columns `code` (whole numbers) and `meaning` (texts), or
+#' `NULL` for none.
+#' @param date_types,datetime_types the format types (format integer 1) of
+#' the numeric variables read as `Date` and as `POSIXct`.
+#' @param number_format the format type of the plain number format that
+#' integer, logical and factor columns get when written, or `NULL`.
+#' @param date_format,datetime_format format type and width that written
+#' `Date` and `POSIXct` columns get, or `NULL`.
+#' @param date_origin,seconds_per_unit the instant of the engine's date value
+#' 0, a `POSIXct` of length 1 (`NULL`: not known), and the seconds
+#' in one unit of its date values.
+#' @param name_bytes,dataset_name_bytes the shortest and longest variable and
+#' dataset names in bytes, or `NULL`.
+#' @param names_ignore_case whether the engine takes names that differ only in
+#' ASCII case for one name: `TRUE`, `FALSE` or `NA` (not known).
+#' @param name_forbidden a regular expression (of bytes) matching the
+#' characters a variable name may not hold, or `NULL`.
+#' @param widest_string the widest string variable in bytes, or `NA`.
+#' @param measurement_levels the texts the engine takes for the levels, named
+#' `unknown`, `nominal`, `ordinal` and `scale`, or `NULL`.
+#' @param missing_formats the engine's missing-value format codes, named
+#' `none`, `one`, `two`, `three` (discrete values),
+#' `range` and `range_one` (a range and one value), or `NULL`.
+#' @param mr_set_kinds the engine's numbers of the kinds of multiple-response
+#' sets, named `dichotomies` and `categories`, or `NULL`.
+#' @param dimension_places the engine's numbers of the places of a pivot-table
+#' dimension, named `row`, `column` and `layer`, or `NULL`.
+#' @param output_page whether the engine writes the output page of
+#' \code{\link{vorn_output_html}} (the reference engine's own).
+#' @param graphic_text what the text that tells the engine of a graphic
+#' (\code{\link{vorn_graphic}}) names: `"path"`, the picture file's
+#' path, or `"name"`, its file name within the engine's temporary
+#' folder (\code{\link{vorn_set_temp_folder}}); or `NULL`, not known.
+#' \code{\link{vorn_plot}} says so in that form.
+#' @param dialect `"standard"`, or `"alternate"` for the reference
+#' engine's second dialect (loaded with \env{VORNREF_DIALECT} set to
+#' `"alternate"`), whose codes and conventions differ from the usual
+#' ones wherever the contract allows, for trying code against an engine
+#' that is not the usual one.
+#'
+#' @details
+#' What the functions do with what a profile does not give:
+#' \itemize{
+#' \item An engine's code is reported as that code, without a meaning: the
+#'   condition's `meaning` is `NA` (\code{\link{vorn_error}}).
+#' \item Numeric variables of a date format are read as the numbers the engine
+#'   holds; `Date` and `POSIXct` columns are refused when written,
+#'   with a message that says to set a profile.
+#' \item Integer, logical and factor columns are written without a display
+#'   format or measurement level (the engine's defaults apply); their value
+#'   labels, which the contract has, are written, but a factor is read back as
+#'   a factor only when the engine gives its variable a nominal or ordinal level.
+#' \item Names are looked up as written, and the engine alone judges new names
+#'   and string widths: its own code reports what it refuses.
+#' \item Missing values are read with their format code and the three values
+#'   as the engine gives them; setting them needs the profile's codes.
+#' \item A dimension's place is given as the engine's number, and
+#'   \code{\link{vorn_pivot_table}} is refused.
+#' \item \code{\link{vorn_plot}} tells the engine of its pictures by their
+#'   paths as the package wrote them.
+#' }
+#' What `vorn_engine_profile` checks, each fault a
+#' `"vorn_invalid_argument"` naming the argument: the types of every
+#' field; that `name_forbidden` compiles as a regular expression; that
+#' `name_bytes` and `dataset_name_bytes` give the shortest length
+#' (0 or more) before the longest; that no format type is in both
+#' `date_types` and `datetime_types`, nor is `number_format`;
+#' that the type of `date_format` is one of `date_types` and that
+#' of `datetime_format` one of `datetime_types`, with a width of 1
+#' or more; that the named fields have exactly the names above, each once,
+#' with a value each of its own.  `date_origin` is kept as the same
+#' instant in UTC.
+#'
+#' Where the contract itself says what a value means (factors from value
+#' labels and levels, logicals from 0/1 labels, variable labels, `NA` for
+#' missing values) every engine is treated alike.
+#'
+#' @return
+#' An object of class `"vorn_engine_profile"`, a list of the fields above.
+#' Wrong arguments raise a `"vorn_invalid_argument"` condition.
+#'
+#' @seealso
+#' \code{\link{vorn_set_engine_profile}} to use a profile,
+#' \link{profile-file} to keep one in a file,
+#' \code{\link{vorn_check_engine}} to check one against the engine,
+#' \code{\link{vorn_error}}, \code{\link{vorn_read_cases}};
+#' \code{\link{vorn}} for the functions by task.
+#'
+#' @examples
+#' vorn_use_reference_engine()
+#' vorn_get_engine_profile()
+#'
+#' # A closed engine whose codes 11 and 14 are known, its dates counted in
+#' # seconds from 1582-10-14 in format types 20 (date) and 22 (date-time).
+#' mine <- vorn_engine_profile(
+#'   "my engine", codes = data.frame(code = c(11, 14),
+#'                                   meaning = c("no such dataset", "no active dataset")),
+#'   date_types = 20L, datetime_types = 22L, date_format = c(20L, 11L),
+#'   datetime_format = c(22L, 20L), date_origin = as.POSIXct("1582-10-14", tz = "UTC"))
+#' mine
+#'
+#' @name profile
+NULL
+
+#' @rdname profile
+#' @export
 vorn_engine_profile <- function(name, codes = NULL, date_types = integer(),
                                 datetime_types = integer(), number_format = NULL,
                                 date_format = NULL, datetime_format = NULL,
@@ -40,136 +156,8 @@ vorn_engine_profile <- function(name, codes = NULL, date_types = integer(),
          })))
 }
 
-# The fixed vocabularies: the words by which the package names the
-# engine's measurement levels, missing-value formats, multiple-response set
-# kinds and dimension places, in the order a profile keeps them.  A
-# profile gives the engine's text or number for each word.
-profile_keys <- list(
-  measurement_levels = c("unknown", "nominal", "ordinal", "scale"),
-  missing_formats = c("none", "one", "two", "three", "range", "range_one"),
-  mr_set_kinds = c("dichotomies", "categories"),
-  dimension_places = c("row", "column", "layer"))
-
-# `values` named by the words of the vocabulary `field`, in their order.
-keyed <- function(field, values) structure(values, names = profile_keys[[field]])
-
-# The format fields: the date and date-time types (no type both), the
-# number format (not a date type: written numbers would come back as
-# dates) and the formats of written date and date-time columns.
-profile_formats <- function(date_types, datetime_types, number_format, date_format,
-                            datetime_format) {
-  date_types <- check_wholes(date_types, "date_types")
-  datetime_types <- check_wholes(datetime_types, "datetime_types")
-  both <- intersect(date_types, datetime_types)
-  if (length(both)) {
-    stop_invalid("datetime_types", sprintf(
-      "must not hold a type of `date_types` (%s): a format is read either as a date or as a date-time",
-      paste(both, collapse = ", ")))
-  }
-  number_format <- optional_wholes(number_format, "number_format", 1L)
-  if (!is.null(number_format) && number_format %in% c(date_types, datetime_types)) {
-    stop_invalid("number_format", sprintf(
-      "must not be a date or date-time type (%d): written numbers would be read as dates",
-      number_format))
-  }
-  list(date_types = date_types, datetime_types = datetime_types,
-       number_format = number_format,
-       date_format = written_format(date_format, "date_format", date_types, "date_types"),
-       datetime_format = written_format(datetime_format, "datetime_format", datetime_types,
-                                        "datetime_types"))
-}
-
-# The naming fields: the lengths of variable and dataset names, whether
-# case counts, and the bytes a variable name must not hold.
-profile_names <- function(name_bytes, names_ignore_case, name_forbidden, dataset_name_bytes) {
-  list(name_bytes = byte_range(name_bytes, "name_bytes"),
-       names_ignore_case = check_flag(names_ignore_case, "names_ignore_case", na = TRUE),
-       name_forbidden = byte_pattern(name_forbidden, "name_forbidden"),
-       dataset_name_bytes = byte_range(dataset_name_bytes, "dataset_name_bytes"))
-}
-
-# NA (not known), or the widest string in bytes.
-profile_widest <- function(x) {
-  if (length(x) == 1L && is.na(x)) return(x)
-  check_whole(x, "widest_string", min = 1)
-}
-
-# The vocabulary fields, each named by its words (profile_keys).
-profile_vocabularies <- function(measurement_levels, missing_formats, mr_set_kinds,
-                                 dimension_places) {
-  texts <- function(x, arg) check_strings(x, arg, empty = FALSE)
-  list(measurement_levels = named_values(measurement_levels, "measurement_levels", texts),
-       missing_formats = named_values(missing_formats, "missing_formats", check_wholes),
-       mr_set_kinds = named_values(mr_set_kinds, "mr_set_kinds", check_wholes),
-       dimension_places = named_values(dimension_places, "dimension_places", check_wholes))
-}
-
-# NULL, or the codes' table: whole codes, each once, with non-empty meanings.
-profile_codes <- function(codes) {
-  if (is.null(codes)) return(NULL)
-  check_data_frame(codes, "codes", columns = c("code", "meaning"))
-  codes <- data.frame(code = check_wholes(codes$code, "codes"),
-                      meaning = check_strings(codes$meaning, "codes", empty = FALSE),
-                      stringsAsFactors = FALSE)
-  if (anyDuplicated(codes$code)) stop_invalid("codes", "gives a code twice")
-  codes
-}
-
-# NULL, or the format type and width of written columns; the type must be
-# one that is read back as the same kind of column.
-written_format <- function(x, arg, types, types_arg) {
-  x <- optional_wholes(x, arg, 2L)
-  if (is.null(x)) return(NULL)
-  if (!x[1L] %in% types) {
-    stop_invalid(arg, sprintf(
-      "must have a type of `%s` (%s), not %d: the columns written would not be read back",
-      types_arg, if (length(types)) paste(types, collapse = ", ") else "none", x[1L]))
-  }
-  if (x[2L] < 1L) stop_invalid(arg, sprintf("must have a width of 1 or more, not %d", x[2L]))
-  x
-}
-
-# NULL, or the instant of the engine's date value 0, kept in UTC (the
-# instant is what counts; a profile written to a file keeps it exactly).
-profile_origin <- function(x) {
-  if (is.null(x)) return(NULL)
-  check_time(x, "date_origin")
-  structure(as.double(unclass(x)), class = c("POSIXct", "POSIXt"), tzone = "UTC")
-}
-
-# NULL, or the shortest and longest length in bytes, in that order.
-byte_range <- function(x, arg) {
-  x <- optional_wholes(x, arg, 2L)
-  if (is.null(x)) return(NULL)
-  check_range(x, arg, 0, int_max)
-  if (x[1L] > x[2L]) {
-    stop_invalid(arg, sprintf("must give the shortest length first: %d is above %d",
-                              x[1L], x[2L]))
-  }
-  x
-}
-
-# NULL, or a regular expression that compiles as the name checks use it.
-byte_pattern <- function(x, arg) {
-  if (is.null(x)) return(NULL)
-  check_pattern(x, arg)
-}
-
-# NULL, or `n` whole numbers as integers.
-optional_wholes <- function(x, arg, n) {
-  if (is.null(x)) return(NULL)
-  check_wholes(x, arg, n = n)
-}
-
-# NULL, or a vector named by exactly the words of the vocabulary `arg`
-# (profile_keys), each value once, checked by `check`; in the words' order.
-named_values <- function(x, arg, check) {
-  if (is.null(x)) return(NULL)
-  check_keyed(x, arg, profile_keys[[arg]], check)
-}
-
-shown_value <- function(x) if (is.character(x)) shown_text(x) else format(x)
-
+#' @rdname profile
+#' @export
 print.vorn_engine_profile <- function(x, ...) {
   known <- function(v) if (is.null(v) || (length(v) == 1L && is.na(v))) "not known" else
     paste(if (is.null(names(v))) format(v) else paste0(names(v), " ", v), collapse = ", ")
@@ -191,6 +179,8 @@ print.vorn_engine_profile <- function(x, ...) {
 
 # ---------------------------------------------------------------------------
 # The built-in profiles.
+#' @rdname profile
+#' @export
 
 vorn_contract_profile <- function() built_profile("contract", function() {
   vorn_engine_profile("contract only")
@@ -205,171 +195,9 @@ built_profile <- function(key, make) {
 # The reference engine's conventions; "alternate" is its second dialect
 # (the engine loaded with VORNREF_DIALECT=alternate), for trying code
 # against an engine other than the usual one.
+#' @rdname profile
+#' @export
 vorn_reference_profile <- function(dialect = "standard") {
   dialect <- check_choice(dialect, "dialect", c("standard", "alternate"))
   built_profile(dialect, function() reference_profile(dialect))
-}
-
-reference_profile <- function(dialect) {
-  if (dialect == "standard") {
-    return(vorn_engine_profile(
-      "reference engine", codes = reference_codes,
-      date_types = 20L, datetime_types = 23L, number_format = 5L,
-      date_format = c(20L, 10L), datetime_format = c(23L, 19L),
-      date_origin = as.POSIXct("1970-01-01", tz = "UTC"),
-      name_bytes = c(1L, 64L), names_ignore_case = TRUE, name_forbidden = "[\001-\040\177]",
-      dataset_name_bytes = c(1L, int_max), widest_string = 32767L,
-      # The engine's texts for the measurement levels are the words themselves.
-      measurement_levels = keyed("measurement_levels", profile_keys$measurement_levels),
-      missing_formats = keyed("missing_formats", c(0L, 1L, 2L, 3L, -2L, -3L)),
-      mr_set_kinds = keyed("mr_set_kinds", c(1L, 2L)),
-      dimension_places = keyed("dimension_places", c(0L, 1L, 2L)),
-      output_page = TRUE, graphic_text = "path"))
-  }
-  standard <- vorn_reference_profile("standard")
-  codes <- standard$codes
-  codes$code <- unname(alternate_codes[as.character(codes$code)])
-  formats <- function(x) unname(alternate_formats[as.character(x)])
-  vorn_engine_profile(
-    "reference engine, alternate dialect", codes = codes,
-    date_types = formats(standard$date_types), datetime_types = formats(standard$datetime_types),
-    number_format = formats(standard$number_format),
-    date_format = c(formats(standard$date_format[1L]), standard$date_format[2L]),
-    datetime_format = c(formats(standard$datetime_format[1L]), standard$datetime_format[2L]),
-    date_origin = as.POSIXct("1582-10-14", tz = "UTC"),
-    name_bytes = c(1L, 128L), names_ignore_case = FALSE,
-    name_forbidden = standard$name_forbidden, dataset_name_bytes = standard$dataset_name_bytes,
-    widest_string = 4096L, measurement_levels = standard$measurement_levels,
-    missing_formats = standard$missing_formats, mr_set_kinds = standard$mr_set_kinds,
-    dimension_places = standard$dimension_places, output_page = TRUE,
-    graphic_text = standard$graphic_text)
-}
-
-# The alternate dialect's numbers for the standard dialect's format types
-# (src/engine/README.md, "Dialects"); those of its codes are
-# `alternate_codes` (R/codes-tables.R).
-alternate_formats <- c("1" = 5L, "2" = 6L, "3" = 17L, "4" = 3L, "5" = 1L, "6" = 2L, "17" = 4L,
-                       "20" = 23L, "22" = 20L, "23" = 22L)
-
-# ---------------------------------------------------------------------------
-# The profile in use.
-
-profile_state <- new.env(parent = emptyenv())
-profile_state$built <- list()
-
-vorn_set_engine_profile <- function(profile) {
-  check_profile(profile, "profile", null = TRUE)
-  old <- profile_state$set
-  profile_state$set <- profile
-  invisible(old)
-}
-
-vorn_get_engine_profile <- function() {
-  if (!is.null(profile_state$set)) return(profile_state$set)
-  site <- site_profile()
-  if (!is.null(site)) return(site)
-  engine <- engine_kind()
-  if (identical(engine, "reference standard")) return(vorn_reference_profile())
-  if (!identical(engine, "none")) announce_contract_profile()
-  vorn_contract_profile()
-}
-
-# The site's profile: the option vorn.engine_profile (a profile, or the
-# path of a profile's file), else the file the environment variable
-# VORN_PROFILE names; NULL when neither is set.  A file is read again only
-# when it has changed.
-site_profile <- function() {
-  option <- getOption("vorn.engine_profile")
-  if (inherits(option, "vorn_engine_profile")) return(option)
-  if (!is.null(option)) {
-    if (!is.character(option) || length(option) != 1L || is.na(option) || !nzchar(option)) {
-      stop(make_condition(code_invalid_argument, sprintf(paste(
-        "the option vorn.engine_profile must be an engine profile or the path of a",
-        "profile's file (vorn_write_engine_profile()), not %s"), describe(option)),
-        class = "vorn_invalid_argument", argument = "vorn.engine_profile"))
-    }
-    return(profile_file(option, "vorn.engine_profile"))
-  }
-  path <- Sys.getenv("VORN_PROFILE")
-  if (nzchar(path)) profile_file(path, "VORN_PROFILE") else NULL
-}
-
-profile_file <- function(path, source) {
-  info <- file.info(path, extra_cols = FALSE)
-  key <- list(path, source, info$mtime, info$size)
-  cached <- profile_state$file
-  if (!is.null(cached) && identical(cached$key, key)) return(cached$profile)
-  profile <- read_profile_file(path, source)
-  profile_state$file <- list(key = key, profile = profile)
-  profile
-}
-
-# Which engine is loaded, as far as the package can tell: "reference" and
-# the dialect when it is the reference engine (which says so through its
-# extension), "none" when no engine is loaded, "unknown" for any other.
-engine_kind <- function() {
-  r <- extension_call("dialect")
-  if (r$found == 0L && identical(r$err, code_not_loaded)) return("none")
-  if (r$found == 0L || r$err != 0L) return("unknown")
-  paste("reference", r$reply)
-}
-
-loaded_engine <- function() {
-  engine <- engine_kind()
-  if (engine %in% c("none", "unknown")) NA_character_ else engine
-}
-
-# How to give the package an engine's conventions; the end of every message
-# that says the profile in use lacks one.
-profile_pointer <- function() {
-  paste("set the engine's profile with vorn_set_engine_profile(), the option",
-        "vorn.engine_profile or the environment variable VORN_PROFILE (?vorn_engine_profile)")
-}
-
-# Said once a session, the first time the package works with an engine it
-# has no profile for while no profile is set: a message of class
-# "vorn_contract_profile_message", which suppressMessages() silences.
-announce_contract_profile <- function() {
-  if (isTRUE(profile_state$announced)) return(invisible())
-  profile_state$announced <- TRUE
-  text <- sprintf(paste(
-    "vorn: the package has no profile of the loaded engine and none is set, so the",
-    "contract-only profile (\"%s\") is in use: numeric variables of date formats are",
-    "read as numbers, Date and POSIXct columns cannot be written, integer, logical and",
-    "factor columns are written without a display format or measurement level (so",
-    "factors and logicals come back as numbers), and the engine's codes come without",
-    "meanings; to use the engine's own conventions, %s.\n"),
-    vorn_contract_profile()$name, profile_pointer())
-  message(structure(class = c("vorn_contract_profile_message", "vorn_message", "message",
-                              "condition"),
-                    list(message = text, call = NULL)))
-}
-
-# The profile in use, for functions that must not fail (the conditions).
-profile_or_contract <- function() {
-  tryCatch(vorn_get_engine_profile(), error = function(e) vorn_contract_profile())
-}
-
-# What a function that needs a convention of the profile says when the
-# profile in use does not give it.
-# Without an `argument` (NULL) it is the call that needs the convention.
-stop_unknown_convention <- function(argument, what) {
-  problem <- sprintf("needs %s, which the engine profile in use (\"%s\") does not give; %s",
-                     what, profile_or_contract()$name, profile_pointer())
-  if (!is.null(argument)) stop_invalid(argument, problem)
-  stop(make_condition(code_invalid_argument, paste("the call", problem), class = "vorn_invalid_argument"))
-}
-
-# A control command of the reference engine, through its extension: the
-# reply.  For the package's tests and demos; a condition when the loaded
-# engine has no such extension or refuses the command.
-reference_control <- function(command) {
-  r <- extension_call(command)
-  if (r$found == 0L && r$err != 0L) stop_code(r$err)
-  if (r$found == 0L || r$err != 0L) {
-    stop(make_condition(code_invalid_argument, sprintf(
-      "the control command \"%s\" %s", command,
-      if (r$found == 0L) "needs the reference engine" else sprintf("failed with %d", r$err))))
-  }
-  r$reply
 }

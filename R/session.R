@@ -1,3 +1,84 @@
+#' @title Session settings of the Vorn engine
+#'
+#' @description
+#' Read and set the engine's environment: Unicode mode, output language,
+#' locales, output width, the folder for R's temporary files, file handles,
+#' text conversion, graphic requests and the record-browser output.
+#'
+#' @param language a single string: the engine's name of an output language,
+#' such as `"English"`.
+#' @param path a single string: a folder (`vorn_set_temp_folder`, by
+#' default R's temporary folder) or a graphic file (`vorn_graphic`).
+#' @param text for `vorn_transcode` a character vector of texts to
+#' convert; for `vorn_record_browser` a single string.
+#' @param enabled `TRUE` or `FALSE`: whether the record browser is
+#' on.
+#'
+#' @details
+#' The engine's library is found in the folder named by the environment
+#' variable \env{VORN_HOME} (see \code{\link{vorn_reference_engine}}).
+#' Until `vorn_set_temp_folder` names a folder, the package tells the
+#' engine R's temporary folder of the session (\code{\link{tempdir}}), when
+#' the package loads and before the first procedure or posted text, so that the
+#' engine's files (the reference engine's output page) stay out of the
+#' folder that every session shares.
+#' `vorn_apply_runtime_locale` sets the process locale (all categories) to
+#' the runtime locale that matches the engine's locale.
+#'
+#' `vorn_transcode` is vectorised: each element is converted on its own
+#' (`NA` stays `NA`).  Its texts are handed to the engine byte for
+#' byte, since they are meant to be in the engine's code page; the other
+#' functions take one value per argument.
+#'
+#' @return
+#' The setting read; `vorn_transcode` a character vector as long as
+#' `text`; the setters return `TRUE` invisibly.
+#'
+#' @section Conditions:
+#' A wrong argument raises a `"vorn_invalid_argument"` condition naming
+#' it; a code from the engine a `"vorn_engine_error"` (3 for an unknown
+#' language, 4 for a folder that does not exist), whose message names the
+#' folder or the graphic file given; an engine that cannot be
+#' loaded a `"vorn_not_loaded"` condition whose message says what was
+#' tried.  See \code{\link{vorn_error}}.
+#'
+#' @seealso
+#' \code{\link{vorn_reference_engine}} for \env{VORN_HOME},
+#'   \code{\link{vorn_plot}} for pictures in the output,
+#'   \code{\link{vorn}} for the functions by task.
+#'
+#' @examples
+#' vorn_use_reference_engine()
+#' vorn_unicode()
+#' vorn_output_language()
+#' vorn_set_output_language("French")
+#' vorn_output_language()
+#' vorn_set_output_language("English")
+#' vorn_locale()
+#' vorn_runtime_locale()
+#' vorn_output_width()
+#' vorn_set_temp_folder()
+#' vorn_file_handles()
+#' vorn_transcode(c("plain", NA))
+#' vorn_record_browser("records", enabled = FALSE)
+#' graphic <- tempfile(fileext = ".png")
+#' file.create(graphic)
+#' vorn_graphic(graphic)
+#'
+#' @name session
+NULL
+
+# The folder last set with vorn_set_temp_folder(): the engine cannot be
+# asked for it, so the package keeps it.
+temp_folder_state <- new.env(parent = emptyenv())
+
+remember_temp_folder <- function(path) {
+  temp_folder_state$path <- path
+  invisible(path)
+}
+
+#' @rdname session
+#' @export
 vorn_unicode <- function() {
   # The entry point has no error slot: an untouched value means no engine.
   mode <- native_utf8_mode()
@@ -5,33 +86,47 @@ vorn_unicode <- function() {
   mode != 0L
 }
 
+#' @rdname session
+#' @export
 vorn_output_language <- function() {
   native_c(ext_GetOutputLanguage, language = "")$language
 }
 
+#' @rdname session
+#' @export
 vorn_set_output_language <- function(language) {
   language <- check_string(language, "language")
   native_c(ext_SetOutputLanguage, language)
   invisible(TRUE)
 }
 
+#' @rdname session
+#' @export
 vorn_locale <- function() {
   native_c(ext_GetVORNLocale, locale = "")$locale
 }
 
+#' @rdname session
+#' @export
 vorn_runtime_locale <- function() {
   native_c(ext_GetCLocale, locale = "")$locale
 }
 
+#' @rdname session
+#' @export
 vorn_apply_runtime_locale <- function() {
   native_c(ext_SetCLocale)
   invisible(TRUE)
 }
 
+#' @rdname session
+#' @export
 vorn_output_width <- function() {
   native_c(ext_GetVornOutputWidth, width = 0L)$width
 }
 
+#' @rdname session
+#' @export
 vorn_set_temp_folder <- function(path = tempdir()) {
   path <- check_string(path, "path")
   about(sprintf("folder %s", encodeString(path, quote = "\"")),
@@ -55,6 +150,8 @@ tell_session_temp_folder <- function() {
   invisible()
 }
 
+#' @rdname session
+#' @export
 vorn_file_handles <- function() {
   native_call(ext_GetFileHandles)
 }
@@ -62,6 +159,8 @@ vorn_file_handles <- function() {
 # Vectorised over `text`; NA stays NA.  The bytes of each text are handed
 # over as they are (they are the engine's code page when it is not in
 # Unicode mode), so the text need not be valid in R's encoding.
+#' @rdname session
+#' @export
 vorn_transcode <- function(text) {
   check_character(text, "text")
   vapply(text, function(one) {
@@ -71,12 +170,16 @@ vorn_transcode <- function(text) {
   }, "", USE.NAMES = FALSE)
 }
 
+#' @rdname session
+#' @export
 vorn_graphic <- function(path) {
   path <- check_string(path, "path")
   about(sprintf("file %s", encodeString(path, quote = "\"")), native_c(ext_GetGraphic, path))
   invisible(TRUE)
 }
 
+#' @rdname session
+#' @export
 vorn_record_browser <- function(text, enabled = TRUE) {
   text <- check_string(text, "text")
   check_flag(enabled, "enabled")

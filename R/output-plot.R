@@ -1,14 +1,79 @@
-# R plots in the engine's output: drawn into PNG files in the engine's
-# temporary folder and registered with the engine as graphics.
+# R plots as the engine's graphics.
 
-# The folder last set with vorn_set_temp_folder(): the engine cannot be
-# asked for it, so the package keeps it.
-temp_folder_state <- new.env(parent = emptyenv())
-
-remember_temp_folder <- function(path) {
-  temp_folder_state$path <- path
-  invisible(path)
-}
+#' @title Plots from R in the engine's output
+#'
+#' @description
+#' `vorn_plot` draws an R plot into a PNG file and gives it to the
+#' engine as a graphic.
+#'
+#' @param plot what to draw, evaluated once the picture's device is open:
+#' code that draws, such as `plot(1:10)`; a recorded plot
+#' (\code{\link[grDevices]{recordPlot}}), which is replayed; or code whose
+#' visible value is an object that draws when printed (a ggplot2 or a
+#' lattice plot), which is printed.
+#' @param width,height whole numbers, 1 or more: the picture's size in
+#' pixels.
+#' @param res a number above 0: its resolution in pixels an inch, which sets
+#' the size of text and symbols.
+#' @param label `NULL` or a character vector of texts that are not
+#' empty: the labels of the pictures, recycled over the pages; they take
+#' the place of the pages' own titles.
+#' @param ... further arguments of \code{\link[grDevices]{png}}, such as
+#' `bg`, `pointsize` or `type`; not `filename`,
+#' `width`, `height`, `units` or `res`.
+#'
+#' @details
+#' `vorn_plot` draws with \code{\link[grDevices]{png}} into the folder
+#' set by \code{\link{vorn_set_temp_folder}}, or R's temporary folder when
+#' none is set, and closes its device whatever happens, an error in the
+#' plot code included; a device that was current before stays current.
+#' Every page the plot draws becomes a picture, given to the engine in
+#' order with \code{\link{vorn_graphic}}.  What the engine is told is what
+#' the engine profile says a graphic's text names (its `graphic_text`):
+#' the file's path for the reference engine, its name within the temporary
+#' folder for an engine that looks there; for an engine whose profile does
+#' not say, the path as written.  The files stay where they are: the engine
+#' may read them at any time.
+#'
+#' The reference engine shows each graphic in its output page
+#' (\code{\link{vorn_output_html}}) at its place among the tables and text
+#' blocks, and lists it in the page's outline, labelled by the picture's
+#' title.  `vorn_plot` gives each picture a title (PNG's `"Title"`
+#' text): its `label` when one is given; else the title of its page,
+#' as `title()` drew it (`plot`, `hist`, `barplot` and
+#' the like draw their `main` with it), or that of a ggplot2 or lattice
+#' object; else none, and the page numbers it ("Graphic 3").  It copies the picture into
+#' the folder \file{vorn-output-files} beside the page and refers to the
+#' copy by a relative path, so that the page's folder can be moved or sent
+#' as a whole.
+#'
+#' @return
+#' The paths of the pictures drawn, invisibly.
+#'
+#' @section Conditions:
+#' A wrong argument raises a `"vorn_invalid_argument"` condition naming
+#' it, and so does a plot that draws nothing (`plot`) and device arguments
+#' with which `png` does not open (`...`); a code from the engine a
+#' `"vorn_engine_error"`; see \code{\link{vorn_error}}.  An error of the
+#' plot code itself is raised as it is.
+#'
+#' @seealso
+#' \code{\link{vorn_pivot_table}} for tables, \code{\link{vorn_view_output}}
+#' to look at the page; \code{\link{vorn}} for the functions by task.
+#'
+#' @examples
+#' vorn_use_reference_engine()
+#' vorn_start_procedure("Cars")
+#' # A plot, shown in the output page with its title as its label.
+#' vorn_plot(plot(mpg ~ wt, data = mtcars, main = "Miles per gallon by weight"),
+#'           width = 400, height = 300)
+#' # A label given takes the place of the plot's own title.
+#' vorn_plot(hist(mtcars$mpg), label = "Miles per gallon")
+#' vorn_end_procedure()
+#' file.exists(vorn_output_html())
+#'
+#' @name output-plot
+NULL
 
 # Where pictures are drawn: the engine's temporary folder while it exists,
 # else R's.
@@ -37,6 +102,8 @@ plot_device_own <- c("filename", "file", "width", "height", "units", "res")
 # (PNG's "Title" text, which the engine may show) by `label` when one is
 # given (recycled over the pages), else by the page's own title, else not
 # at all.
+#' @rdname output-plot
+#' @export
 vorn_plot <- function(plot, width = 480, height = 480, res = 96, label = NULL, ...) {
   if (missing(plot)) stop_invalid("plot", "must be given: code that draws, or a recorded plot")
   if (!is.null(label)) label <- check_strings(label, "label", empty = FALSE)
@@ -169,53 +236,4 @@ title_text <- function(main) {
   text <- text[!is.na(text)]
   text <- paste(text, collapse = " ")
   if (nzchar(trimws(text))) enc2utf8(text) else NA_character_
-}
-
-# PNG's CRC-32 (ISO 3309) of raw bytes, computed in two 16-bit halves
-# since R's bitwise functions work on 32-bit signed integers.
-crc32_table <- local({
-  hi <- integer(256)
-  lo <- integer(256)
-  for (n in 0:255) {
-    h <- 0L
-    l <- n
-    for (k in 1:8) {
-      odd <- bitwAnd(l, 1L) == 1L
-      l <- bitwOr(bitwShiftR(l, 1L), bitwShiftL(bitwAnd(h, 1L), 15L))
-      h <- bitwShiftR(h, 1L)
-      if (odd) {
-        h <- bitwXor(h, 0xEDB8L)
-        l <- bitwXor(l, 0x8320L)
-      }
-    }
-    hi[n + 1L] <- h
-    lo[n + 1L] <- l
-  }
-  list(hi = hi, lo = lo)
-})
-
-png_crc <- function(bytes) {
-  h <- 0xFFFFL
-  l <- 0xFFFFL
-  for (b in as.integer(bytes)) {
-    i <- bitwAnd(bitwXor(l, b), 0xFFL) + 1L
-    l <- bitwXor(bitwOr(bitwShiftR(l, 8L), bitwShiftL(bitwAnd(h, 0xFFL), 8L)), crc32_table$lo[i])
-    h <- bitwXor(bitwShiftR(h, 8L), crc32_table$hi[i])
-  }
-  h <- bitwXor(h, 0xFFFFL)
-  l <- bitwXor(l, 0xFFFFL)
-  as.raw(c(bitwShiftR(h, 8L), bitwAnd(h, 0xFFL), bitwShiftR(l, 8L), bitwAnd(l, 0xFFL)))
-}
-
-# The picture's title as PNG's "Title" text, in an iTXt chunk (UTF-8, not
-# compressed) right after the header chunk, where readers look for it.
-png_set_title <- function(file, title) {
-  bytes <- readBin(file, "raw", file.size(file))
-  header_end <- 8L + 25L  # the signature, then IHDR: length, type, 13 bytes, CRC
-  data <- c(charToRaw("Title"), as.raw(c(0, 0, 0, 0, 0)), charToRaw(enc2utf8(title)))
-  type <- charToRaw("iTXt")
-  size <- length(data)
-  length_bytes <- as.raw(c(size %/% 2^24, (size %/% 2^16) %% 256, (size %/% 256) %% 256, size %% 256))
-  chunk <- c(length_bytes, type, data, png_crc(c(type, data)))
-  writeBin(c(bytes[seq_len(header_end)], chunk, bytes[-seq_len(header_end)]), file)
 }

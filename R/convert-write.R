@@ -1,0 +1,186 @@
+# Converting R's columns into the engine's variables and values.
+
+kinds_written <- c("double", "integer", "logical", "character", "factor",
+                   "ordered", "Date", "POSIXct")
+
+# The kind of an R column: one of `kinds_written`, or NA for a column the
+# engine cannot hold (a list, a matrix, complex or raw values, another
+# class).
+column_kind <- function(x) {
+  if (!is.null(dim(x))) return(NA_character_)
+  storage <- typeof(x)
+  if (is.factor(x)) return(if (is.ordered(x)) "ordered" else "factor")
+  if (inherits(x, "Date") || inherits(x, "POSIXct")) {
+    if (!storage %in% c("double", "integer")) return(NA_character_)
+    return(if (inherits(x, "Date")) "Date" else "POSIXct")
+  }
+  if (is.object(x) || !storage %in% c("double", "integer", "logical", "character")) {
+    return(NA_character_)
+  }
+  storage
+}
+
+# What the writer needs to know of a text column, from one pass over it:
+# the bytes of its widest text (at least 1; NA counts as the empty text)
+# and the positions of the text "NA" (see write_columns()).
+text_facts <- function(x) {
+  bytes <- nchar(x, type = "bytes", keepNA = TRUE)
+  two <- which(bytes == 2L)
+  list(width = max(1L, bytes, na.rm = TRUE), na_text = two[x[two] == "NA"])
+}
+
+# ---------------------------------------------------------------------------
+# Writing: each column as the values the case writer takes and, for a new
+# variable, the dictionary that says what they mean.
+
+# The values written for a column of `kind` into a variable of engine type
+# `type` (0 a number, else a string width).  The writer passes the bytes of
+# a text as R holds them, so in the engine's Unicode mode (`utf8`) texts in
+# another encoding are made UTF-8 first (enc2utf8 returns a column that
+# needs nothing as it is).
+engine_values <- function(x, kind, type = 0L, utf8 = TRUE, profile = NULL) {
+  text <- function(x) if (utf8) enc2utf8(x) else x
+  switch(kind,
+         factor = , ordered = if (type == 0L) unclass(x) else text(as.character(x)),
+         Date = engine_time(unclass(x) * seconds_per_day, profile),
+         POSIXct = engine_time(unclass(x), profile),
+         character = text(x),
+         x)
+}
+
+# Date and POSIXct columns need the engine's date origin, and for a new
+# variable its date formats too.
+check_dates_known <- function(kinds, profile, new) {
+  dates <- kinds %in% c("Date", "POSIXct")
+  if (!any(dates)) return(invisible())
+  known <- !is.null(profile$date_origin) &&
+    (!new || (!is.null(profile$date_format) && !is.null(profile$datetime_format)))
+  if (!known) {
+    stop_unknown_convention("data", sprintf(
+      "the engine's date origin%s for its %s column%s", if (new) " and date formats" else "",
+      paste(unique(kinds[dates]), collapse = " and "), if (sum(dates) > 1L) "s" else ""))
+  }
+}
+
+# The variable made for a column: its engine type and dictionary.
+# NULL entries keep the engine's default (for the reference engine F8.2
+# and scale for a number, A<width> and nominal for a string); so do the
+# formats and levels the profile does not give.  Value labels are the
+# contract's and always written.
+column_variable <- function(x, kind, width = NULL, profile = NULL) {
+  variable <- function(type = 0L, format = NULL, level = NULL, value_labels = NULL) {
+    list(type = type, format = format, level = level, value_labels = value_labels)
+  }
+  number <- function(width) {
+    if (!is.null(profile$number_format)) c(profile$number_format, width, 0L)
+  }
+  level <- function(name) profile$measurement_levels[[name]]
+  switch(kind,
+         double = variable(),
+         integer = variable(format = number(11L)),
+         logical = variable(format = number(1L), level = level("nominal"),
+                            value_labels = list(values = logical_values,
+                                                labels = logical_labels)),
+         factor = , ordered = {
+           k <- nlevels(x)
+           variable(format = number(max(1L, nchar(k))),
+                    level = level(if (kind == "ordered") "ordinal" else "nominal"),
+                    value_labels = list(values = as.double(seq_len(k)), labels = levels(x)))
+         },
+         Date = variable(format = c(profile$date_format, 0L)),
+         POSIXct = variable(format = c(profile$datetime_format, 0L)),
+         character = variable(type = width))
+}
+
+# A column's "label" attribute: NULL, or a single text.
+column_label <- function(x, name) {
+  label <- attr(x, "label", exact = TRUE)
+  if (is.null(label)) return(NULL)
+  if (!is.character(label) || length(label) != 1L || is.na(label) || !validEnc(label)) {
+    stop_invalid("data", sprintf(
+      "column \"%s\" has a \"label\" attribute that is not a single text", name))
+  }
+  if (nzchar(label)) enc2native(label) else NULL
+}
+
+refuse_column <- function(x, name) {
+  what <- if (is.object(x)) paste0("of class ", paste0("\"", class(x), "\"", collapse = "/"))
+          else if (!is.null(dim(x))) "a matrix" else paste0("of type ", typeof(x))
+  stop_invalid("data", sprintf(
+    "column \"%s\" is %s, which the engine cannot hold (it takes %s columns)", name, what,
+    paste(kinds_written, collapse = ", ")))
+}
+
+refuse_width <- function(name, width, limit) {
+  stop_invalid("data", sprintf(
+    "column \"%s\" holds a text of %d bytes, more than the %d its variable takes",
+    name, width, limit))
+}
+
+# Every column of `data` prepared for a new dataset: name, values to write,
+# variable (type and dictionary) and label.  Refuses what the engine would.
+# `utf8`: whether the engine is in Unicode mode.
+new_dataset_columns <- function(data, utf8, profile) {
+  if (length(data) == 0L) stop_invalid("data", "has no columns")
+  column_names <- check_new_variable_names(names(data), "data", profile)
+  kinds <- vapply(data, column_kind, "")
+  for (j in which(is.na(kinds))) refuse_column(data[[j]], column_names[j])
+  check_dates_known(kinds, profile, new = TRUE)
+  widest <- profile$widest_string
+  columns <- vector("list", length(data))
+  for (j in seq_along(data)) {
+    x <- data[[j]]
+    kind <- kinds[[j]]
+    values <- engine_values(x, kind, utf8 = utf8, profile = profile)
+    texts <- if (kind == "character") text_facts(values)
+    if (!is.null(texts) && !is.na(widest) && texts$width > widest) {
+      refuse_width(column_names[j], texts$width, widest)
+    }
+    name <- column_names[j]
+    columns[[j]] <- c(list(name = name, values = values, na_text = texts$na_text,
+                           label = column_label(x, name)),
+                      column_variable(x, kind, texts$width, profile))
+  }
+  columns
+}
+
+# The columns of `data` for the variables of an existing dataset
+# (`variables`: its names and engine types), matched by name and put in the
+# dataset's order; each must fit its variable.
+existing_dataset_columns <- function(data, variables, dataset, utf8, profile) {
+  if (nrow(variables) == 0L) {
+    stop_invalid("dataset", sprintf("names dataset \"%s\", which has no variables", dataset))
+  }
+  column_names <- names(data)
+  at <- match(variables$name, column_names)
+  extra <- setdiff(column_names, variables$name)
+  if (anyNA(at) || length(extra) > 0L || length(column_names) != length(variables$name)) {
+    stop_invalid("data", sprintf(paste(
+      "must have one column for each variable of dataset \"%s\", named like it",
+      "(%s), not %s"), dataset, paste0("\"", variables$name, "\"", collapse = ", "),
+      if (length(column_names) == 0L) "no columns"
+      else paste0("\"", column_names, "\"", collapse = ", ")))
+  }
+  kinds <- vapply(data, column_kind, "")[at]
+  for (j in which(is.na(kinds))) refuse_column(data[[at[j]]], variables$name[j])
+  check_dates_known(kinds, profile, new = FALSE)
+  columns <- vector("list", length(at))
+  for (j in seq_along(at)) {
+    x <- data[[at[j]]]
+    name <- variables$name[j]
+    type <- variables$type[j]
+    kind <- kinds[[j]]
+    fits <- if (type == 0L) kind != "character" else kind %in% c("character", "factor", "ordered")
+    if (!fits) {
+      stop_invalid("data", sprintf(
+        "column \"%s\" is %s, which does not fit the %s variable \"%s\"", name,
+        if (kind == "ordered") "an ordered factor" else with_article(paste(kind, "column")),
+        if (type == 0L) "numeric" else "string", name))
+    }
+    values <- engine_values(x, kind, type, utf8, profile)
+    texts <- if (type > 0L) text_facts(values)
+    if (!is.null(texts) && texts$width > type) refuse_width(name, texts$width, type)
+    columns[[j]] <- list(name = name, values = values, na_text = texts$na_text)
+  }
+  columns
+}

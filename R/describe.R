@@ -1,0 +1,42 @@
+# How messages show the values they were given: a few words on what a
+# value is, texts quoted and cut, ranges in words.
+
+# A few words on what `x` is, for messages.
+describe <- function(x) {
+  if (is.null(x)) return("NULL")
+  if (is.function(x)) return("a function")
+  if (is.data.frame(x)) return("a data frame")
+  if (is.matrix(x) || is.array(x)) {
+    return(with_article(sprintf("%s %s of %s", typeof(x), if (is.matrix(x)) "matrix" else "array",
+                                paste(dim(x), collapse = " x "))))
+  }
+  kind <- if (is.factor(x)) "factor" else if (is.list(x)) "list" else if (is.atomic(x)) {
+    paste(typeof(x), "vector")
+  } else typeof(x)
+  if (is.atomic(x) && length(x) == 1L) {
+    if (is.na(x)) return(sprintf("NA (%s)", kind))
+    value <- if (is.character(x)) shown_text(x) else format(x)
+    return(sprintf("%s (%s)", value, kind))
+  }
+  with_article(sprintf("%s of length %d", kind, length(x)))
+}
+
+# "a" or "an" before a phrase, as its first letter sounds.
+with_article <- function(phrase) {
+  paste(if (grepl("^[aeiou]", phrase)) "an" else "a", phrase)
+}
+
+# A text as messages show it: quoted, cut after 40 characters, or only
+# its size when it is not valid in its encoding.
+shown_text <- function(x) {
+  if (!validEnc(x) || Encoding(x) == "bytes") return(sprintf("a text of %d bytes", nchar(x, "bytes")))
+  if (nchar(x) > 40L) x <- paste0(substr(x, 1L, 40L), "...")
+  encodeString(x, quote = "\"")
+}
+
+range_text <- function(min, max) {
+  if (is.finite(min) && is.finite(max)) sprintf("from %s to %s", format(min), format(max))
+  else if (is.finite(min)) sprintf("%s or more", format(min))
+  else if (is.finite(max)) sprintf("%s or less", format(max))
+  else "any"
+}
