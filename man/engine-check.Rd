@@ -113,14 +113,9 @@ vorn_data_step(vorn_create_dataset_from(
   replace = TRUE, activate = TRUE))
 vorn_check_engine()
 
-# A profile that takes the reference engine's date-time formats for
-# dates and its date formats for date-times.
-p <- vorn_reference_profile()
-wrong <- vorn_engine_profile("swapped dates", date_types = p$datetime_types,
-                             datetime_types = p$date_types,
-                             date_format = p$date_format,
-                             datetime_format = p$datetime_format,
-                             date_origin = p$date_origin)
+# The profile of another engine (the reference engine's alternate
+# dialect) against this one: its names, widest string and formats fail.
+wrong <- vorn_reference_profile("alternate")
 x <- vorn_check_engine(wrong)
 x[x$result == "fail", ]
 attr(x, "formats")
