@@ -65,6 +65,9 @@
 #' ones wherever the contract allows, for trying code against an engine
 #' that is not the usual one.
 #'
+#' @param x a profile to print.
+#' @param ... ignored.
+#'
 #' @details
 #' What the functions do with what a profile does not give:
 #' \itemize{

@@ -90,6 +90,10 @@ path, or \code{"name"}, its file name within the engine's temporary
 folder (\code{\link{vorn_set_temp_folder}}); or \code{NULL}, not known.
 \code{\link{vorn_plot}} says so in that form.}
 
+\item{x}{a profile to print.}
+
+\item{...}{ignored.}
+
 \item{dialect}{\code{"standard"}, or \code{"alternate"} for the reference
 engine's second dialect (loaded with \env{VORNREF_DIALECT} set to
 \code{"alternate"}), whose codes and conventions differ from the usual

@@ -50,12 +50,11 @@ test_that("a .Call the package cannot decode is an internal error, raised before
   }
   forms <- ns$call_forms
   unlockBinding("call_forms", ns)
-  withr::defer({
+  assign("call_forms", replace(forms, "ext_GetFileHandles", "text_set"), ns)
+  err <- tryCatch(expect_error(vorn_file_handles(), class = "vorn_error"), finally = {
     assign("call_forms", forms, ns)
     lockBinding("call_forms", ns)
   })
-  assign("call_forms", replace(forms, "ext_GetFileHandles", "text_set"), ns)
-  err <- expect_error(vorn_file_handles(), class = "vorn_error")
   expect_identical(err$code, 8015L)
   expect_match(conditionMessage(err), "ext_GetFileHandles has no result form", fixed = TRUE)
   expect_identical(conditionCall(err), quote(vorn_file_handles()))
