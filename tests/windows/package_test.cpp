@@ -115,12 +115,13 @@ int main() {
   InitializeFP();
   check(resolved() == 0, "InitializeFP with nothing loaded resolves nothing");
 
-  // Without the trailing backslash the file name is glued onto the folder's
-  // name, a file that does not exist.
+  // Without the trailing backslash the file name glued onto the folder's
+  // name names no file; the folder with a backslash is tried next.
   _putenv_s("VORN_HOME", home.substr(0, home.size() - 1).c_str());
-  check(LoadLib() == 8011, "LoadLib without the trailing backslash fails with 8011");
-  check(*pLib == nullptr && resolved() == 0 && !in_process(dll),
-        "and loads nothing");
+  check(LoadLib() == 0 && in_process(dll) && resolved() == 3,
+        "LoadLib without the trailing backslash loads the backend");
+  check(FreeLib() == 1 && !in_process(dll) && *pLib == nullptr && resolved() == 0,
+        "and FreeLib releases it");
 
   // A backend someone else loaded is borrowed: used, and kept on FreeLib.
   _putenv_s("VORN_HOME", home.c_str());
