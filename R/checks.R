@@ -61,8 +61,9 @@ check_length_at_most <- function(x, arg, n, beside = "") {
 # Of length 1 or `n`, the length of the argument `of`.
 check_length_of <- function(x, arg, n, of) {
   if (!length(x) %in% c(1L, n)) {
-    stop_invalid(arg, sprintf("must have length 1 or %d (the length of `%s`), not %d",
-                              n, of, length(x)))
+    lengths <- if (n == 1L) "1" else sprintf("1 or %d", n)
+    stop_invalid(arg, sprintf("must have length %s (the length of `%s`), not %d",
+                              lengths, of, length(x)))
   }
   invisible(x)
 }
