@@ -19,8 +19,7 @@ procedure_advice <- function(e) {
 # ... and after a refused start, when the package has one open already.
 nesting_advice <- function(e) {
   if (isTRUE(procedure_state$open)) {
-    paste("the package has a procedure open already, and procedures do not nest:",
-          "end it with vorn_end_procedure()")
+    "the package has a procedure open already: end it with vorn_end_procedure()"
   }
 }
 

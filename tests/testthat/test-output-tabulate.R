@@ -140,7 +140,7 @@ test_that("a refused output call names its table, dimension or block, and the ne
     list(quote(vorn_pivot_table(m, "T14", rows = "x", columns = "x")),
          'table "T14", dimension "x": ', ")"),
     list(quote(vorn_start_procedure("Q")), 'procedure "Q": ',
-         "; the package has a procedure open already, and procedures do not nest: end it with vorn_end_procedure()"))
+         "; the package has a procedure open already: end it with vorn_end_procedure()"))
   for (case in inside) {
     expect_outcome(case[[1]], case[[2]], case[[3]])
     expect_no_match(conditionMessage(refusal(case[[1]])), "open one with", fixed = TRUE)
