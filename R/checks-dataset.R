@@ -5,6 +5,7 @@
 # names.  NULL stands for every variable.  Each variable may be named once
 # only, unless `unique` is FALSE.
 check_variables <- function(x, arg, names, unique = TRUE) {
+  if (missing(x)) stop_missing(arg)
   check_variable_ref(x, arg, null = TRUE)
   by_name <- is.character(x)
   if (by_name) x <- check_texts_valid(x, arg)
@@ -43,6 +44,7 @@ check_variables <- function(x, arg, names, unique = TRUE) {
 
 # One variable by name or 1-based position: its 0-based index, named.
 check_variable <- function(x, arg, names) {
+  if (missing(x)) stop_missing(arg)
   check_variables(check_variable_ref(x, arg, single = TRUE), arg, names)
 }
 
@@ -50,6 +52,7 @@ check_variable <- function(x, arg, names) {
 # names, or 1-based positions as whole numbers; a single one when
 # `single`; NULL (every variable) only when `null`.
 check_variable_ref <- function(x, arg, single = FALSE, null = FALSE) {
+  if (missing(x)) stop_missing(arg)
   if (null && is.null(x)) return(x)
   by_name <- is.character(x) && !is.object(x)
   by_position <- is.numeric(x) && !is.object(x) && (length(x) == 0L || is_whole(x))
@@ -63,6 +66,7 @@ check_variable_ref <- function(x, arg, single = FALSE, null = FALSE) {
 # A value of the variable's type: numbers for a numeric variable, texts for
 # a string variable.
 check_values_of <- function(x, arg, type, na = FALSE) {
+  if (missing(x)) stop_missing(arg)
   if (type > 0L) {
     # A plain NA, or NA in texts, is the empty text where NA is allowed.
     if (na && is.logical(x) && !is.object(x) && all(is.na(x))) x <- as.character(x)
@@ -85,6 +89,7 @@ check_values_of <- function(x, arg, type, na = FALSE) {
 
 # A dataset name, as long as the engine takes one where the profile says.
 check_dataset_name <- function(x, arg) {
+  if (missing(x)) stop_missing(arg)
   x <- check_string(x, arg)
   limits <- profile_or_contract()$dataset_name_bytes
   bytes <- nchar(x, type = "bytes")

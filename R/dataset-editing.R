@@ -132,6 +132,7 @@ vorn_insert_variable <- function(dataset, name, type = 0L, index = NULL) {
 #' @rdname dataset-editing
 #' @export
 vorn_set_variable_label <- function(dataset, variable, label) {
+  check_given_args()
   v <- dataset_variable(dataset, variable)
   label <- check_string(label, "label")
   edit_of(v$dataset, native_c(ext_SetVarLabelInDS, v$dataset, v$index, label), v$what)
@@ -141,6 +142,7 @@ vorn_set_variable_label <- function(dataset, variable, label) {
 #' @rdname dataset-editing
 #' @export
 vorn_set_variable_format <- function(dataset, variable, type, width, decimals = 0L) {
+  check_given_args()
   v <- dataset_variable(dataset, variable)
   type <- check_whole(type, "type", min = 0)
   width <- check_whole(width, "width", min = 0)
@@ -155,6 +157,7 @@ vorn_set_variable_format <- function(dataset, variable, type, width, decimals = 
 #' @rdname dataset-editing
 #' @export
 vorn_set_measurement_level <- function(dataset, variable, level) {
+  check_given_args()
   v <- dataset_variable(dataset, variable)
   level <- check_choice(level, "level", profile_keys$measurement_levels)
   texts <- vorn_get_engine_profile()$measurement_levels
@@ -200,6 +203,7 @@ vorn_set_missing_values <- function(dataset, variable, values = NULL, range = NU
 #' @rdname dataset-editing
 #' @export
 vorn_set_value_label <- function(dataset, variable, value, label) {
+  check_given_args()
   v <- dataset_variable(dataset, variable, type = TRUE)
   value <- check_values_of(value, "value", v$type)
   label <- check_strings(label, "label", n = length(value))
@@ -228,6 +232,7 @@ vorn_insert_case <- function(dataset, index) {
 #' @rdname dataset-editing
 #' @export
 vorn_set_cell <- function(dataset, case, variable, value) {
+  check_given_args()
   dataset <- check_string(dataset, "dataset")
   case <- check_wholes(case, "case", min = 1)
   vars <- vorn_dataset_variables(dataset)

@@ -51,8 +51,9 @@
 #'
 #' @section Conditions:
 #' A wrong argument raises a `"vorn_invalid_argument"` condition naming
-#' it; a code from the engine a `"vorn_engine_error"` (81 when no procedure
-#' is open).  A table needs the engine's numbers for its dimension places
+#' it; a code from the engine a `"vorn_engine_error"`, its message naming
+#' the table (and the dimension, for a dimension refused) and, when the
+#' package has no procedure open, saying to open one.  A table needs the engine's numbers for its dimension places
 #' (row, column, layer) from the engine profile; where the profile in use
 #' gives none, `vorn_pivot_table` raises a `"vorn_invalid_argument"`
 #' condition that says so and names no argument (none of them is at fault);
@@ -109,14 +110,16 @@ vorn_pivot_table <- function(x, title, caption = NULL, outline = title,
   table <- pivot_table_input(x, title, caption, outline, subtype, rows, columns, layers,
                              format, param, notes, title_note, outline_note)
   tk <- table_key_args(table$key)
-  pivot_call(ext_StartPivotTable, tk)
-  if (!is.null(table$caption)) pivot_call(ext_PivotTableCaption, tk, list(table$caption))
-  pivot_dimensions(tk, table$dimensions)
-  pivot_cells(tk, table)
-  if (!is.null(table$title_note)) pivot_call(ext_AddTitleFootnotes, tk, list(table$title_note))
-  if (!is.null(table$outline_note)) {
-    pivot_call(ext_AddOutlineFootnotes, tk, list(table$outline_note))
-  }
+  output_of(table_label(table$key), {
+    pivot_call(ext_StartPivotTable, tk)
+    if (!is.null(table$caption)) pivot_call(ext_PivotTableCaption, tk, list(table$caption))
+    pivot_dimensions(table$key, table$dimensions)
+    pivot_cells(tk, table)
+    if (!is.null(table$title_note)) pivot_call(ext_AddTitleFootnotes, tk, list(table$title_note))
+    if (!is.null(table$outline_note)) {
+      pivot_call(ext_AddOutlineFootnotes, tk, list(table$outline_note))
+    }
+  })
   invisible(table$key)
 }
 
@@ -132,10 +135,11 @@ pivot_table_input <- function(x, title, caption, outline, subtype, rows, columns
   if (!is.null(caption)) caption <- check_string(caption, "caption")
   if (is.null(format) && cells$counts) format <- "Count"
   if (!is.null(format)) {
-    format <- rep_len(check_choices(format, "format", names(format_kinds), "cell format names"),
-                      ncol(cells$values))
-    param <- format_param(if (any(format == "Variable")) "Variable" else "", param)
+    check_choices(format, "format", names(format_kinds), "cell format names")
+    check_length_of(format, "format", ncol(cells$values), what = "the number of columns of `x`")
+    format <- rep_len(format, ncol(cells$values))
   }
+  param <- format_param(if (any(format == "Variable")) "Variable" else "", param)
   if (!is.null(notes)) {
     notes <- array(check_text_array(notes, "notes", cells$shape, "x"), dim(cells$values))
   }
@@ -169,8 +173,9 @@ pivot_dimension_keys <- function(cells, rows, columns, layers) {
   }), names = places)
 }
 
-pivot_dimensions <- function(tk, dimensions) {
-  for (dk in dimensions) pivot_call(ext_AddDimension, tk, dk)
+pivot_dimensions <- function(key, dimensions) {
+  tk <- table_key_args(key)
+  for (dk in dimensions) output_of(dimension_label(key, dk), pivot_call(ext_AddDimension, tk, dk))
 }
 
 # The cells, with their formats and footnotes.  The calls name no cell:
@@ -212,6 +217,7 @@ pivot_cells <- function(tk, table) {
 # none); `dims` and `shape`, the number and the extents of the dimensions
 # of `x`; `counts`, whether `x` is a table of whole numbers.
 check_pivot_cells <- function(x, arg) {
+  if (missing(x)) stop_missing(arg)
   wanted <- paste("a numeric matrix, a data frame of numeric columns or a table",
                   "of 2 or 3 dimensions (table(), xtabs())")
   if (inherits(x, "table")) {

@@ -64,7 +64,8 @@
 #' @section Conditions:
 #' A wrong argument raises a `"vorn_invalid_argument"` condition naming
 #' it; a code from the engine a `"vorn_engine_error"` carrying the code
-#' and its meaning (81 when no procedure is open); see
+#' and its meaning, after the table, dimension or text block it concerns
+#' and, when the package has no procedure open, the advice to open one; see
 #' \code{\link{vorn_error}}.
 #'
 #' @seealso
@@ -95,7 +96,9 @@ NULL
 vorn_start_procedure <- function(name) {
   name <- check_string(name, "name")
   tell_session_temp_folder()
-  native_c(ext_StartProcedure, name)
+  about(sprintf("procedure %s", quoted(name)), advice = nesting_advice,
+        native_c(ext_StartProcedure, name))
+  procedure_state$open <- TRUE
   invisible(TRUE)
 }
 
@@ -103,6 +106,7 @@ vorn_start_procedure <- function(name) {
 #' @export
 vorn_end_procedure <- function() {
   native_c(ext_EndProcedure)
+  procedure_state$open <- FALSE
   invisible(TRUE)
 }
 
@@ -123,7 +127,8 @@ vorn_text_block <- function(name, text, outline = "", skip = 0L) {
   text <- paste(check_strings(text, "text"), collapse = "\n")
   outline <- check_string(outline, "outline")
   skip <- check_whole(skip, "skip", min = 0)
-  native_c(ext_AddTextBlock, name, text, outline, skip)
+  output_of(sprintf("text block %s", quoted(name)),
+            native_c(ext_AddTextBlock, name, text, outline, skip))
   invisible(TRUE)
 }
 
