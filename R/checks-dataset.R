@@ -105,3 +105,25 @@ check_dataset_name <- function(x, arg) {
 check_variable_type <- function(x, arg) check_whole(x, arg, min = 0, max = widest_type())
 
 check_variable_types <- function(x, arg) check_wholes(x, arg, min = 0, max = widest_type())
+
+# The values of a missing-value definition, checked for a string variable
+# or a numeric one, with the engine's format code for them (from the
+# profile): the code and the three values the engine takes.
+missing_definition <- function(values, range, string) {
+  if (string) {
+    if (!is.null(range)) stop_invalid("range", "is for numeric variables only")
+    values <- if (is.null(values)) character() else check_strings(values, "values")
+    check_length_at_most(values, "values", 3L)
+  } else {
+    values <- if (is.null(values)) numeric() else check_numbers(values, "values")
+    if (!is.null(range)) {
+      range <- check_interval(range, "range")
+      check_length_at_most(values, "values", 1L, beside = " beside a range")
+    } else {
+      check_length_at_most(values, "values", 3L)
+    }
+  }
+  format <- as.integer(missing_formats_known("values")[[missing_format_key(values, range)]])
+  list(format = format,
+       values = if (string) c(values, "", "", "")[1:3] else c(range, values, 0, 0, 0)[1:3])
+}

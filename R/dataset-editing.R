@@ -175,27 +175,13 @@ vorn_set_measurement_level <- function(dataset, variable, level) {
 vorn_set_missing_values <- function(dataset, variable, values = NULL, range = NULL) {
   v <- dataset_variable(dataset, variable, type = TRUE)
   string <- v$type > 0L
-  if (string) {
-    if (!is.null(range)) stop_invalid("range", "is for numeric variables only")
-    values <- if (is.null(values)) character() else check_strings(values, "values")
-    check_length_at_most(values, "values", 3L)
-    format <- missing_formats_known("values")[[missing_format_key(values, range)]]
-    texts <- c(values, "", "", "")[1:3]
-    edit_of(v$dataset, v$what, code = native_c(ext_SetVarCMissingValuesInDS, v$dataset,
-                                               v$index, format, texts[1], texts[2], texts[3]))
-    return(invisible(TRUE))
-  }
-  values <- if (is.null(values)) numeric() else check_numbers(values, "values")
-  if (!is.null(range)) {
-    range <- check_interval(range, "range")
-    check_length_at_most(values, "values", 1L, beside = " beside a range")
+  d <- missing_definition(values, range, string)
+  x <- d$values
+  edit_of(v$dataset, v$what, code = if (string) {
+    native_c(ext_SetVarCMissingValuesInDS, v$dataset, v$index, d$format, x[1], x[2], x[3])
   } else {
-    check_length_at_most(values, "values", 3L)
-  }
-  format <- missing_formats_known("values")[[missing_format_key(values, range)]]
-  x <- c(range, values, 0, 0, 0)[1:3]
-  edit_of(v$dataset, v$what, code = native_c(ext_SetVarNMissingValuesInDS, v$dataset, v$index,
-                                             as.integer(format), x[1], x[2], x[3]))
+    native_c(ext_SetVarNMissingValuesInDS, v$dataset, v$index, d$format, x[1], x[2], x[3])
+  })
   invisible(TRUE)
 }
 

@@ -132,30 +132,6 @@ vorn_text_block <- function(name, text, outline = "", skip = 0L) {
   invisible(TRUE)
 }
 
-# The place of a dimension: one of the words of
-# profile_keys$dimension_places, as the engine's number for it from the
-# profile in use.  Without those numbers a place is the engine's number.
-dimension_place <- function(x, arg) {
-  places <- vorn_get_engine_profile()$dimension_places
-  if (is.null(places)) {
-    if (is.character(x)) {
-      stop_unknown_convention(arg, sprintf("the engine's number for the place \"%s\"", x[1L]))
-    }
-    return(check_whole(x, arg))
-  }
-  places[[check_choice(x, arg, profile_keys$dimension_places)]]
-}
-
-# A function that lays out its dimensions by itself (no argument of the
-# user's names their places) needs the engine's numbers for the places.
-check_places_known <- function(words) {
-  if (is.null(vorn_get_engine_profile()$dimension_places)) {
-    stop_unknown_convention(NULL, sprintf(
-      "the engine's numbers for the dimension places %s",
-      paste0("\"", words, "\"", collapse = ", ")))
-  }
-}
-
 # A table key names a table within the open procedure by all four members.
 #' @rdname output
 #' @export
@@ -202,21 +178,6 @@ print.vorn_dimension_key <- function(x, ...) {
               x$position,
               if (length(hidden)) paste0(", hidden ", paste(hidden, collapse = " and ")) else ""))
   invisible(x)
-}
-
-# The arguments by which the entry points take a key.
-table_key_args <- function(key) {
-  list(key$outline, key$title, key$subtype, as.integer(key$hide_from_outline))
-}
-
-dimension_key_args <- function(key) {
-  list(key$name, key$place_number, key$position,
-       as.integer(key$hide_name), as.integer(key$hide_labels))
-}
-
-# One pivot-table call: the keys, then the values, then the error slot.
-pivot_call <- function(entry, ...) {
-  do.call(native_c, c(list(entry), ..., list(NAOK = TRUE)))
 }
 
 # The sixteen cell formats; those with a parameter are marked TRUE.
