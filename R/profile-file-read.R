@@ -220,10 +220,12 @@ stop_profile_file <- function(path, source, problem, field = NULL, whose = TRUE)
                 vorn.engine_profile = "the option vorn.engine_profile",
                 VORN_PROFILE = "the environment variable VORN_PROFILE")
   what <- if (whose) "an engine profile's file that" else "which"
-  cond <- make_condition(code_invalid_argument, sprintf("%s names %s, %s %s", who, shown_path(path), what,
-                                        problem),
-                         class = "vorn_invalid_argument", argument = source)
+  site <- sprintf("%s names %s, %s %s", who, shown_path(path), what, problem)
+  cond <- make_condition(code_invalid_argument, site, class = "vorn_invalid_argument",
+                         argument = source)
   cond$file <- path
   cond$field <- field
+  # What a message that falls back on the contract-only profile says of it.
+  cond$site <- site
   stop(cond)
 }

@@ -295,6 +295,14 @@ test_that("a site's file that cannot be read is reported, not passed over", {
     expect_identical(err$argument, site$argument)
     expect_match(conditionMessage(err), sprintf("%s.*%s.*does not exist", site$argument,
                                                 basename(missing)))
+    # Messages that only borrow from the profile fall back on the contract,
+    # and say why in place of advising to set what is set.
+    for (call in list(quote(vorn_set_active("nope")), quote(vorn_read_cases("nope")))) {
+      text <- conditionMessage(expect_error(eval(call), class = "vorn_error"))
+      expect_match(text, sprintf("site's profile could not be read \\(.*%s.*%s.*does not exist",
+                                 site$argument, basename(missing)), info = deparse(call))
+      expect_no_match(text, "set the engine's profile", fixed = TRUE)
+    }
   }
   local_site(option = 42)
   err <- expect_error(vorn_get_engine_profile(), class = "vorn_invalid_argument")
