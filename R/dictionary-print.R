@@ -36,12 +36,12 @@ print_unread_missing <- function(missing) {
   # The most common answer first; equal counts in the order of the variables.
   counts <- table(factor(answers, unique(answers)))
   for (answer in names(counts)[order(-counts)]) {
-    cat(sprintf("  %s: %s\n", answer, shown_names(names(missing)[answers == answer])))
+    cat(sprintf("  %s: %s\n", answer, few_names(names(missing)[answers == answer])))
   }
 }
 
 # Up to 6 names, then how many more.
-shown_names <- function(names, most = 6L) {
+few_names <- function(names, most = 6L) {
   if (length(names) <= most) return(paste(names, collapse = ", "))
   sprintf("%s and %d more", paste(names[seq_len(most - 1L)], collapse = ", "),
           length(names) - most + 1L)

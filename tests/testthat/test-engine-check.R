@@ -88,7 +88,8 @@ test_that("the reference engine passes its own profile and the user's data stay"
   bare <- x
   attr(bare, "formats") <- NULL
   out <- expect_silent(capture.output(print(bare)))
-  expect_length(out, 1L + nrow(x))
+  expect_match(out[1], "24 pass, 0 fail, 0 skip", fixed = TRUE)
+  expect_false(any(grepl("variables of the active dataset", out, fixed = TRUE)))
 
   # Without output, no table; the output is left as it was.
   vorn_xpath_snapshot("before")
