@@ -24,8 +24,12 @@ check_variables <- function(x, arg, names, unique = TRUE) {
       }
     }
     if (anyNA(i)) {
-      stop_invalid(arg, sprintf("names no variable of the dataset: %s",
-                                paste(vapply(x[is.na(i)], shown_text, ""), collapse = ", ")))
+      unread <- attr(profile_or_contract(), "unread")
+      stop_invalid(arg, sprintf("names no variable of the dataset: %s%s",
+                                paste(vapply(x[is.na(i)], shown_text, ""), collapse = ", "),
+                                if (is.null(unread)) "" else sprintf(paste(
+                                  "; names were matched as written, since the site's",
+                                  "profile could not be read (%s)"), unread)))
     }
   } else {
     out <- x < 1 | x > length(names)
