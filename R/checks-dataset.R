@@ -5,6 +5,7 @@
 # names.  NULL stands for every variable.  Each variable may be named once
 # only, unless `unique` is FALSE.
 check_variables <- function(x, arg, names, unique = TRUE) {
+  if (missing(x)) stop_missing(arg)
   check_variable_ref(x, arg, null = TRUE)
   by_name <- is.character(x)
   if (by_name) x <- check_texts_valid(x, arg)
@@ -23,8 +24,12 @@ check_variables <- function(x, arg, names, unique = TRUE) {
       }
     }
     if (anyNA(i)) {
-      stop_invalid(arg, sprintf("names no variable of the dataset: %s",
-                                paste(vapply(x[is.na(i)], shown_text, ""), collapse = ", ")))
+      unread <- attr(profile_or_contract(), "unread")
+      stop_invalid(arg, sprintf("names no variable of the dataset: %s%s",
+                                paste(vapply(x[is.na(i)], shown_text, ""), collapse = ", "),
+                                if (is.null(unread)) "" else sprintf(paste(
+                                  "; names were matched as written, since the site's",
+                                  "profile could not be read (%s)"), unread)))
     }
   } else {
     out <- x < 1 | x > length(names)
@@ -43,6 +48,7 @@ check_variables <- function(x, arg, names, unique = TRUE) {
 
 # One variable by name or 1-based position: its 0-based index, named.
 check_variable <- function(x, arg, names) {
+  if (missing(x)) stop_missing(arg)
   check_variables(check_variable_ref(x, arg, single = TRUE), arg, names)
 }
 
@@ -50,6 +56,7 @@ check_variable <- function(x, arg, names) {
 # names, or 1-based positions as whole numbers; a single one when
 # `single`; NULL (every variable) only when `null`.
 check_variable_ref <- function(x, arg, single = FALSE, null = FALSE) {
+  if (missing(x)) stop_missing(arg)
   if (null && is.null(x)) return(x)
   by_name <- is.character(x) && !is.object(x)
   by_position <- is.numeric(x) && !is.object(x) && (length(x) == 0L || is_whole(x))
@@ -63,6 +70,7 @@ check_variable_ref <- function(x, arg, single = FALSE, null = FALSE) {
 # A value of the variable's type: numbers for a numeric variable, texts for
 # a string variable.
 check_values_of <- function(x, arg, type, na = FALSE) {
+  if (missing(x)) stop_missing(arg)
   if (type > 0L) {
     # A plain NA, or NA in texts, is the empty text where NA is allowed.
     if (na && is.logical(x) && !is.object(x) && all(is.na(x))) x <- as.character(x)
@@ -85,6 +93,7 @@ check_values_of <- function(x, arg, type, na = FALSE) {
 
 # A dataset name, as long as the engine takes one where the profile says.
 check_dataset_name <- function(x, arg) {
+  if (missing(x)) stop_missing(arg)
   x <- check_string(x, arg)
   limits <- profile_or_contract()$dataset_name_bytes
   bytes <- nchar(x, type = "bytes")
@@ -100,3 +109,25 @@ check_dataset_name <- function(x, arg) {
 check_variable_type <- function(x, arg) check_whole(x, arg, min = 0, max = widest_type())
 
 check_variable_types <- function(x, arg) check_wholes(x, arg, min = 0, max = widest_type())
+
+# The values of a missing-value definition, checked for a string variable
+# or a numeric one, with the engine's format code for them (from the
+# profile): the code and the three values the engine takes.
+missing_definition <- function(values, range, string) {
+  if (string) {
+    if (!is.null(range)) stop_invalid("range", "is for numeric variables only")
+    values <- if (is.null(values)) character() else check_strings(values, "values")
+    check_length_at_most(values, "values", 3L)
+  } else {
+    values <- if (is.null(values)) numeric() else check_numbers(values, "values")
+    if (!is.null(range)) {
+      range <- check_interval(range, "range")
+      check_length_at_most(values, "values", 1L, beside = " beside a range")
+    } else {
+      check_length_at_most(values, "values", 3L)
+    }
+  }
+  format <- as.integer(missing_formats_known("values")[[missing_format_key(values, range)]])
+  list(format = format,
+       values = if (string) c(values, "", "", "")[1:3] else c(range, values, 0, 0, 0)[1:3])
+}

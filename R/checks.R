@@ -4,10 +4,29 @@
 # coerced silently: TRUE is not a number, 1.5 is not a position, "1" is not
 # a number.
 
+# An argument left out that has no default.  Every check begins with this,
+# and missing() sees through the arguments passed down to it, so a left-out
+# argument is refused by its first check, before anything else of the call.
+stop_missing <- function(arg) stop_invalid(arg, "must be given")
+
+# Every argument without a default of the calling function given: for the
+# functions whose checks of some arguments need the engine's answers first
+# (a variable's type), so that a left-out one is refused before those.
+check_given_args <- function() {
+  frame <- parent.frame()
+  own <- formals(sys.function(sys.parent()))
+  for (arg in setdiff(names(own), "...")) {
+    if (identical(own[[arg]], quote(expr = )) && eval(call("missing", as.name(arg)), frame)) {
+      stop_missing(arg)
+    }
+  }
+}
+
 refuse <- function(x, arg, wanted) stop_invalid(arg, sprintf("must be %s, not %s", wanted, describe(x)))
 
 # Texts the engine can take: neither NA nor invalid in their encoding.
 check_texts_valid <- function(x, arg) {
+  if (missing(x)) stop_missing(arg)
   if (anyNA(x)) stop_invalid(arg, "must not hold NA")
   bad <- !validEnc(x) | Encoding(x) == "bytes"
   if (any(bad)) {
@@ -18,6 +37,7 @@ check_texts_valid <- function(x, arg) {
 }
 
 check_string <- function(x, arg, empty = TRUE) {
+  if (missing(x)) stop_missing(arg)
   if (!is.character(x) || length(x) != 1L || is.object(x)) refuse(x, arg, "a single string")
   x <- check_texts_valid(x, arg)
   if (!empty && !nzchar(x)) stop_invalid(arg, "must not be empty")
@@ -26,6 +46,7 @@ check_string <- function(x, arg, empty = TRUE) {
 
 # A character vector; `n` its length when it must have one.
 check_strings <- function(x, arg, n = NULL, empty = TRUE) {
+  if (missing(x)) stop_missing(arg)
   check_character(x, arg)
   check_length(x, arg, n)
   x <- check_texts_valid(x, arg)
@@ -36,12 +57,14 @@ check_strings <- function(x, arg, n = NULL, empty = TRUE) {
 # A character vector as it is, its texts unchecked: for functions that
 # hand the engine bytes of any encoding.
 check_character <- function(x, arg) {
+  if (missing(x)) stop_missing(arg)
   if (!is.character(x) || is.object(x)) refuse(x, arg, "a character vector")
   x
 }
 
 # `n` elements, when `n` is given.
 check_length <- function(x, arg, n = NULL) {
+  if (missing(x)) stop_missing(arg)
   if (!is.null(n) && length(x) != n) {
     stop_invalid(arg, sprintf("must have %d element%s, not %d", n,
                               if (n == 1L) "" else "s", length(x)))
@@ -51,6 +74,7 @@ check_length <- function(x, arg, n = NULL) {
 
 # At most `n` elements; `beside` says what else takes the places left.
 check_length_at_most <- function(x, arg, n, beside = "") {
+  if (missing(x)) stop_missing(arg)
   if (length(x) > n) {
     stop_invalid(arg, sprintf("must hold at most %d value%s%s, not %d", n,
                               if (n == 1L) "" else "s", beside, length(x)))
@@ -58,90 +82,35 @@ check_length_at_most <- function(x, arg, n, beside = "") {
   invisible(x)
 }
 
-# Of length 1 or `n`, the length of the argument `of`.
-check_length_of <- function(x, arg, n, of) {
+# Of length 1 or `n`, the length of the argument `of` (or what `what` says).
+check_length_of <- function(x, arg, n, of, what = sprintf("the length of `%s`", of)) {
+  if (missing(x)) stop_missing(arg)
   if (!length(x) %in% c(1L, n)) {
-    stop_invalid(arg, sprintf("must have length 1 or %d (the length of `%s`), not %d",
-                              n, of, length(x)))
+    lengths <- if (n == 1L) "1" else sprintf("1 or %d", n)
+    stop_invalid(arg, sprintf("must have length %s (%s), not %d", lengths, what, length(x)))
   }
   invisible(x)
 }
 
 # TRUE or FALSE; also NA, for a tri-state flag, when `na` is TRUE.
 check_flag <- function(x, arg, na = FALSE) {
+  if (missing(x)) stop_missing(arg)
   if (!is.logical(x) || length(x) != 1L || (!na && is.na(x))) {
     refuse(x, arg, if (na) "TRUE, FALSE or NA" else "TRUE or FALSE")
   }
   x
 }
 
-is_whole <- function(x) is.numeric(x) && !is.object(x) && !anyNA(x) &&
-  all(is.finite(x)) && all(x == trunc(x))
-
-int_max <- .Machine$integer.max
-
-# A single whole number from `min` to `max`, as an integer.
-check_whole <- function(x, arg, min = -int_max, max = int_max) {
-  if (length(x) != 1L || !is_whole(x)) refuse(x, arg, "a single whole number")
-  check_range(x, arg, min, max)
-  as.integer(x)
-}
-
-# Whole numbers from `min` to `max`, as integers; `n` of them when `n` is given.
-check_wholes <- function(x, arg, min = -int_max, max = int_max, n = NULL) {
-  if (!(is.numeric(x) && !is.object(x)) || (length(x) > 0L && !is_whole(x))) {
-    refuse(x, arg, "a vector of whole numbers without NA")
-  }
-  check_length(x, arg, n)
-  check_range(x, arg, min, max)
-  as.integer(x)
-}
-
-check_range <- function(x, arg, min, max) {
-  out <- x < max(min, -int_max) | x > min(max, int_max)
-  if (any(out)) {
-    stop_invalid(arg, sprintf("must be %s, not %s", range_text(min, max),
-                              format(x[which(out)[1L]])))
-  }
-}
-
-# A single number; NA only when `na` allows it.
-check_number <- function(x, arg, na = FALSE) {
-  if (!is.numeric(x) || is.object(x) || length(x) != 1L) refuse(x, arg, "a single number")
-  if (!na && is.na(x)) stop_invalid(arg, "must not be NA")
-  as.double(x)
-}
-
-# A single finite number above 0.
-check_positive_number <- function(x, arg) {
-  x <- check_number(x, arg)
-  if (!(x > 0) || !is.finite(x)) {
-    stop_invalid(arg, sprintf("must be a finite number above 0, not %s", format(x)))
-  }
-  x
-}
-
-check_numbers <- function(x, arg, na = FALSE) {
-  if (!is.numeric(x) || is.object(x)) refuse(x, arg, "a numeric vector")
-  if (!na && anyNA(x)) stop_invalid(arg, "must not hold NA")
-  as.double(x)
-}
-
-# Numbers c(low, high) with low <= high.
-check_interval <- function(x, arg) {
-  x <- check_numbers(x, arg)
-  if (length(x) != 2L || x[1L] > x[2L]) stop_invalid(arg, "must be c(low, high) with low <= high")
-  x
-}
-
 # Numbers or texts, plain (no class, not a list): cells of any type.
 check_plain_values <- function(x, arg) {
+  if (missing(x)) stop_missing(arg)
   if (!is.atomic(x) || is.object(x) || is.null(x)) refuse(x, arg, "numbers or texts")
   x
 }
 
 # A single time (POSIXct), not NA.
 check_time <- function(x, arg) {
+  if (missing(x)) stop_missing(arg)
   if (!inherits(x, "POSIXct") || length(x) != 1L || is.na(x) || !is.finite(unclass(x))) {
     refuse(x, arg, "a single POSIXct time")
   }
@@ -162,6 +131,7 @@ check_recycled <- function(args) {
 
 # One of a few words, matched exactly.
 check_choice <- function(x, arg, choices) {
+  if (missing(x)) stop_missing(arg)
   wanted <- paste0("one of ", paste0("\"", choices, "\"", collapse = ", "))
   if (!is.character(x) || length(x) != 1L || is.na(x)) refuse(x, arg, wanted)
   if (!x %in% choices) refuse(x, arg, wanted)
@@ -170,6 +140,7 @@ check_choice <- function(x, arg, choices) {
 
 # Several words of `choices`, at least one; `what` says what they are.
 check_choices <- function(x, arg, choices, what) {
+  if (missing(x)) stop_missing(arg)
   if (!is.character(x) || length(x) == 0L) refuse(x, arg, what)
   for (one in x) check_choice(one, arg, choices)
   x
@@ -177,6 +148,7 @@ check_choices <- function(x, arg, choices, what) {
 
 # A regular expression that compiles as the byte-wise matches use it.
 check_pattern <- function(x, arg) {
+  if (missing(x)) stop_missing(arg)
   x <- check_string(x, arg, empty = FALSE)
   problem <- tryCatch({
     grepl(x, "", useBytes = TRUE)
@@ -191,6 +163,7 @@ check_pattern <- function(x, arg) {
 
 # A data frame, with at least the `columns` named.
 check_data_frame <- function(x, arg, columns = character()) {
+  if (missing(x)) stop_missing(arg)
   if (!is.data.frame(x) || !all(columns %in% names(x))) {
     refuse(x, arg, if (length(columns)) {
       sprintf("a data frame with the columns %s", paste(columns, collapse = " and "))
@@ -202,6 +175,7 @@ check_data_frame <- function(x, arg, columns = character()) {
 # A texts array of the extents `shape` (like the array it goes with, named
 # by `like`), NA where there is no text.
 check_text_array <- function(x, arg, shape, like) {
+  if (missing(x)) stop_missing(arg)
   if (!is.character(x) || !identical(as.integer(dim(x)), shape)) {
     refuse(x, arg, sprintf("a character %s of %s like `%s`",
                            if (length(shape) == 3L) "array" else "matrix",
@@ -213,6 +187,7 @@ check_text_array <- function(x, arg, shape, like) {
 
 # An engine profile (vorn_engine_profile()); NULL too when `null` is TRUE.
 check_profile <- function(x, arg, null = FALSE) {
+  if (missing(x)) stop_missing(arg)
   if (!(null && is.null(x)) && !inherits(x, "vorn_engine_profile")) {
     refuse(x, arg, paste0("an engine profile (vorn_engine_profile())", if (null) " or NULL"))
   }
@@ -221,6 +196,7 @@ check_profile <- function(x, arg, null = FALSE) {
 
 # Names that `x` (a list of arguments) must not use, with the reason.
 check_names_free <- function(x, arg, taken, why) {
+  if (missing(x)) stop_missing(arg)
   own <- intersect(names(x), taken)
   if (length(own)) {
     stop_invalid(arg, sprintf("must not name %s: %s", paste0("`", own, "`", collapse = ", "), why))
@@ -229,6 +205,7 @@ check_names_free <- function(x, arg, taken, why) {
 }
 
 check_function <- function(x, arg) {
+  if (missing(x)) stop_missing(arg)
   if (!is.function(x)) refuse(x, arg, "a function")
   x
 }

@@ -120,8 +120,9 @@ make_condition <- function(code, detail = NULL, class = condition_class(code),
   }
   if (length(detail) > 0L) message <- paste0(message, ": ", paste(detail, collapse = " "))
   # Where the meaning is missing, the message ends by saying how to give it.
-  if (is.na(meaning)) message <- paste0(message, "; to give the engine's codes meanings, ",
-                                        profile_pointer())
+  if (is.na(meaning)) {
+    message <- paste0(message, "; ", profile_advice("to give the engine's codes meanings", profile))
+  }
   call <- frame_call(frame)
   # Without a call of the user's, the message says who speaks.
   if (is.null(call)) message <- paste0("vorn: ", message)

@@ -132,6 +132,7 @@ vorn_insert_variable <- function(dataset, name, type = 0L, index = NULL) {
 #' @rdname dataset-editing
 #' @export
 vorn_set_variable_label <- function(dataset, variable, label) {
+  check_given_args()
   v <- dataset_variable(dataset, variable)
   label <- check_string(label, "label")
   edit_of(v$dataset, native_c(ext_SetVarLabelInDS, v$dataset, v$index, label), v$what)
@@ -141,6 +142,7 @@ vorn_set_variable_label <- function(dataset, variable, label) {
 #' @rdname dataset-editing
 #' @export
 vorn_set_variable_format <- function(dataset, variable, type, width, decimals = 0L) {
+  check_given_args()
   v <- dataset_variable(dataset, variable)
   type <- check_whole(type, "type", min = 0)
   width <- check_whole(width, "width", min = 0)
@@ -155,6 +157,7 @@ vorn_set_variable_format <- function(dataset, variable, type, width, decimals = 
 #' @rdname dataset-editing
 #' @export
 vorn_set_measurement_level <- function(dataset, variable, level) {
+  check_given_args()
   v <- dataset_variable(dataset, variable)
   level <- check_choice(level, "level", profile_keys$measurement_levels)
   texts <- vorn_get_engine_profile()$measurement_levels
@@ -172,27 +175,13 @@ vorn_set_measurement_level <- function(dataset, variable, level) {
 vorn_set_missing_values <- function(dataset, variable, values = NULL, range = NULL) {
   v <- dataset_variable(dataset, variable, type = TRUE)
   string <- v$type > 0L
-  if (string) {
-    if (!is.null(range)) stop_invalid("range", "is for numeric variables only")
-    values <- if (is.null(values)) character() else check_strings(values, "values")
-    check_length_at_most(values, "values", 3L)
-    format <- missing_formats_known("values")[[missing_format_key(values, range)]]
-    texts <- c(values, "", "", "")[1:3]
-    edit_of(v$dataset, v$what, code = native_c(ext_SetVarCMissingValuesInDS, v$dataset,
-                                               v$index, format, texts[1], texts[2], texts[3]))
-    return(invisible(TRUE))
-  }
-  values <- if (is.null(values)) numeric() else check_numbers(values, "values")
-  if (!is.null(range)) {
-    range <- check_interval(range, "range")
-    check_length_at_most(values, "values", 1L, beside = " beside a range")
+  d <- missing_definition(values, range, string)
+  x <- d$values
+  edit_of(v$dataset, v$what, code = if (string) {
+    native_c(ext_SetVarCMissingValuesInDS, v$dataset, v$index, d$format, x[1], x[2], x[3])
   } else {
-    check_length_at_most(values, "values", 3L)
-  }
-  format <- missing_formats_known("values")[[missing_format_key(values, range)]]
-  x <- c(range, values, 0, 0, 0)[1:3]
-  edit_of(v$dataset, v$what, code = native_c(ext_SetVarNMissingValuesInDS, v$dataset, v$index,
-                                             as.integer(format), x[1], x[2], x[3]))
+    native_c(ext_SetVarNMissingValuesInDS, v$dataset, v$index, d$format, x[1], x[2], x[3])
+  })
   invisible(TRUE)
 }
 
@@ -200,6 +189,7 @@ vorn_set_missing_values <- function(dataset, variable, values = NULL, range = NU
 #' @rdname dataset-editing
 #' @export
 vorn_set_value_label <- function(dataset, variable, value, label) {
+  check_given_args()
   v <- dataset_variable(dataset, variable, type = TRUE)
   value <- check_values_of(value, "value", v$type)
   label <- check_strings(label, "label", n = length(value))
@@ -228,6 +218,7 @@ vorn_insert_case <- function(dataset, index) {
 #' @rdname dataset-editing
 #' @export
 vorn_set_cell <- function(dataset, case, variable, value) {
+  check_given_args()
   dataset <- check_string(dataset, "dataset")
   case <- check_wholes(case, "case", min = 1)
   vars <- vorn_dataset_variables(dataset)

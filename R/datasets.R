@@ -111,11 +111,14 @@ data_step_advice <- function(e) {
   }
 }
 
-# ... and after a refused creation, when a dataset of that name exists.
-creation_advice <- function(dataset, replace) {
+# ... and after a refused creation, when a dataset of that name exists:
+# asked once the engine has refused, which is only right while the call
+# has made no dataset itself; `created()` says whether it has (the
+# dataset then exists because of the call, not before it).
+creation_advice <- function(dataset, replace, created = function() FALSE) {
   function(e) {
     c(data_step_advice(e),
-      if (!replace && dataset %in% vorn_datasets()) {
+      if (!replace && !created() && dataset %in% vorn_datasets()) {
         "pass replace = TRUE to replace the dataset of that name"
       })
   }
@@ -146,6 +149,7 @@ forget_active <- function(dataset) {
 #' @rdname datasets
 #' @export
 vorn_data_step <- function(code) {
+  if (missing(code)) stop_missing("code")
   vorn_start_data_step()
   on.exit(vorn_end_data_step())
   invisible(code)

@@ -6,6 +6,7 @@ describe <- function(x) {
   if (is.null(x)) return("NULL")
   if (is.function(x)) return("a function")
   if (is.data.frame(x)) return("a data frame")
+  if (inherits(x, "table") || length(dim(x)) == 1L) return(describe_dimensions(x))
   if (is.matrix(x) || is.array(x)) {
     return(with_article(sprintf("%s %s of %s", typeof(x), if (is.matrix(x)) "matrix" else "array",
                                 paste(dim(x), collapse = " x "))))
@@ -19,6 +20,18 @@ describe <- function(x) {
     return(sprintf("%s (%s)", value, kind))
   }
   with_article(sprintf("%s of length %d", kind, length(x)))
+}
+
+# A table, or an array of 1 dimension, by its number of dimensions and
+# their extents ("an array of 2" would read as a count).
+describe_dimensions <- function(x) {
+  d <- dim(x)
+  what <- if (inherits(x, "table")) "table" else paste(typeof(x), "array")
+  extents <- if (length(d) == 1L) {
+    sprintf("%d %s", d, if (inherits(x, "table")) "levels" else "elements")
+  } else paste(d, collapse = " x ")
+  with_article(sprintf("%s of %d dimension%s (%s)", what, length(d),
+                       if (length(d) == 1L) "" else "s", extents))
 }
 
 # "a" or "an" before a phrase, as its first letter sounds.

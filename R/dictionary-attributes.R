@@ -112,6 +112,7 @@ print.vorn_mr_set <- function(x, ...) {
 #' @rdname dictionary-attributes
 #' @export
 vorn_set_attribute <- function(dataset, variable, name, values) {
+  check_given_args()
   v <- dataset_variable(dataset, variable)
   name <- check_string(name, "name")
   values <- as.list(check_strings(values, "values"))

@@ -12,6 +12,7 @@ missing_format_key <- function(values, range) {
 # position needs only the count and its own name, so that a loop over the
 # variables by position makes a constant number of engine calls for each.
 variable_index <- function(variable) {
+  if (missing(variable)) stop_missing("variable")
   if (!is.numeric(variable)) return(check_variable(variable, "variable", vorn_variable_names()))
   index <- check_variable(variable, "variable", character(max(0L, vorn_variable_count())))
   names(index) <- variable_names_of(list(unname(index)))

@@ -37,7 +37,15 @@
 #' `"F8.2"`) and `measure` (`"unknown"`, `"nominal"`,
 #' `"ordinal"`, `"scale"` or `"error"`); its print method
 #' also lists the value labels and missing values of the variables that have
-#' them (the attributes `value_labels` and `missing_values`).
+#' them (the attributes `value_labels` and `missing_values`).  Which
+#' format code of the engine means "no missing values" only the engine
+#' profile's `missing_formats` say; without them every variable has a
+#' definition the package cannot read, so the print method does not list
+#' them one by one but once per answer of the engine (its format code and
+#' three values), with the variables that have it, the most common answer
+#' first (often that of the variables without a definition, but only the
+#' engine can say).  `attr(x, "missing_values")` keeps them all, one a
+#' variable.
 #' `vorn_variable_format` returns the integers `type`, `width`
 #' and `decimals` of the display format, named, of class
 #' `"vorn_format"`, with the format as the engine spells it in the
@@ -137,30 +145,6 @@ vorn_dictionary <- function() {
             missing_values = structure(missing[has_missing], names = d$name[has_missing]))
 }
 
-#' @rdname dictionary
-#' @export
-print.vorn_dictionary <- function(x, ...) {
-  print(structure(x, class = "data.frame", value_labels = NULL, missing_values = NULL), ...)
-  shown <- function(v) if (is.character(v)) encodeString(v, quote = "\"") else format(v)
-  labels <- attr(x, "value_labels")
-  if (length(labels)) {
-    cat("Value labels:\n")
-    for (name in names(labels)) {
-      l <- labels[[name]]
-      cat(sprintf("  %s: %s\n", name, paste(shown(l$value), shown(l$label), collapse = ", ")))
-    }
-  }
-  missing <- attr(x, "missing_values")
-  if (length(missing)) {
-    cat("Missing values:\n")
-    for (name in names(missing)) {
-      cat(sprintf("  %s: %s\n", name, sub("^<missing values of [^>]*> ", "",
-                                          utils::capture.output(print(missing[[name]])))))
-    }
-  }
-  invisible(x)
-}
-
 # The three format integers, with the format as the engine spells it.
 #' @rdname dictionary
 #' @export
@@ -196,20 +180,6 @@ vorn_value_labels <- function(variable) value_labels_at(unname(variable_index(va
 vorn_missing_values <- function(variable) {
   index <- variable_index(variable)
   missing_values_at(unname(index), names(index))
-}
-
-#' @rdname dictionary
-#' @export
-print.vorn_missing_values <- function(x, ...) {
-  shown <- function(v) if (is.character(v)) paste0("\"", v, "\"") else format(v)
-  parts <- c(if (!is.null(x$range)) sprintf("%s to %s", shown(x$range[1]), shown(x$range[2])),
-             if (length(x$values)) paste(shown(x$values), collapse = ", "))
-  shown_parts <- if (is.null(x$values) && is.null(x$range)) {
-    sprintf("format code %d, values %s (the code's meaning is the engine's)", x$format,
-            paste(shown(x$raw), collapse = ", "))
-  } else if (length(parts)) paste(parts, collapse = "; ") else "none"
-  cat(sprintf("<missing values of %s> %s\n", x$variable, shown_parts))
-  invisible(x)
 }
 
 #' @rdname dictionary

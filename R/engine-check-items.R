@@ -93,7 +93,8 @@ check_codes <- function(run) {
   }
   pass(run, "codes", sprintf("%s, which the profile %s", asked,
                              if (is.na(e$meaning)) "gives no meaning"
-                             else sprintf("calls \"%s\"", e$meaning)))
+                             else sprintf("calls \"%s\": check that this meaning fits",
+                                          e$meaning)))
 }
 
 check_pivot_table <- function(run, output) {

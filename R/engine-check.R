@@ -65,9 +65,22 @@
 #' profile cannot support is `"skip"`, with a detail naming the
 #' profile's field that would enable it (`date_origin`,
 #' `date_types`, `missing_formats`, `dimension_places`, ...).
-#' A `"pass"` says the engine kept what was written; a profile whose
-#' date format is in fact the engine's time format, written and read alike,
-#' passes the round trip, which is what the listing of the formats is for.
+#' A `"pass"` says the engine kept what was written, not that the profile
+#' is right.  Some wrong conventions cannot show in a round trip:
+#' \itemize{
+#' \item a profile whose date format is in fact the engine's time format,
+#'   written and read alike, passes;
+#' \item a wrong `date_origin` passes the `Date` and `POSIXct` rows when
+#'   the engine stores the numbers as they are written: the same origin turns
+#'   them into numbers and back.  The dates are then wrong only for the
+#'   engine (its output, its procedures, data it made itself).
+#' }
+#' The listing of the formats is how to tell: a variable of the user's
+#' that holds dates must be read as `"Date"` or `"POSIXct"`, and its
+#' values, read with \code{\link{vorn_read_cases}}, must be the dates the
+#' engine shows.  The `"codes"` row passes when the engine answers a code
+#' at all: its detail shows the meaning the profile gives that code, which
+#' only the user can judge against the engine's documentation.
 #'
 #' @return
 #' A data frame of class `"vorn_engine_check"` with one row per check
@@ -200,28 +213,4 @@ check_result <- function(run) {
                        stringsAsFactors = FALSE, row.names = NULL),
             class = c("vorn_engine_check", "data.frame"),
             profile = run$profile$name, active = run$active_text, formats = run$formats)
-}
-
-#' @rdname engine-check
-#' @export
-print.vorn_engine_check <- function(x, ...) {
-  counts <- table(factor(x$result, c("pass", "fail", "skip")))
-  cat(sprintf("<engine check> profile \"%s\": %d pass, %d fail, %d skip\n",
-              attr(x, "profile"), counts[["pass"]], counts[["fail"]], counts[["skip"]]))
-  width <- max(nchar(x$check))
-  for (i in seq_len(nrow(x))) {
-    lead <- sprintf("  %-4s  %-*s  ", x$result[i], width, x$check[i])
-    lines <- strwrap(x$detail[i], width = max(30L, getOption("width") - nchar(lead)))
-    cat(lead, paste(lines, collapse = paste0("\n", strrep(" ", nchar(lead)))), "\n", sep = "")
-  }
-  formats <- attr(x, "formats")
-  if (!is.null(attr(formats, "note"))) {
-    cat("\n", paste(strwrap(attr(formats, "note")), collapse = "\n"), "\n", sep = "")
-  } else {
-    cat(sprintf(paste("\nThe variables of the active dataset (%s): the engine's format type",
-                      "and text, and what the profile reads them as%s\n"), attr(x, "active"),
-                if (nrow(formats) == 0L) ": it has none" else ""))
-    if (nrow(formats)) print(structure(formats, note = NULL), row.names = FALSE, right = FALSE)
-  }
-  invisible(x)
 }

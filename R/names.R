@@ -21,12 +21,10 @@ check_new_variable_names <- function(names, arg, profile = NULL) {
     bad <- bad | grepl(profile$name_forbidden, names, useBytes = TRUE)
   }
   if (any(bad)) {
-    rule <- c(if (!is.null(limits)) sprintf("%d to %d bytes", limits[1L], limits[2L]),
-              if (!is.null(profile$name_forbidden)) "no blanks or control characters")
     stop_invalid(arg, sprintf(
       "%s the %s %s, which is not a variable name for this engine (%s)",
       if (columns) "has" else "holds", what, encodeString(names[bad][1L], quote = "\""),
-      paste(rule, collapse = ", ")))
+      name_rule_broken(names[bad][1L], profile)))
   }
   folded <- name_key(names, profile)
   twice <- duplicated(folded)
@@ -49,4 +47,25 @@ name_key <- function(names, profile) {
   } else {
     names
   }
+}
+
+# What of the profile's naming rule `name` breaks, in the profile's own
+# terms: its range of bytes, and what of the name its pattern of refused
+# characters matches.  The profile gives the pattern, not what it means,
+# so the words name the characters matched rather than a kind of them.
+name_rule_broken <- function(name, profile) {
+  limits <- profile$name_bytes
+  bytes <- nchar(name, type = "bytes")
+  size <- if (!is.null(limits)) {
+    sprintf("its names have %d to %d bytes%s", limits[1L], limits[2L],
+            if (bytes < limits[1L] || bytes > limits[2L]) sprintf(", this one %d", bytes) else "")
+  }
+  pattern <- profile$name_forbidden
+  found <- if (!is.null(pattern)) regmatches(name, regexpr(pattern, name, useBytes = TRUE))
+  held <- if (length(found) == 1L) {
+    if (nzchar(found)) sprintf("it holds %s, which its names may not hold",
+                               encodeString(found, quote = "\""))
+    else "it has a form its names may not have"
+  }
+  paste(c(size, held), collapse = "; ")
 }

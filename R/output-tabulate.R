@@ -51,8 +51,9 @@
 #'
 #' @section Conditions:
 #' A wrong argument raises a `"vorn_invalid_argument"` condition naming
-#' it; a code from the engine a `"vorn_engine_error"` (81 when no procedure
-#' is open).  A table needs the engine's numbers for its dimension places
+#' it; a code from the engine a `"vorn_engine_error"`, its message naming
+#' the table (and the dimension, for a dimension refused) and, when the
+#' package has no procedure open, saying to open one.  A table needs the engine's numbers for its dimension places
 #' (row, column, layer) from the engine profile; where the profile in use
 #' gives none, `vorn_pivot_table` raises a `"vorn_invalid_argument"`
 #' condition that says so and names no argument (none of them is at fault);
@@ -109,14 +110,16 @@ vorn_pivot_table <- function(x, title, caption = NULL, outline = title,
   table <- pivot_table_input(x, title, caption, outline, subtype, rows, columns, layers,
                              format, param, notes, title_note, outline_note)
   tk <- table_key_args(table$key)
-  pivot_call(ext_StartPivotTable, tk)
-  if (!is.null(table$caption)) pivot_call(ext_PivotTableCaption, tk, list(table$caption))
-  pivot_dimensions(tk, table$dimensions)
-  pivot_cells(tk, table)
-  if (!is.null(table$title_note)) pivot_call(ext_AddTitleFootnotes, tk, list(table$title_note))
-  if (!is.null(table$outline_note)) {
-    pivot_call(ext_AddOutlineFootnotes, tk, list(table$outline_note))
-  }
+  output_of(table_label(table$key), {
+    pivot_call(ext_StartPivotTable, tk)
+    if (!is.null(table$caption)) pivot_call(ext_PivotTableCaption, tk, list(table$caption))
+    pivot_dimensions(table$key, table$dimensions)
+    pivot_cells(tk, table)
+    if (!is.null(table$title_note)) pivot_call(ext_AddTitleFootnotes, tk, list(table$title_note))
+    if (!is.null(table$outline_note)) {
+      pivot_call(ext_AddOutlineFootnotes, tk, list(table$outline_note))
+    }
+  })
   invisible(table$key)
 }
 
@@ -132,10 +135,11 @@ pivot_table_input <- function(x, title, caption, outline, subtype, rows, columns
   if (!is.null(caption)) caption <- check_string(caption, "caption")
   if (is.null(format) && cells$counts) format <- "Count"
   if (!is.null(format)) {
-    format <- rep_len(check_choices(format, "format", names(format_kinds), "cell format names"),
-                      ncol(cells$values))
-    param <- format_param(if (any(format == "Variable")) "Variable" else "", param)
+    check_choices(format, "format", names(format_kinds), "cell format names")
+    check_length_of(format, "format", ncol(cells$values), what = "the number of columns of `x`")
+    format <- rep_len(format, ncol(cells$values))
   }
+  param <- format_param(if (any(format == "Variable")) "Variable" else "", param)
   if (!is.null(notes)) {
     notes <- array(check_text_array(notes, "notes", cells$shape, "x"), dim(cells$values))
   }
@@ -169,8 +173,9 @@ pivot_dimension_keys <- function(cells, rows, columns, layers) {
   }), names = places)
 }
 
-pivot_dimensions <- function(tk, dimensions) {
-  for (dk in dimensions) pivot_call(ext_AddDimension, tk, dk)
+pivot_dimensions <- function(key, dimensions) {
+  tk <- table_key_args(key)
+  for (dk in dimensions) output_of(dimension_label(key, dk), pivot_call(ext_AddDimension, tk, dk))
 }
 
 # The cells, with their formats and footnotes.  The calls name no cell:
@@ -206,45 +211,3 @@ pivot_cells <- function(tk, table) {
   if (!is.null(format)) set_format("GeneralStat", 0L)
 }
 
-# The cells of a pivot table from `x`: `values`, a double array of rows x
-# columns x layers (one layer unless `layered`); `labels`, the categories
-# of each dimension as texts; `names`, the names of the dimnames (NA where
-# none); `dims` and `shape`, the number and the extents of the dimensions
-# of `x`; `counts`, whether `x` is a table of whole numbers.
-check_pivot_cells <- function(x, arg) {
-  wanted <- paste("a numeric matrix, a data frame of numeric columns or a table",
-                  "of 2 or 3 dimensions (table(), xtabs())")
-  if (inherits(x, "table")) {
-    d <- dim(x)
-    if (!is.numeric(x) || !length(d) %in% 2:3) refuse(x, arg, wanted)
-    dn <- dimnames(x)
-    values <- array(as.double(unclass(x)), c(d, if (length(d) == 2L) 1L))
-    whole <- x[!is.na(x)]
-    counts <- all(is.finite(whole) & whole == trunc(whole))
-  } else {
-    numbers <- if (is.data.frame(x)) all(vapply(x, function(c) is.numeric(c) && !is.object(c), TRUE))
-               else is.matrix(x) && is.numeric(x) && !is.object(x)
-    if (!numbers) refuse(x, arg, wanted)
-    m <- as.matrix(x)
-    d <- dim(m)
-    dn <- dimnames(m)
-    values <- array(as.double(m), c(d, 1L))
-    counts <- FALSE
-  }
-  if (is.null(dn)) dn <- vector("list", length(d))
-  labels <- lapply(seq_along(d), function(k) {
-    l <- dn[[k]]
-    if (is.null(l)) return(as.character(seq_len(d[[k]])))
-    l <- as.character(l)
-    l[is.na(l)] <- "<NA>"  # a table's NA level, as R prints it
-    check_texts_valid(l, arg)
-  })
-  dimension_names <- names(dn)
-  dimension_names <- if (is.null(dimension_names)) {
-    rep(NA_character_, length(d))
-  } else {
-    check_texts_valid(ifelse(is.na(dimension_names), "", dimension_names), arg)
-  }
-  list(values = values, labels = labels, names = dimension_names, dims = length(d),
-       shape = as.integer(d), counts = counts, layered = length(d) == 3L)
-}

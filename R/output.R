@@ -64,7 +64,8 @@
 #' @section Conditions:
 #' A wrong argument raises a `"vorn_invalid_argument"` condition naming
 #' it; a code from the engine a `"vorn_engine_error"` carrying the code
-#' and its meaning (81 when no procedure is open); see
+#' and its meaning, after the table, dimension or text block it concerns
+#' and, when the package has no procedure open, the advice to open one; see
 #' \code{\link{vorn_error}}.
 #'
 #' @seealso
@@ -95,7 +96,9 @@ NULL
 vorn_start_procedure <- function(name) {
   name <- check_string(name, "name")
   tell_session_temp_folder()
-  native_c(ext_StartProcedure, name)
+  about(sprintf("procedure %s", quoted(name)), advice = nesting_advice,
+        native_c(ext_StartProcedure, name))
+  procedure_state$open <- TRUE
   invisible(TRUE)
 }
 
@@ -103,6 +106,7 @@ vorn_start_procedure <- function(name) {
 #' @export
 vorn_end_procedure <- function() {
   native_c(ext_EndProcedure)
+  procedure_state$open <- FALSE
   invisible(TRUE)
 }
 
@@ -123,32 +127,9 @@ vorn_text_block <- function(name, text, outline = "", skip = 0L) {
   text <- paste(check_strings(text, "text"), collapse = "\n")
   outline <- check_string(outline, "outline")
   skip <- check_whole(skip, "skip", min = 0)
-  native_c(ext_AddTextBlock, name, text, outline, skip)
+  output_of(sprintf("text block %s", quoted(name)),
+            native_c(ext_AddTextBlock, name, text, outline, skip))
   invisible(TRUE)
-}
-
-# The place of a dimension: one of the words of
-# profile_keys$dimension_places, as the engine's number for it from the
-# profile in use.  Without those numbers a place is the engine's number.
-dimension_place <- function(x, arg) {
-  places <- vorn_get_engine_profile()$dimension_places
-  if (is.null(places)) {
-    if (is.character(x)) {
-      stop_unknown_convention(arg, sprintf("the engine's number for the place \"%s\"", x[1L]))
-    }
-    return(check_whole(x, arg))
-  }
-  places[[check_choice(x, arg, profile_keys$dimension_places)]]
-}
-
-# A function that lays out its dimensions by itself (no argument of the
-# user's names their places) needs the engine's numbers for the places.
-check_places_known <- function(words) {
-  if (is.null(vorn_get_engine_profile()$dimension_places)) {
-    stop_unknown_convention(NULL, sprintf(
-      "the engine's numbers for the dimension places %s",
-      paste0("\"", words, "\"", collapse = ", ")))
-  }
 }
 
 # A table key names a table within the open procedure by all four members.
@@ -197,21 +178,6 @@ print.vorn_dimension_key <- function(x, ...) {
               x$position,
               if (length(hidden)) paste0(", hidden ", paste(hidden, collapse = " and ")) else ""))
   invisible(x)
-}
-
-# The arguments by which the entry points take a key.
-table_key_args <- function(key) {
-  list(key$outline, key$title, key$subtype, as.integer(key$hide_from_outline))
-}
-
-dimension_key_args <- function(key) {
-  list(key$name, key$place_number, key$position,
-       as.integer(key$hide_name), as.integer(key$hide_labels))
-}
-
-# One pivot-table call: the keys, then the values, then the error slot.
-pivot_call <- function(entry, ...) {
-  do.call(native_c, c(list(entry), ..., list(NAOK = TRUE)))
 }
 
 # The sixteen cell formats; those with a parameter are marked TRUE.

@@ -93,11 +93,23 @@ profile_vocabularies <- function(measurement_levels, missing_formats, mr_set_kin
 profile_codes <- function(codes) {
   if (is.null(codes)) return(NULL)
   check_data_frame(codes, "codes", columns = c("code", "meaning"))
-  codes <- data.frame(code = check_wholes(codes$code, "codes"),
-                      meaning = check_strings(codes$meaning, "codes", empty = FALSE),
+  codes <- data.frame(code = codes_column(codes, "code", check_wholes),
+                      meaning = codes_column(codes, "meaning", function(x, arg) {
+                        check_strings(x, arg, empty = FALSE)
+                      }),
                       stringsAsFactors = FALSE)
   if (anyDuplicated(codes$code)) stop_invalid("codes", "gives a code twice")
   codes
+}
+
+# A column of the codes' table checked by `check`; a refusal names the
+# column, since `codes` itself is a data frame.
+codes_column <- function(codes, column, check) {
+  tryCatch(check(codes[[column]], "codes"), vorn_invalid_argument = function(e) {
+    problem <- sub("^.*?`codes` ", "", conditionMessage(e))
+    stop(make_condition(code_invalid_argument, sprintf("`codes`' column `%s` %s", column, problem),
+                        class = "vorn_invalid_argument", argument = "codes"))
+  })
 }
 
 # NULL, or the format type and width of written columns; the type must be

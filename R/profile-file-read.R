@@ -98,12 +98,17 @@ field_value <- function(lines, kind) {
     if (length(lines) != 1L) field_fault(sprintf("must be %s on the field's own line", what))
     lines
   }
+  # NA is the constructor's to judge: some fields take it for "not known"
+  # (names_ignore_case, widest_string), the others refuse it themselves.
+  # A text field has no NA: "NA" is a text.
+  if (kind %in% na_field_kinds && identical(lines, "NA")) return(NA)
   switch(kind,
          text = read_text(single("one text")),
+         # Any other word goes to the constructor, which says what the
+         # field takes.
          flag = {
-           value <- single("TRUE or FALSE")
-           if (!value %in% c("TRUE", "FALSE")) field_fault("must be TRUE or FALSE")
-           value == "TRUE"
+           value <- single("one word")
+           if (value %in% c("TRUE", "FALSE")) value == "TRUE" else value
          },
          number = {
            value <- suppressWarnings(as.numeric(single("a number")))
@@ -129,6 +134,9 @@ field_value <- function(lines, kind) {
            structure(values, names = rows$key)
          })
 }
+
+# The kinds of field whose value may be the word NA.
+na_field_kinds <- c("flag", "number", "wholes", "instant")
 
 field_fault <- function(problem) {
   stop(structure(class = c("vorn_profile_field", "condition"),
@@ -212,10 +220,12 @@ stop_profile_file <- function(path, source, problem, field = NULL, whose = TRUE)
                 vorn.engine_profile = "the option vorn.engine_profile",
                 VORN_PROFILE = "the environment variable VORN_PROFILE")
   what <- if (whose) "an engine profile's file that" else "which"
-  cond <- make_condition(code_invalid_argument, sprintf("%s names %s, %s %s", who, shown_path(path), what,
-                                        problem),
-                         class = "vorn_invalid_argument", argument = source)
+  site <- sprintf("%s names %s, %s %s", who, shown_path(path), what, problem)
+  cond <- make_condition(code_invalid_argument, site, class = "vorn_invalid_argument",
+                         argument = source)
   cond$file <- path
   cond$field <- field
+  # What a message that falls back on the contract-only profile says of it.
+  cond$site <- site
   stop(cond)
 }

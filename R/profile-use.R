@@ -23,6 +23,11 @@
 #' not a profile, is reported by the function that needed the profile (a
 #' `"vorn_invalid_argument"` condition whose `argument` is
 #' `"vorn.engine_profile"` or `"VORN_PROFILE"`), never passed over.
+#' Where the package only borrows from the profile for a message (the
+#' meaning of an engine's code in a condition, the case of variable names in
+#' a refusal), it takes the contract-only profile instead, and the message
+#' says that the site's profile could not be read, naming the option or
+#' \env{VORN_PROFILE}, the file and what is wrong with it.
 #'
 #' The first time in a session that the package works with an engine it has
 #' no profile of while no profile is set (steps 1 to 3), it says so once, in
@@ -99,10 +104,13 @@ site_profile <- function() {
   if (inherits(option, "vorn_engine_profile")) return(option)
   if (!is.null(option)) {
     if (!is.character(option) || length(option) != 1L || is.na(option) || !nzchar(option)) {
-      stop(make_condition(code_invalid_argument, sprintf(paste(
+      site <- sprintf(paste(
         "the option vorn.engine_profile must be an engine profile or the path of a",
-        "profile's file (vorn_write_engine_profile()), not %s"), describe(option)),
-        class = "vorn_invalid_argument", argument = "vorn.engine_profile"))
+        "profile's file (vorn_write_engine_profile()), not %s"), describe(option))
+      cond <- make_condition(code_invalid_argument, site, class = "vorn_invalid_argument",
+                             argument = "vorn.engine_profile")
+      cond$site <- site
+      stop(cond)
     }
     return(profile_file(option, "vorn.engine_profile"))
   }
@@ -127,6 +135,17 @@ profile_pointer <- function() {
         "vorn.engine_profile or the environment variable VORN_PROFILE (?vorn_engine_profile)")
 }
 
+# The end of a message that says the profile in use lacks a convention,
+# `purpose` saying what a profile would give: how to set one, or, when the
+# site's profile could not be read (profile_or_contract()), that this is
+# why the contract-only profile stands in; setting it again would not help.
+profile_advice <- function(purpose, profile = profile_or_contract()) {
+  unread <- attr(profile, "unread")
+  if (is.null(unread)) return(paste0(purpose, ", ", profile_pointer()))
+  sprintf(paste("the site's profile could not be read (%s), so the contract-only",
+                "profile stands in for it; see ?vorn_get_engine_profile"), unread)
+}
+
 # Said once a session, the first time the package works with an engine it
 # has no profile for while no profile is set: a message of class
 # "vorn_contract_profile_message", which suppressMessages() silences.
@@ -146,17 +165,28 @@ announce_contract_profile <- function() {
                     list(message = text, call = NULL)))
 }
 
-# The profile in use, for functions that must not fail (the conditions).
+# The profile in use, for functions that must not fail (the conditions,
+# the checks of names).  When the site's profile cannot be read, the
+# contract-only profile with an attribute "unread" that says which file
+# and why, for the messages that fall back on it (profile_advice()).
 profile_or_contract <- function() {
-  tryCatch(vorn_get_engine_profile(), error = function(e) vorn_contract_profile())
+  tryCatch(vorn_get_engine_profile(), error = function(e) {
+    profile <- vorn_contract_profile()
+    if (inherits(e, "vorn_invalid_argument") &&
+        isTRUE(e$argument %in% c("vorn.engine_profile", "VORN_PROFILE"))) {
+      attr(profile, "unread") <- if (!is.null(e$site)) e$site else conditionMessage(e)
+    }
+    profile
+  })
 }
 
 # What a function that needs a convention of the profile says when the
 # profile in use does not give it.
 # Without an `argument` (NULL) it is the call that needs the convention.
 stop_unknown_convention <- function(argument, what) {
+  profile <- profile_or_contract()
   problem <- sprintf("needs %s, which the engine profile in use (\"%s\") does not give; %s",
-                     what, profile_or_contract()$name, profile_pointer())
+                     what, profile$name, profile_advice("to give it", profile))
   if (!is.null(argument)) stop_invalid(argument, problem)
   stop(make_condition(code_invalid_argument, paste("the call", problem), class = "vorn_invalid_argument"))
 }

@@ -12,7 +12,8 @@
 #' @param variables the variables to read, in the order wanted: a character
 #' vector of their names, or a vector of whole numbers giving their 1-based
 #' positions in the active dataset; `NULL` (the default) for all of
-#' them.  A zero-length vector reads no variable.
+#' them.  A zero-length vector reads no variable: a data frame of no
+#' columns with a row per case read.
 #' @param n the largest number of cases to read: a single whole number, 0 or
 #' more, or `Inf` (the default) for all of them.
 #' @param keep_user_missing `TRUE` or `FALSE`: whether values
@@ -99,10 +100,12 @@
 #' `vorn_read_split_groups` reads one group after the other until the
 #' cases read reach the active dataset's case count
 #' (\code{\link{vorn_case_count}}), or until a group comes back without
-#' cases (the data ended sooner than the count said).  What the engine's own
-#' end-of-group flag (`IsEndSplit`) signals differs between engines, so
-#' it is not asked: the loop ends after at most one read more than there
-#' are cases, whatever the engine.
+#' cases (the data ended sooner than the count said); a negative count, which
+#' an engine answers for a count it does not know, ends them only there.
+#' What the engine's own end-of-group flag (`IsEndSplit`) signals differs
+#' between engines, so it is not asked: the loop ends, whatever the engine,
+#' after at most one read more than there are cases (than there are groups,
+#' when the count is not known).
 #'
 #' @return
 #' `vorn_read_cases`: a data frame with one column per variable, named by
@@ -155,10 +158,11 @@ vorn_read_cases <- function(variables = NULL, n = Inf, keep_user_missing = FALSE
   n <- check_case_limit(n, "n")
   q <- read_request(variables, keep_user_missing, missing_as_na, factors, logicals,
                     dates, variable_labels)
+  probe <- needs_probe(q$index)
   cases_frame(read_converted(function() {
-    native_result(ext_GetDataFromVORN, as.list(q$index), n,
+    native_result(ext_GetDataFromVORN, if (probe) list(0L) else as.list(q$index), n,
                   as.integer(keep_user_missing), as.integer(missing_as_na))
-  }, q$conversion), names(q$index))
+  }, q$conversion), names(q$index), probe)
 }
 
 #' @rdname read-cases
@@ -193,11 +197,16 @@ check_case_limit <- function(n, arg) {
   check_whole(n, arg, min = 0)
 }
 
+# A read of no variables has no column to count its cases by: it reads the
+# first variable for that alone (a probe), when the dataset has one.
+needs_probe <- function(index) length(index) == 0L && vorn_variable_count() > 0L
+
 # The columns of a reader's result (native_result()) as a data frame; its
-# code must be 0.
-cases_frame <- function(r, names) {
+# code must be 0.  The column of a probe counts the rows and is left out.
+cases_frame <- function(r, names, probe = FALSE) {
   columns <- code_tail(r)
-  names(columns) <- names
   rows <- if (length(columns) > 0L) length(columns[[1L]]) else 0L
+  if (probe) columns <- list()
+  names(columns) <- names
   structure(columns, class = "data.frame", row.names = .set_row_names(rows))
 }

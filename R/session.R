@@ -174,7 +174,7 @@ vorn_transcode <- function(text) {
 #' @export
 vorn_graphic <- function(path) {
   path <- check_string(path, "path")
-  about(sprintf("file %s", encodeString(path, quote = "\"")), native_c(ext_GetGraphic, path))
+  output_of(sprintf("file %s", encodeString(path, quote = "\"")), native_c(ext_GetGraphic, path))
   invisible(TRUE)
 }
 

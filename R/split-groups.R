@@ -34,7 +34,10 @@
 #' end when the cases read reach the active dataset's case count
 #' (\code{\link{vorn_case_count}}) or when a group comes back without cases;
 #' the engine's own end-of-group flag is not needed for that, so the loop
-#' ends with any engine that keeps the contract.
+#' ends with any engine that keeps the contract.  A negative case count (an
+#' engine that does not know it) ends the groups only where one comes back
+#' without cases.  With no variables to read (`character(0)`) each group is
+#' a data frame of no columns with the group's number of rows.
 #'
 #' @return
 #' A list of the values `FUN` returned, one per group in the order of
@@ -86,28 +89,27 @@ vorn_for_each_split_group <- function(FUN, variables = NULL, ...,
 #
 # The groups end when the cases read reach the dataset's case count, or
 # when a group comes back empty (the data has ended sooner than the count
-# said).  What IsEndSplit's flag signals is the engine's own, so it is not
-# asked: an engine whose flag never says "end" must not keep the loop
-# going.  Each group read either adds a case or ends the loop, so there
-# are at most count + 1 reads.
+# said).  A negative count is one the engine does not know: then only an
+# empty group ends them.  What IsEndSplit's flag signals is the engine's
+# own, so it is not asked: an engine whose flag never says "end" must not
+# keep the loop going.  Each group read either adds a case or ends the
+# loop, so with a known count there are at most count + 1 reads.
 read_split_groups <- function(index, keep_user_missing, missing_as_na, FUN,
                               conversion = NULL) {
   native_c(ext_MakeCaseCursor, "rs")
   on.exit(native_code(ext_RemoveCaseCursor))
   results <- list()
   cases <- vorn_case_count()
-  # A read of no variables has no column to count its cases by: it reads
-  # the first variable for that and leaves it out of the group.
-  probe <- length(index) == 0L && cases > 0L && vorn_variable_count() > 0L
+  probe <- cases != 0L && needs_probe(index)
   variables <- if (probe) list(0L) else as.list(index)
   read <- 0
-  while (read < cases) {
+  while (cases < 0L || read < cases) {
     columns <- read_converted(function() {
       native_result(ext_GetSplitDataFromVORN, "", variables,
                   as.integer(keep_user_missing), as.integer(missing_as_na), 0L)
     }, conversion)
-    group <- cases_frame(if (probe) columns[-1L] else columns, names(index))
-    rows <- if (length(columns) > 1L) length(columns[[1L]]) else 0L
+    group <- cases_frame(columns, names(index), probe)
+    rows <- nrow(group)
     if (rows == 0L) break
     read <- read + rows
     results[length(results) + 1L] <- list(FUN(group))

@@ -152,13 +152,20 @@ vorn_write_cases <- function(dataset, data, before = FALSE) {
     columns <- existing_dataset_columns(data, variables, dataset, vorn_unicode(), profile)
     if (!before && nrow(data) > 0L) check_no_cases(dataset, variables$name, nrow(data))
     code <- write_columns(dataset, columns)
-    if (code != 0L) {
-      stop_code(code, paste(
-        "the engine refused the write part way; the cases written before the refusal",
-        "stay, the last one possibly incomplete"))
-    }
+    if (code != 0L) stop_code(code, write_refused_detail(dataset, variables$name))
   })
   invisible(TRUE)
+}
+
+# What a refused write left: the writer's code does not tell how far it
+# got, so only a dataset the package can count and finds empty is known
+# to hold nothing of the write.
+write_refused_detail <- function(dataset, names) {
+  if (identical(known_case_count(dataset, names), 0L)) {
+    return("the engine refused the write before its first case; nothing was written")
+  }
+  paste("the engine refused the write, possibly part way; the cases written before the",
+        "refusal, if any, stay, the last one possibly incomplete")
 }
 
 # A write of `n` rows, which would go before the cases the dataset holds,
@@ -190,7 +197,7 @@ vorn_create_dataset_from <- function(dataset, data, replace = FALSE, activate = 
   columns <- new_dataset_columns(data, vorn_unicode(), vorn_get_engine_profile())
   created <- complete <- FALSE
   on.exit(if (created && !complete) native_code(ext_CloseDataset, dataset))
-  about(dataset_label(dataset), advice = creation_advice(dataset, replace), {
+  about(dataset_label(dataset), advice = creation_advice(dataset, replace, function() created), {
     native_c(ext_CreateDataset, dataset, as.integer(replace), 0L)
     created <- TRUE
     forget_active(dataset)

@@ -81,8 +81,9 @@ the format in force).
 \section{Conditions}{
 
 A wrong argument raises a \code{"vorn_invalid_argument"} condition naming
-it; a code from the engine a \code{"vorn_engine_error"} (81 when no procedure
-is open).  A table needs the engine's numbers for its dimension places
+it; a code from the engine a \code{"vorn_engine_error"}, its message naming
+the table (and the dimension, for a dimension refused) and, when the
+package has no procedure open, saying to open one.  A table needs the engine's numbers for its dimension places
 (row, column, layer) from the engine profile; where the profile in use
 gives none, \code{vorn_pivot_table} raises a \code{"vorn_invalid_argument"}
 condition that says so and names no argument (none of them is at fault);

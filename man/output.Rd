@@ -118,7 +118,8 @@ table, in the order they are added.  All arguments are scalars except
 
 A wrong argument raises a \code{"vorn_invalid_argument"} condition naming
 it; a code from the engine a \code{"vorn_engine_error"} carrying the code
-and its meaning (81 when no procedure is open); see
+and its meaning, after the table, dimension or text block it concerns
+and, when the package has no procedure open, the advice to open one; see
 \code{\link{vorn_error}}.
 }
 

@@ -41,6 +41,11 @@ is first needed, and again when it changes; one that cannot be read, or is
 not a profile, is reported by the function that needed the profile (a
 \code{"vorn_invalid_argument"} condition whose \code{argument} is
 \code{"vorn.engine_profile"} or \code{"VORN_PROFILE"}), never passed over.
+Where the package only borrows from the profile for a message (the
+meaning of an engine's code in a condition, the case of variable names in
+a refusal), it takes the contract-only profile instead, and the message
+says that the site's profile could not be read, naming the option or
+\env{VORN_PROFILE}, the file and what is wrong with it.
 
 The first time in a session that the package works with an engine it has
 no profile of while no profile is set (steps 1 to 3), it says so once, in

@@ -31,7 +31,8 @@ vorn_read_split_groups(
 \item{variables}{the variables to read, in the order wanted: a character
 vector of their names, or a vector of whole numbers giving their 1-based
 positions in the active dataset; \code{NULL} (the default) for all of
-them.  A zero-length vector reads no variable.}
+them.  A zero-length vector reads no variable: a data frame of no
+columns with a row per case read.}
 
 \item{n}{the largest number of cases to read: a single whole number, 0 or
 more, or \code{Inf} (the default) for all of them.}
@@ -142,10 +143,12 @@ a condition.
 \code{vorn_read_split_groups} reads one group after the other until the
 cases read reach the active dataset's case count
 (\code{\link{vorn_case_count}}), or until a group comes back without
-cases (the data ended sooner than the count said).  What the engine's own
-end-of-group flag (\code{IsEndSplit}) signals differs between engines, so
-it is not asked: the loop ends after at most one read more than there
-are cases, whatever the engine.
+cases (the data ended sooner than the count said); a negative count, which
+an engine answers for a count it does not know, ends them only there.
+What the engine's own end-of-group flag (\code{IsEndSplit}) signals differs
+between engines, so it is not asked: the loop ends, whatever the engine,
+after at most one read more than there are cases (than there are groups,
+when the count is not known).
 }
 \section{Conditions}{
 

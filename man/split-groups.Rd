@@ -58,7 +58,10 @@ part way through a group cannot be told from the group's end.  The groups
 end when the cases read reach the active dataset's case count
 (\code{\link{vorn_case_count}}) or when a group comes back without cases;
 the engine's own end-of-group flag is not needed for that, so the loop
-ends with any engine that keeps the contract.
+ends with any engine that keeps the contract.  A negative case count (an
+engine that does not know it) ends the groups only where one comes back
+without cases.  With no variables to read (\code{character(0)}) each group is
+a data frame of no columns with the group's number of rows.
 }
 \section{Conditions}{
 

@@ -40,6 +40,7 @@ struct CaseState {
   Cursor* cursor = nullptr;
   Batch* batch = nullptr;
   int batch_cap = 0;
+  bool count_unknown = false;  // GetRowCount answers -1, a count it does not know
 };
 extern CaseState case_state;
 

@@ -6,6 +6,8 @@
 //                                    user-missing values of VAR (formats as
 //                                    in MissingValues; texts for strings)
 //   casedata cursor                  "position P group-end G" or "none"
+//   casedata row-count unknown|known GetRowCount answers -1 (code 0), or
+//                                    the active dataset's count again
 
 #include <cstring>
 
@@ -78,6 +80,10 @@ int casedata_command(const std::vector<std::string>& w, std::string& reply) {
     int n;
     if (!parse_int(w[1], &n) || n < 1) return code::kInvalidArgument;
     state().batch_cap = n;
+    return 0;
+  }
+  if (w[0] == "row-count" && w.size() == 2 && (w[1] == "unknown" || w[1] == "known")) {
+    state().count_unknown = w[1] == "unknown";
     return 0;
   }
   if (w[0] == "missing") return missing_command(w);
@@ -246,6 +252,7 @@ int SplitChange(const char* split_text) {
 int GetRowCount(int* err) {
   Dataset* ds = data().active;
   if (ds == nullptr) *err = code::kNoActiveDataset;
+  if (ds != nullptr && state().count_unknown) return -1;
   return ds != nullptr ? ds->cases : 0;
 }
 

@@ -78,10 +78,31 @@ test_that("vorn_define_variables defines and reports failures", {
   expect_identical(tail(vorn_dictionary()$width, 2), c(0L, 3L))
   expect_error(vorn_define_variables("n1", 0), class = "vorn_error")
   expect_identical(vorn_variable_count(), 8L)
-  err <- expect_error(vorn_define_variables(c("a", "b"), c(0, 1, 2)),
-                      class = "vorn_invalid_argument")
-  expect_match(conditionMessage(err), "`types` must have length 1 or 2 (the length of `names`), not 3",
-               fixed = TRUE)
+  lengths <- list(
+    list(c("a", "b"), "`types` must have length 1 or 2 (the length of `names`), not 3"),
+    list("a", "`types` must have length 1 (the length of `names`), not 3"))
+  for (case in lengths) {
+    err <- expect_error(vorn_define_variables(case[[1]], c(0, 1, 2)),
+                        class = "vorn_invalid_argument")
+    expect_match(conditionMessage(err), case[[2]], fixed = TRUE)
+  }
+})
+
+test_that("a refused new name is told by the rule of the profile in use", {
+  local_dictionary()
+  vorn_set_engine_profile(vorn_engine_profile("mine", name_forbidden = "[^A-Za-z0-9_]",
+                                              name_bytes = c(1, 8)))
+  on.exit(vorn_set_engine_profile(NULL), add = TRUE)
+  # name, what the message says of the rule
+  cases <- list(
+    list("x.y", "(its names have 1 to 8 bytes; it holds \".\", which its names may not hold)"),
+    list("abcdefghij", "(its names have 1 to 8 bytes, this one 10)"),
+    list("a-bcdefghij", "(its names have 1 to 8 bytes, this one 11; it holds \"-\""))
+  for (case in cases) {
+    err <- expect_error(vorn_define_variables(case[[1]], 0), class = "vorn_invalid_argument")
+    expect_match(conditionMessage(err), case[[2]], fixed = TRUE, info = case[[1]])
+    expect_no_match(conditionMessage(err), "blanks", fixed = TRUE)
+  }
 })
 
 test_that("new variable names follow one rule, whichever function makes them", {

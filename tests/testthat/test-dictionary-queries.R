@@ -124,6 +124,28 @@ test_that("R's functions give the dictionary as a data frame", {
   expect_error(vorn_dictionary(), class = "vorn_error")
 })
 
+test_that("without the profile's missing-value codes, each answer of the engine is listed once", {
+  local_rows(c(a = 0, b = 0, c = 0, d = 0, s = 4), "1 2 3 4 x")
+  engine("casedata missing ds c 1 9")
+  vorn_set_engine_profile(vorn_contract_profile())
+  on.exit(vorn_set_engine_profile(NULL))
+  d <- vorn_dictionary()
+  expect_named(attr(d, "missing_values"), c("a", "b", "c", "d", "s"))
+  shown <- capture.output(print(d))
+  at <- grep("^Missing values", shown)
+  expect_length(at, 1L)
+  expect_match(shown[at], "gives no missing_formats", fixed = TRUE)
+  expect_identical(shown[-seq_len(at)], c("  format code 0, values 0, 0, 0: a, b, d",
+                                          "  format code 1, values 9, 0, 0: c",
+                                          "  format code 0, values \"\", \"\", \"\": s"))
+  expect_output(print(attr(d, "missing_values")$c),
+                "format code 1, values 9, 0, 0 (the code's meaning is the engine's)", fixed = TRUE)
+  # With the codes: only the definitions, one a variable.
+  vorn_set_engine_profile(NULL)
+  shown <- capture.output(print(vorn_dictionary()))
+  expect_identical(shown[-seq_len(grep("^Missing values:$", shown))], "  c: 9")
+})
+
 # The engine's calls of a dictionary of `n` variables (numeric and string
 # by turns, each with a value label and a missing value): each function's
 # count, taken from the journal while `fn` runs.

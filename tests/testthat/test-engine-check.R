@@ -58,6 +58,8 @@ test_that("the reference engine passes its own profile and the user's data stay"
                     "pivot table", "value labels", "dictionary") %in% x$check))
   expect_identical(user_view(), before)
   expect_engine_released()
+  # The profile's meaning of the code is shown for the user to judge.
+  expect_match(x$detail[x$check == "codes"], "\"[^\"]+\": check that this meaning fits$")
 
   # The listing: the active dataset's variables as the engine answers.
   f <- attr(x, "formats")
@@ -69,6 +71,25 @@ test_that("the reference engine passes its own profile and the user's data stay"
   expect_match(out[1], "24 pass, 0 fail, 0 skip", fixed = TRUE)
   expect_true(any(grepl(attr(vorn_variable_format("d"), "format"), out, fixed = TRUE)))
   expect_true(any(grepl("\"mine\"", out, fixed = TRUE)))
+
+  # A subset counts its own rows and keeps the listing; without the
+  # check's columns it prints as a data frame; neither warns.
+  some <- x[2:3, ]
+  expect_identical(attr(some, "formats"), f)
+  out <- expect_silent(capture.output(print(some)))
+  expect_match(out[1], "2 pass, 0 fail, 0 skip", fixed = TRUE)
+  expect_true(any(grepl(attr(vorn_variable_format("d"), "format"), out, fixed = TRUE)))
+  out <- expect_silent(capture.output(print(x[x$result == "fail", ])))
+  expect_match(out[1], "0 pass, 0 fail, 0 skip", fixed = TRUE)
+  passed <- x[x$result == "pass", c("check", "result")]
+  expect_identical(class(passed), "data.frame")
+  expect_identical(expect_silent(capture.output(print(passed))),
+                   capture.output(print(as.data.frame(passed))))
+  bare <- x
+  attr(bare, "formats") <- NULL
+  out <- expect_silent(capture.output(print(bare)))
+  expect_match(out[1], "24 pass, 0 fail, 0 skip", fixed = TRUE)
+  expect_false(any(grepl("variables of the active dataset", out, fixed = TRUE)))
 
   # Without output, no table; the output is left as it was.
   vorn_xpath_snapshot("before")

@@ -85,8 +85,13 @@ test_that("what cannot be a pivot table is refused before the engine hears of it
   vorn_start_procedure("Refused")
   journal_clear()
   three <- xtabs(~ cyl + gear + am, mtcars)
+  m <- matrix(1:4, 2)
   refused <- list(
-    list(quote(vorn_pivot_table(table(mtcars$cyl), "T")), "x"),
+    list(quote(vorn_pivot_table(table(mtcars$cyl), "T")), "x", "a table of 1 dimension (3 levels)"),
+    list(quote(vorn_pivot_table(m, "T", format = c("Mean", "Count", "Sum"))), "format",
+         "must have length 1 or 2 (the number of columns of `x`), not 3"),
+    list(quote(vorn_pivot_table(m, "T", param = 1.5)), "param", "a single whole number"),
+    list(quote(vorn_pivot_table(m, "T", format = "Count", param = 1.5)), "param"),
     list(quote(vorn_pivot_table(xtabs(~ cyl + gear + am + vs, mtcars), "T")), "x"),
     list(quote(vorn_pivot_table(table(c("a", "b"), c("x", "y")) > 0, "T")), "x"),
     list(quote(vorn_pivot_table(xtabs(~ cyl + gear, mtcars), "T", layers = "am")), "layers"),
@@ -94,6 +99,7 @@ test_that("what cannot be a pivot table is refused before the engine hears of it
   for (case in refused) {
     err <- expect_error(eval(case[[1]]), class = "vorn_invalid_argument")
     expect_identical(err$argument, case[[2]], info = deparse(case[[1]]))
+    if (length(case) > 2L) expect_match(conditionMessage(err), case[[3]], fixed = TRUE)
   }
   expect_match(conditionMessage(err), "a character array of 3 x 3 x 2 like `x`", fixed = TRUE)
   # Without the engine's numbers for the places there is no table at all.
@@ -105,6 +111,42 @@ test_that("what cannot be a pivot table is refused before the engine hears of it
   expect_null(err$argument)
   expect_no_match(conditionMessage(err), "`")
   expect_identical(calls_of("StartPivotTable"), character())
+})
+
+test_that("a refused output call names its table, dimension or block, and the next step", {
+  local_engine()
+  # What the package did before the engine's reset is not the engine's now.
+  procedure_state$open <- FALSE
+  m <- matrix(1:4, 2, dimnames = list(c("a", "b"), c("c", "d")))
+  none <- "; the package has no procedure open: open one with vorn_start_procedure()"
+  refusal <- function(call) {
+    expect_error(eval(call), class = "vorn_engine_error", info = deparse(call))
+  }
+  expect_outcome <- function(call, starts, ends) {
+    message <- conditionMessage(refusal(call))
+    expect_true(startsWith(message, starts), info = message)
+    expect_true(endsWith(message, ends), info = message)
+  }
+  # call, the start of its message, its end
+  outside <- list(
+    list(quote(vorn_pivot_table(m, "T")), 'table "T": ', none),
+    list(quote(vorn_text_block("Notes", "text")), 'text block "Notes": ', none))
+  for (case in outside) expect_outcome(case[[1]], case[[2]], case[[3]])
+  vorn_start_procedure("P")
+  on.exit(try(vorn_end_procedure(), silent = TRUE), add = TRUE)
+  vorn_pivot_table(m, "T")
+  inside <- list(
+    list(quote(vorn_pivot_table(m, "T")), 'table "T": ', ")"),
+    list(quote(vorn_pivot_table(m, "T14", rows = "x", columns = "x")),
+         'table "T14", dimension "x": ', ")"),
+    list(quote(vorn_start_procedure("Q")), 'procedure "Q": ',
+         "; the package has a procedure open already: end it with vorn_end_procedure()"))
+  for (case in inside) {
+    expect_outcome(case[[1]], case[[2]], case[[3]])
+    expect_no_match(conditionMessage(refusal(case[[1]])), "open one with", fixed = TRUE)
+  }
+  vorn_end_procedure()
+  expect_outcome(quote(vorn_pivot_table(m, "T")), 'table "T": ', none)
 })
 
 test_that("a refused argument of vorn_pivot_table is the one the user gave", {

@@ -48,6 +48,10 @@ test_that("the constructor refuses what is not a convention", {
     list(name = ""),
     list(name = "p", codes = data.frame(code = 1.5, meaning = "x")),
     list(name = "p", codes = data.frame(code = c(1, 1), meaning = c("x", "y"))),
+    list(name = "p", codes = data.frame(code = 1, meaning = NA), argument = "codes",
+         message = "`codes`' column `meaning` must be a character vector, not NA"),
+    list(name = "p", codes = data.frame(code = "1", meaning = "x"), argument = "codes",
+         message = "`codes`' column `code` must be a vector of whole numbers"),
     list(name = "p", date_origin = "1970-01-01"),
     list(name = "p", seconds_per_unit = 0),
     list(name = "p", date_format = 20L),
@@ -77,9 +81,11 @@ test_that("the constructor refuses what is not a convention", {
                                             scale = "s"), argument = "measurement_levels"),
     list(name = "p", date_origin = as.POSIXct(Inf), argument = "date_origin"))
   for (args in bad) {
-    err <- expect_error(do.call(vorn_engine_profile, args[names(args) != "argument"]),
+    err <- expect_error(do.call(vorn_engine_profile,
+                                args[!names(args) %in% c("argument", "message")]),
                         class = "vorn_invalid_argument", info = deparse(args))
     if (!is.null(args$argument)) expect_identical(err$argument, args$argument)
+    if (!is.null(args$message)) expect_match(conditionMessage(err), args$message, fixed = TRUE)
   }
   p <- vorn_engine_profile("mine", codes = data.frame(code = 5L, meaning = "five"),
                            dimension_places = c(layer = 9L, row = 7L, column = 8L))
@@ -189,6 +195,17 @@ test_that("a site's file written by hand is read", {
     date_origin = as.POSIXct("1582-10-14", tz = "UTC"), names_ignore_case = FALSE))
 })
 
+test_that("NA in a file is \"not known\" where the constructor takes NA", {
+  file <- tempfile(fileext = ".dcf")
+  on.exit(unlink(file))
+  writeLines(c("name: x", "names_ignore_case: NA", "widest_string: NA"), file)
+  expect_identical(vorn_read_engine_profile(file),
+                   vorn_engine_profile("x", names_ignore_case = NA, widest_string = NA))
+  # And back: NA is the default, left out of the file.
+  vorn_write_engine_profile(vorn_read_engine_profile(file), file)
+  expect_identical(vorn_read_engine_profile(file), vorn_engine_profile("x"))
+})
+
 test_that("a malformed file is refused, naming the file and the field", {
   file <- tempfile(fileext = ".dcf")
   on.exit(unlink(file))
@@ -201,7 +218,13 @@ test_that("a malformed file is refused, naming the file and the field", {
     list("name: x\nname_forbidden: [a-", "name_forbidden", "compiles"),
     list("name: x\ndate_types: 20\ndatetime_types: 20", "datetime_types", "either"),
     list("name: x\ndate_types: 1.5", "date_types", "whole numbers"),
-    list("name: x\noutput_page: yes", "output_page", "TRUE or FALSE"),
+    list("name: x\noutput_page: yes", "output_page", "must be TRUE or FALSE, not \"yes\""),
+    list("name: x\nnames_ignore_case: maybe", "names_ignore_case", "TRUE, FALSE or NA"),
+    # NA where the constructor takes no NA.
+    list("name: x\noutput_page: NA", "output_page", "must be TRUE or FALSE, not NA"),
+    list("name: x\nseconds_per_unit: NA", "seconds_per_unit", "not NA"),
+    list("name: x\ndate_types: NA", "date_types", "not NA"),
+    list("name: x\ndate_origin: NA", "date_origin", "not NA"),
     list("name: x\ndate_origin: tomorrow", "date_origin", "UTC"),
     list("name: x\nmissing_formats:\n none", "missing_formats", "key value"),
     list("name: x\ndimension_places:\n row 0\n col 1\n layer 2", "dimension_places", "\"col\""),
@@ -272,6 +295,14 @@ test_that("a site's file that cannot be read is reported, not passed over", {
     expect_identical(err$argument, site$argument)
     expect_match(conditionMessage(err), sprintf("%s.*%s.*does not exist", site$argument,
                                                 basename(missing)))
+    # Messages that only borrow from the profile fall back on the contract,
+    # and say why in place of advising to set what is set.
+    for (call in list(quote(vorn_set_active("nope")), quote(vorn_read_cases("nope")))) {
+      text <- conditionMessage(expect_error(eval(call), class = "vorn_error"))
+      expect_match(text, sprintf("site's profile could not be read \\(.*%s.*%s.*does not exist",
+                                 site$argument, basename(missing)), info = deparse(call))
+      expect_no_match(text, "set the engine's profile", fixed = TRUE)
+    }
   }
   local_site(option = 42)
   err <- expect_error(vorn_get_engine_profile(), class = "vorn_invalid_argument")

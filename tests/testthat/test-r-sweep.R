@@ -170,6 +170,13 @@ sweep_cases <- function() {
                                             label = paste0(fn, ": ", label))
     }
     add("valid arguments", args)
+    # Each argument without a default, left out.
+    own <- formals(getExportedValue("vorn", fn))
+    for (arg in names(args)[vapply(names(args), function(a) identical(own[[a]], quote(expr = )),
+                                   TRUE)]) {
+      add(sprintf("%s left out", arg), args[setdiff(names(args), arg)])
+      cases[[length(cases)]]$left_out <- arg
+    }
     for (arg in names(args)) {
       for (bad in names(bad_values)) {
         a <- args
@@ -298,6 +305,13 @@ test_that("no argument crashes R or fails with anything but a vorn_error", {
                  vapply(bad, function(i) sprintf("%s [%s] %s", cases[[i]]$label,
                                                  outcome[[i]]$class, outcome[[i]]$message), "")),
                collapse = "\n"))
+  # A left-out argument is refused as such, by name.
+  for (i in which(!vapply(cases, function(case) is.null(case$left_out), TRUE))) {
+    arg <- cases[[i]]$left_out
+    expect_identical(outcome[[i]]$class, "vorn_invalid_argument", label = cases[[i]]$label)
+    expect_match(outcome[[i]]$message, sprintf("`%s` must be given", arg), fixed = TRUE,
+                 label = cases[[i]]$label)
+  }
   # The valid calls reach the engine, and some checks do refuse.
   expect_gt(sum(kinds == "vorn_error"), length(cases) / 2)
 })
@@ -340,4 +354,28 @@ test_that("refused arguments are named in the condition", {
   expect_identical(calls_of("SetCCellValue"), character())
   expect_identical(calls_of("StartProcedure"), character())
   expect_identical(calls_of("SetRTempFolderToVORN"), character())
+})
+
+test_that("a left-out argument is refused by name before the engine is asked anything", {
+  local_cases(3, c(n = 0, s = 8))
+  left_out <- list(
+    list(quote(vorn_write_cases()), "dataset"),
+    list(quote(vorn_engine_profile()), "name"),
+    list(quote(vorn_set_active()), "dataset"),
+    list(quote(vorn_data_step()), "code"),
+    list(quote(vorn_pivot_table(title = "T")), "x"),
+    list(quote(vorn_value_labels()), "variable"),
+    # Checks that need the variable's type from the engine come after it,
+    # but a left-out argument is refused before.
+    list(quote(vorn_set_value_label("ds", "n", 1)), "label"),
+    list(quote(vorn_set_cell("ds", 1, "n")), "value"))
+  for (case in left_out) {
+    journal_clear()
+    err <- expect_error(eval(case[[1]]), class = "vorn_invalid_argument")
+    expect_identical(err$argument, case[[2]], info = deparse(case[[1]]))
+    expect_identical(conditionMessage(err),
+                     sprintf("invalid argument (code 8012): `%s` must be given", case[[2]]),
+                     info = deparse(case[[1]]))
+    expect_identical(journal(), character(), info = deparse(case[[1]]))
+  }
 })

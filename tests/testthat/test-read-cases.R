@@ -16,7 +16,9 @@ test_that("vorn_read_cases returns a data frame named by the variables", {
                     missing_as_na = FALSE),
     data.frame(score = c(2.5, NaN), id = c(1, 2)))
   expect_identical(vorn_read_cases(3L, keep_user_missing = TRUE)$score, c(2.5, NA, 7))
-  expect_identical(dim(vorn_read_cases(character())), c(0L, 0L))
+  # No variables: no columns, a row per case, as `[` gives them.
+  expect_identical(vorn_read_cases(character()), data.frame(row.names = 1:3))
+  expect_identical(dim(vorn_read_cases(character(), n = 2)), c(2L, 0L))
   err <- expect_error(vorn_read_cases("nope"), class = "vorn_invalid_argument")
   expect_identical(err$argument, "variables")
   expect_match(conditionMessage(err), "names no variable of the dataset: \"nope\"", fixed = TRUE)
@@ -47,10 +49,11 @@ test_that("the split readers end by the case count, not by the engine's flag", {
   # One read a group and none after the last; the flag is not asked.
   expect_length(calls_of("SplitChange"), 3L)
   expect_length(calls_of("IsEndSplit"), 0L)
-  # No variables: a data frame without columns per group, the groups
-  # counted by a column read for that alone.
+  # No variables: a data frame without columns per group, with the group's
+  # rows, counted by a column read for that alone.
   expect_identical(vorn_read_split_groups(character()),
-                   rep(list(data.frame()), 3L))
+                   lapply(c(2L, 1L, 2L), function(n) data.frame(row.names = seq_len(n))))
+  expect_identical(vorn_for_each_split_group(nrow, character()), list(2L, 1L, 2L))
   # A group that comes back empty before the count is reached ends the
   # groups (here the second: its first batch step answers "end of data").
   # The first group takes three steps: two cases, then the boundary.
@@ -58,6 +61,29 @@ test_that("the split readers end by the case count, not by the engine's flag", {
   engine("fail SplitChange 0 2")
   expect_identical(vorn_read_split_groups("x"), list(data.frame(x = c(10, 11))))
   expect_identical(has_cursor(), 0L)
+  expect_account_clean()
+})
+
+test_that("an engine that does not know the case count has every group read", {
+  skip_if_no_dictionary()
+  local_rows(c(g = 0, x = 0), c("1 10", "1 11", "2 12", "3 13", "3 14"))
+  engine("fixture split ds g")
+  engine("casedata row-count unknown")
+  expect_identical(vorn_case_count(), -1L)
+  expect_identical(vorn_read_split_groups("x"),
+                   list(data.frame(x = c(10, 11)), data.frame(x = 12), data.frame(x = c(13, 14))))
+  expect_identical(vorn_for_each_split_group(nrow, character()), list(2L, 1L, 2L))
+  expect_identical(vorn_read_cases(character()), data.frame(row.names = 1:5))
+  # The read after the last group, which comes back empty, ends them.
+  journal_clear()
+  vorn_read_split_groups("x")
+  expect_length(calls_of("SplitChange"), 4L)
+  expect_identical(has_cursor(), 0L)
+  # No cases: no group.
+  local_rows(c(g = 0, x = 0), character())
+  engine("casedata row-count unknown")
+  expect_identical(vorn_read_split_groups(), list())
+  expect_identical(vorn_read_split_groups(character()), list())
   expect_account_clean()
 })
 

@@ -92,6 +92,8 @@ test_that("a refusal of the engine closes the half-made dataset and keeps the ac
     expect_identical(conditionCall(err)[[1L]], quote(vorn_create_dataset_from), label = fault)
     expect_identical(engine_state(), state, label = fault)
     expect_identical(tail(edits(), 1), 'CloseDataset("new")', label = fault)
+    # No dataset had the name before the call: the half-made one is its own.
+    expect_no_match(conditionMessage(err), "replace = TRUE", fixed = TRUE, label = fault)
   }
   expect_account_clean()
 })
@@ -103,6 +105,8 @@ test_that("a name the engine refuses leaves the dataset of that name alone", {
   err <- expect_error(vorn_create_dataset_from("before", sample_frame()),
                       class = "vorn_engine_error")
   expect_identical(err$code, 15L)
+  expect_match(conditionMessage(err), "; pass replace = TRUE to replace the dataset of that name",
+               fixed = TRUE)
   expect_identical(engine_state(), state)
   expect_identical(edits(), 'CreateDataset("before", 0, 0)')
 
@@ -201,6 +205,23 @@ test_that("a refusal part way through vorn_write_cases says what stays", {
   expect_identical(err$code, 99L)
   expect_match(conditionMessage(err), "the cases written before")
   expect_identical(conditionCall(err)[[1L]], quote(vorn_write_cases))
+})
+
+test_that("a refused write says that nothing was written only where the package can tell", {
+  skip_if_no_engine()
+  local_engine()
+  engine("fixture dataset t")
+  engine("fixture variable t n 0")
+  vorn_data_step(vorn_create_dataset_from("mine", data.frame(n = numeric(0)), activate = TRUE))
+  # Outside a data step: the dataset the package made active and can
+  # count, and one it cannot.
+  err <- expect_error(vorn_write_cases("mine", data.frame(n = 1)), class = "vorn_engine_error")
+  expect_match(conditionMessage(err), "before its first case; nothing was written", fixed = TRUE)
+  expect_no_match(conditionMessage(err), "part way", fixed = TRUE)
+  err <- expect_error(vorn_write_cases("t", data.frame(n = 1), before = TRUE),
+                      class = "vorn_engine_error")
+  expect_match(conditionMessage(err), "possibly part way; the cases written before the refusal, if any, stay",
+               fixed = TRUE)
 })
 
 test_that("vorn_write_cases fills an empty dataset in the order of its variables", {
