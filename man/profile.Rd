@@ -157,6 +157,21 @@ Where the contract itself says what a value means (factors from value
 labels and levels, logicals from 0/1 labels, variable labels, \code{NA} for
 missing values) every engine is treated alike.
 }
+\section{A site's set-up}{
+
+Write the engine's profile once with \code{\link{vorn_write_engine_profile}},
+then name the file for every session, in \file{~/.Renviron} (or the
+system's settings)
+\preformatted{VORN_HOME=/opt/vorn/
+VORN_PROFILE=/opt/vorn/vorn-profile.dcf
+}
+or in \file{~/.Rprofile}, where the option takes a file or a profile:
+\preformatted{options(vorn.engine_profile = "/opt/vorn/vorn-profile.dcf")
+}
+\code{\link{vorn_get_engine_profile}} says which one is in use, and
+\code{\link{vorn_check_engine}} checks it against the engine.
+}
+
 \examples{
 vorn_use_reference_engine()
 vorn_get_engine_profile()
