@@ -133,8 +133,9 @@ vorn_insert_variable <- function(dataset, name, type = 0L, index = NULL) {
 #' @export
 vorn_set_variable_label <- function(dataset, variable, label) {
   check_given_args()
-  v <- dataset_variable(dataset, variable)
+  check_dataset_variable(dataset, variable)
   label <- check_string(label, "label")
+  v <- dataset_variable(dataset, variable)
   edit_of(v$dataset, native_c(ext_SetVarLabelInDS, v$dataset, v$index, label), v$what)
   invisible(TRUE)
 }
@@ -143,10 +144,11 @@ vorn_set_variable_label <- function(dataset, variable, label) {
 #' @export
 vorn_set_variable_format <- function(dataset, variable, type, width, decimals = 0L) {
   check_given_args()
-  v <- dataset_variable(dataset, variable)
+  check_dataset_variable(dataset, variable)
   type <- check_whole(type, "type", min = 0)
   width <- check_whole(width, "width", min = 0)
   decimals <- check_whole(decimals, "decimals", min = 0)
+  v <- dataset_variable(dataset, variable)
   edit_of(v$dataset, native_c(ext_SetVarFormatInDS, v$dataset, v$index, type, width, decimals),
           v$what)
   invisible(TRUE)
@@ -158,8 +160,9 @@ vorn_set_variable_format <- function(dataset, variable, type, width, decimals = 
 #' @export
 vorn_set_measurement_level <- function(dataset, variable, level) {
   check_given_args()
-  v <- dataset_variable(dataset, variable)
+  check_dataset_variable(dataset, variable)
   level <- check_choice(level, "level", profile_keys$measurement_levels)
+  v <- dataset_variable(dataset, variable)
   texts <- vorn_get_engine_profile()$measurement_levels
   if (!is.null(texts)) level <- texts[[level]]
   edit_of(v$dataset, native_c(ext_SetVarMeasurementLevelInDS, v$dataset, v$index, level),
@@ -221,10 +224,10 @@ vorn_set_cell <- function(dataset, case, variable, value) {
   check_given_args()
   dataset <- check_string(dataset, "dataset")
   case <- check_wholes(case, "case", min = 1)
-  vars <- vorn_dataset_variables(dataset)
   check_variable_ref(variable, "variable")
-  index <- unname(check_variables(variable, "variable", vars$name, unique = FALSE))
   check_plain_values(value, "value")
+  vars <- vorn_dataset_variables(dataset)
+  index <- unname(check_variables(variable, "variable", vars$name, unique = FALSE))
   n <- check_recycled(list(case = case, variable = index, value = value))
   case <- rep_len(case, n)
   index <- rep_len(index, n)

@@ -41,3 +41,11 @@ dataset_variable <- function(dataset, variable, type = FALSE) {
          type = if (type) dataset_variable_type(index, dataset))
   })
 }
+
+# The checks of `dataset_variable()` that need no engine call, for an
+# editor that checks its other arguments before the variable is looked up.
+check_dataset_variable <- function(dataset, variable) {
+  check_string(dataset, "dataset")
+  check_variable_ref(variable, "variable", single = TRUE)
+  invisible()
+}

@@ -113,9 +113,10 @@ print.vorn_mr_set <- function(x, ...) {
 #' @export
 vorn_set_attribute <- function(dataset, variable, name, values) {
   check_given_args()
-  v <- dataset_variable(dataset, variable)
+  check_dataset_variable(dataset, variable)
   name <- check_string(name, "name")
   values <- as.list(check_strings(values, "values"))
+  v <- dataset_variable(dataset, variable)
   edit_of(v$dataset, v$what, code = native_call(ext_SetVarAttributesInDS, v$dataset,
                                                 v$index, name, values, length(values)))
   invisible(TRUE)

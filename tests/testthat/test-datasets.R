@@ -434,3 +434,21 @@ test_that("an engine's refusal names the dataset, variable or case and says the 
   expect_match(conditionMessage(err), "^invalid argument")
   expect_account_clean()
 })
+
+test_that("the editors check their other arguments before they look the variable up", {
+  local_engine()
+  journal_clear()
+  cases <- list(
+    list(quote(vorn_set_variable_label("ds", "x", 1)), "label"),
+    list(quote(vorn_set_variable_format("ds", "x", type = -1, width = 8)), "type"),
+    list(quote(vorn_set_variable_format("ds", "x", type = 5, width = NA)), "width"),
+    list(quote(vorn_set_measurement_level("ds", "x", "interval")), "level"),
+    list(quote(vorn_set_attribute("ds", "x", "role", 1:2)), "values"),
+    list(quote(vorn_set_cell("ds", 1, "x", list(1))), "value"),
+    list(quote(vorn_set_variable_label("ds", TRUE, "a")), "variable"))
+  for (case in cases) {
+    err <- expect_error(eval(case[[1]]), class = "vorn_invalid_argument", info = deparse(case[[1]]))
+    expect_identical(err$argument, case[[2]], info = deparse(case[[1]]))
+  }
+  expect_identical(journal(), character())
+})
