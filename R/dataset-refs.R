@@ -2,8 +2,7 @@
 # refusal concerns.
 
 variable_label <- function(variable, dataset) {
-  shown <- if (is.character(variable)) encodeString(variable, quote = "\"") else format(variable)
-  sprintf("variable %s of %s", shown, dataset_label(dataset))
+  sprintf("variable %s of %s", shown_value(variable, quoted), dataset_label(dataset))
 }
 
 # A case by its 1-based position, with the dataset's number of cases where
@@ -11,8 +10,7 @@ variable_label <- function(variable, dataset) {
 case_label <- function(case, dataset, variable = NULL) {
   count <- known_case_count(dataset)
   sprintf("case %d%s of %s%s", as.integer(case),
-          if (is.null(variable)) "" else sprintf(", variable %s", if (is.character(variable))
-            encodeString(variable, quote = "\"") else format(variable)),
+          if (is.null(variable)) "" else sprintf(", variable %s", shown_value(variable, quoted)),
           dataset_label(dataset),
           if (is.na(count)) "" else sprintf(", which holds %d case%s", count,
                                             if (count == 1L) "" else "s"))

@@ -101,7 +101,7 @@ vorn_end_data_step <- function() {
 }
 
 # How a refusal names the user's objects.
-dataset_label <- function(dataset) sprintf("dataset %s", encodeString(dataset, quote = "\""))
+dataset_label <- function(dataset) sprintf("dataset %s", quoted(dataset))
 
 # The next step after a refused edit, when the package has no data step
 # open (the edits of a dataset belong in one).

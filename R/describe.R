@@ -39,6 +39,13 @@ with_article <- function(phrase) {
   paste(if (grepl("^[aeiou]", phrase)) "an" else "a", phrase)
 }
 
+# A text quoted as R prints it, whole: a name the user gave.
+quoted <- function(text) encodeString(text, quote = "\"")
+
+# A value as messages show it: a text by `show` (cut, or `quoted` whole),
+# anything else formatted.
+shown_value <- function(x, show = shown_text) if (is.character(x)) show(x) else format(x)
+
 # A text as messages show it: quoted, cut after 40 characters, or only
 # its size when it is not valid in its encoding.
 shown_text <- function(x) {

@@ -4,13 +4,13 @@
 #' @export
 print.vorn_dictionary <- function(x, ...) {
   print(structure(x, class = "data.frame", value_labels = NULL, missing_values = NULL), ...)
-  shown <- function(v) if (is.character(v)) encodeString(v, quote = "\"") else format(v)
   labels <- attr(x, "value_labels")
   if (length(labels)) {
     cat("Value labels:\n")
     for (name in names(labels)) {
       l <- labels[[name]]
-      cat(sprintf("  %s: %s\n", name, paste(shown(l$value), shown(l$label), collapse = ", ")))
+      cat(sprintf("  %s: %s\n", name, paste(shown_value(l$value, quoted),
+                                             shown_value(l$label, quoted), collapse = ", ")))
     }
   }
   missing <- attr(x, "missing_values")

@@ -19,7 +19,8 @@ dataset_shape <- function(dataset) {
 
 # The active dataset's variables and cases, or, when there is none, the
 # condition by which the engine says so.  Two queries must both be
-# refused, so that one failing call is not taken for "no active dataset".
+# refused, so that one failing call is not taken for "no active dataset";
+# their codes are the engine's own and are not compared.
 active_shape <- function() {
   shape <- tryCatch(list(names = vorn_variable_names(),
                          types = as.integer(variable_types(all_variables())),
@@ -27,7 +28,7 @@ active_shape <- function() {
                     vorn_engine_error = function(e) e)
   if (!inherits(shape, "condition")) return(shape)
   count <- tryCatch(vorn_case_count(), vorn_engine_error = function(e) e)
-  if (inherits(count, "condition") && identical(count$code, shape$code)) return(shape)
+  if (inherits(count, "condition")) return(shape)
   stop(shape)
 }
 

@@ -23,7 +23,7 @@ check_new_variable_names <- function(names, arg, profile = NULL) {
   if (any(bad)) {
     stop_invalid(arg, sprintf(
       "%s the %s %s, which is not a variable name for this engine (%s)",
-      if (columns) "has" else "holds", what, encodeString(names[bad][1L], quote = "\""),
+      if (columns) "has" else "holds", what, quoted(names[bad][1L]),
       name_rule_broken(names[bad][1L], profile)))
   }
   folded <- name_key(names, profile)
@@ -33,7 +33,7 @@ check_new_variable_names <- function(names, arg, profile = NULL) {
     stop_invalid(arg, sprintf(
       "%s the %ss %s, which the engine takes for one name%s",
       if (columns) "has" else "holds", what,
-      paste(encodeString(same, quote = "\""), collapse = " and "),
+      paste(quoted(same), collapse = " and "),
       if (isTRUE(profile$names_ignore_case)) " (case is ignored)" else ""))
   }
   names
@@ -64,7 +64,7 @@ name_rule_broken <- function(name, profile) {
   found <- if (!is.null(pattern)) regmatches(name, regexpr(pattern, name, useBytes = TRUE))
   held <- if (length(found) == 1L) {
     if (nzchar(found)) sprintf("it holds %s, which its names may not hold",
-                               encodeString(found, quote = "\""))
+                               quoted(found))
     else "it has a form its names may not have"
   }
   paste(c(size, held), collapse = "; ")

@@ -26,8 +26,6 @@ nesting_advice <- function(e) {
 # Runs the output calls of `code`; a refusal names `what`.
 output_of <- function(what, code) about(what, code, advice = procedure_advice)
 
-quoted <- function(text) encodeString(text, quote = "\"")
-
 table_label <- function(key) sprintf("table %s", quoted(key$title))
 
 # A dimension as the entry points take its key (dimension_key_args()).

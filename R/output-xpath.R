@@ -78,7 +78,7 @@
 #' @name output-xpath
 NULL
 
-handle_label <- function(handle) sprintf("XPath handle %s", encodeString(handle, quote = "\""))
+handle_label <- function(handle) sprintf("XPath handle %s", quoted(handle))
 
 #' @rdname output-xpath
 #' @export

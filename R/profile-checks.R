@@ -164,5 +164,3 @@ named_values <- function(x, arg, check) {
   if (is.null(x)) return(NULL)
   check_keyed(x, arg, profile_keys[[arg]], check)
 }
-
-shown_value <- function(x) if (is.character(x)) shown_text(x) else format(x)

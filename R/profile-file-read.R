@@ -210,7 +210,6 @@ parse_instant <- function(text) {
   as.double(unclass(as.POSIXct(strptime(text, form, tz = "UTC"))))
 }
 
-shown_path <- function(path) encodeString(path, quote = "\"")
 
 # What is wrong with a profile's file, as a "vorn_invalid_argument" that
 # names the file, the one who named it (`source`: "file", the option
@@ -220,7 +219,7 @@ stop_profile_file <- function(path, source, problem, field = NULL, whose = TRUE)
                 vorn.engine_profile = "the option vorn.engine_profile",
                 VORN_PROFILE = "the environment variable VORN_PROFILE")
   what <- if (whose) "an engine profile's file that" else "which"
-  site <- sprintf("%s names %s, %s %s", who, shown_path(path), what, problem)
+  site <- sprintf("%s names %s, %s %s", who, quoted(path), what, problem)
   cond <- make_condition(code_invalid_argument, site, class = "vorn_invalid_argument",
                          argument = source)
   cond$file <- path

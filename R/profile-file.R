@@ -125,7 +125,7 @@ vorn_write_engine_profile <- function(profile, file) {
   }, error = conditionMessage, warning = conditionMessage)
   if (!is.null(written)) {
     stop_invalid("file", sprintf("names %s, which cannot be written (%s)",
-                                 shown_path(file), written))
+                                 quoted(file), written))
   }
   invisible(file)
 }

@@ -129,7 +129,7 @@ vorn_output_width <- function() {
 #' @export
 vorn_set_temp_folder <- function(path = tempdir()) {
   path <- check_string(path, "path")
-  about(sprintf("folder %s", encodeString(path, quote = "\"")),
+  about(sprintf("folder %s", quoted(path)),
         native_c(ext_SetRTempFolderToVORN, path))
   remember_temp_folder(path)  # for vorn_plot()
   invisible(TRUE)
@@ -174,7 +174,7 @@ vorn_transcode <- function(text) {
 #' @export
 vorn_graphic <- function(path) {
   path <- check_string(path, "path")
-  output_of(sprintf("file %s", encodeString(path, quote = "\"")), native_c(ext_GetGraphic, path))
+  output_of(sprintf("file %s", quoted(path)), native_c(ext_GetGraphic, path))
   invisible(TRUE)
 }
 

@@ -63,7 +63,9 @@ for every failure, or one of the three kinds.
 vorn_use_reference_engine()
 codes <- vorn_codes()
 head(codes)
-codes[codes$code == 14, ]
+# The codes the package itself knows; the engine's others take their
+# meanings from the engine profile in use.
+codes[codes$source \%in\% c("library", "contract"), ]
 
 # A wrong argument, refused before the engine is asked.
 e <- tryCatch(vorn_read_cases(TRUE), vorn_error = function(e) e)

@@ -1,15 +1,8 @@
 # The table of codes, the conditions and their messages.
 
-# The package's folder, and tools/codes.R sourced into an environment of its
-# own; NULL when the package's sources are not at hand.
-package_folder <- function() test_path("..", "..")
+# tools/codes.R, with the tables of codes it reads (helper-tools.R).
 codes_script <- function() {
-  script <- file.path(package_folder(), "tools", "codes.R")
-  tables <- file.path(package_folder(), "src", c("host", "engine"), "codes.def")
-  if (!file.exists(script) || !all(file.exists(tables))) return(NULL)
-  env <- new.env()
-  sys.source(script, env)
-  env
+  tool_script("codes.R", file.path("src", c("host", "engine"), "codes.def"))
 }
 
 test_that("the files written from the tables of codes are as tools/codes.R makes them now", {

@@ -27,10 +27,15 @@ test_that("vorn_read_cases returns a data frame named by the variables", {
   expect_account_clean()
 })
 
-test_that("vorn_read_split_groups returns one data frame per group", {
-  skip_if_no_dictionary()
+# Five cases in three split groups by g, of 2, 1 and 2 cases.
+local_split_groups <- function() {
   local_rows(c(g = 0, x = 0), c("1 10", "1 11", "2 12", "3 13", "3 14"))
   engine("fixture split ds g")
+}
+
+test_that("vorn_read_split_groups returns one data frame per group", {
+  skip_if_no_dictionary()
+  local_split_groups()
   groups <- vorn_read_split_groups("x")
   expect_identical(groups, list(data.frame(x = c(10, 11)), data.frame(x = 12),
                                 data.frame(x = c(13, 14))))
@@ -42,8 +47,7 @@ test_that("vorn_read_split_groups returns one data frame per group", {
 
 test_that("the split readers end by the case count, not by the engine's flag", {
   skip_if_no_dictionary()
-  local_rows(c(g = 0, x = 0), c("1 10", "1 11", "2 12", "3 13", "3 14"))
-  engine("fixture split ds g")
+  local_split_groups()
   journal_clear()
   expect_length(vorn_for_each_split_group(nrow, "x"), 3L)
   # One read a group and none after the last; the flag is not asked.
@@ -66,8 +70,7 @@ test_that("the split readers end by the case count, not by the engine's flag", {
 
 test_that("an engine that does not know the case count has every group read", {
   skip_if_no_dictionary()
-  local_rows(c(g = 0, x = 0), c("1 10", "1 11", "2 12", "3 13", "3 14"))
-  engine("fixture split ds g")
+  local_split_groups()
   engine("casedata row-count unknown")
   expect_identical(vorn_case_count(), -1L)
   expect_identical(vorn_read_split_groups("x"),
