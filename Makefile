@@ -22,7 +22,11 @@ ENGINE   := $(ENGINE_DIR)/vornxd_p32.dll
 # The folder of the engine's library, with its trailing separator.
 export VORN_HOME := $(ENGINE_DIR)/
 export VORN_TEST_TOOLS := $(TOOLS)
-export R_LIBS := $(RLIB)
+# The R packages the tests, the vignette and the help need (tools/deps.sh),
+# in a library of their own beside the package's, so that every R process
+# of the targets finds them, R CMD check's included.
+export VORN_DEPS_LIB := $(BUILD)/rdeps
+export R_LIBS := $(RLIB):$(VORN_DEPS_LIB)
 # The tests write and read UTF-8 text.
 export LANG := C.UTF-8
 export LC_ALL := C.UTF-8
@@ -100,9 +104,9 @@ $(BUILD)/unit/loader_test: tests/unit/loader_test.cpp src/backend/loader.cpp src
 # The tarball as R CMD build makes it, checked as CRAN would but for what
 # needs the network (the incoming checks and the clock's); fails unless
 # the status is OK (no ERROR, WARNING or NOTE).  The checked package's
-# own engine serves its examples and tests: VORN_HOME and R_LIBS are
-# cleared.
-CHECK_ENV := VORN_HOME= R_LIBS= _R_CHECK_FORCE_SUGGESTS_=false \
+# own engine serves its examples and tests: VORN_HOME is cleared and R_LIBS
+# holds only the library of the packages the tests and the vignette need.
+CHECK_ENV := VORN_HOME= R_LIBS=$(VORN_DEPS_LIB) _R_CHECK_FORCE_SUGGESTS_=false \
   _R_CHECK_CRAN_INCOMING_=false _R_CHECK_CRAN_INCOMING_REMOTE_=false \
   _R_CHECK_SYSTEM_CLOCK_=false
 # R CMD build copies its source folder following links, so it is given a
@@ -152,7 +156,7 @@ asan: deps-test $(BUILD)/asan/rlib/vorn/DESCRIPTION $(BUILD)/asan/canary.so tool
 	if $(SAN_ENV) $(RSCRIPT) -e "dyn.load('$(BUILD)/asan/canary.so'); invisible(.C('canary_overflow', 8L))" 2>$(BUILD)/asan/canary.txt || \
 	  ! grep -q "runtime error" $(BUILD)/asan/canary.txt; then echo "asan: a signed overflow went unreported" >&2; exit 1; fi
 	VORN_HOME=$(SAN_ENGINE) $(SAN_ENV) $(BUILD)/unit/engine_batch_test
-	R_LIBS=$(BUILD)/asan/rlib VORN_HOME=$(SAN_ENGINE) $(SAN_ENV) $(RSCRIPT) tools/run-tests.R
+	R_LIBS=$(BUILD)/asan/rlib:$(VORN_DEPS_LIB) VORN_HOME=$(SAN_ENGINE) $(SAN_ENV) $(RSCRIPT) tools/run-tests.R
 	@if ls $(SAN_REPORTS)/* >/dev/null 2>&1; then cat $(SAN_REPORTS)/*; \
 	  echo "asan: sanitizer reports above" >&2; exit 1; fi
 

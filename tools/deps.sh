@@ -52,4 +52,8 @@ fi
 if ! command -v chromium >/dev/null 2>&1; then
   apt_install chromium || echo "chromium could not be installed; the page test will skip" >&2
 fi
-Rscript -e 'need <- setdiff(c("testthat", "callr", "processx", "knitr", "markdown", "roxygen2"), rownames(installed.packages())); if (length(need)) install.packages(need, repos = "https://cloud.r-project.org")'
+# Into VORN_DEPS_LIB when it is set (the Makefile's library for them),
+# else R's first library.
+lib="${VORN_DEPS_LIB:-}"
+[ -z "$lib" ] || mkdir -p "$lib"
+VORN_DEPS_LIB="$lib" Rscript -e 'need <- setdiff(c("testthat", "callr", "processx", "knitr", "markdown", "roxygen2"), rownames(installed.packages())); lib <- Sys.getenv("VORN_DEPS_LIB"); if (length(need)) install.packages(need, lib = if (nzchar(lib)) lib else .libPaths()[1L], repos = "https://cloud.r-project.org")'
