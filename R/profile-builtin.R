@@ -14,7 +14,8 @@ reference_profile <- function(dialect) {
       missing_formats = keyed("missing_formats", c(0L, 1L, 2L, 3L, -2L, -3L)),
       mr_set_kinds = keyed("mr_set_kinds", c(1L, 2L)),
       dimension_places = keyed("dimension_places", c(0L, 1L, 2L)),
-      output_page = TRUE, graphic_text = "path"))
+      output_page = TRUE, graphic_text = "path",
+      format_types = structure(as.integer(names(alternate_formats)), names = format_letters)))
   }
   standard <- vorn_reference_profile("standard")
   codes <- standard$codes
@@ -32,7 +33,8 @@ reference_profile <- function(dialect) {
     widest_string = 4096L, measurement_levels = standard$measurement_levels,
     missing_formats = standard$missing_formats, mr_set_kinds = standard$mr_set_kinds,
     dimension_places = standard$dimension_places, output_page = TRUE,
-    graphic_text = standard$graphic_text)
+    graphic_text = standard$graphic_text, format_types = structure(formats(standard$format_types),
+                                                         names = names(standard$format_types)))
 }
 
 # The alternate dialect's numbers for the standard dialect's format types
@@ -40,3 +42,5 @@ reference_profile <- function(dialect) {
 # `alternate_codes` (R/codes-tables.R).
 alternate_formats <- c("1" = 5L, "2" = 6L, "3" = 17L, "4" = 3L, "5" = 1L, "6" = 2L, "17" = 4L,
                        "20" = 23L, "22" = 20L, "23" = 22L)
+# The letters of the formats above, in their order.
+format_letters <- c("A", "AHEX", "COMMA", "DOLLAR", "F", "N", "E", "DATE", "TIME", "DATETIME")

@@ -164,3 +164,40 @@ named_values <- function(x, arg, check) {
   if (is.null(x)) return(NULL)
   check_keyed(x, arg, profile_keys[[arg]], check)
 }
+
+# NULL, or the engine's format types: each format's letters (as the engine
+# writes them in a format's text, such as "F" of "F8.2") to its number,
+# each name and each number once.
+profile_format_types <- function(x) {
+  if (is.null(x)) return(NULL)
+  values <- check_wholes(x, "format_types")
+  letters <- names(x)
+  if (!length(values)) stop_invalid("format_types", "must name one format type or more")
+  if (is.null(letters)) {
+    stop_invalid("format_types", "must be named by the formats' letters (it has no names)")
+  }
+  odd <- !grepl("^[A-Za-z]+$", letters)
+  if (any(odd)) {
+    stop_invalid("format_types", sprintf("must be named by letters only, not %s",
+                                         shown_text(letters[odd][1L])))
+  }
+  twice <- duplicated(toupper(letters))
+  if (any(twice)) stop_invalid("format_types", sprintf("names %s twice", shown_text(letters[twice][1L])))
+  if (anyDuplicated(values)) {
+    stop_invalid("format_types", sprintf("gives %s for more than one format",
+                                         shown_value(values[duplicated(values)][1L])))
+  }
+  structure(values, names = letters)
+}
+
+# NULL, or an encoding name that iconv knows.
+profile_code_page <- function(x) {
+  if (is.null(x)) return(NULL)
+  x <- check_string(x, "code_page", empty = FALSE)
+  known <- tryCatch(!is.na(iconv("a", "UTF-8", x)), error = function(e) FALSE)
+  if (!known) {
+    stop_invalid("code_page", sprintf("must be an encoding that iconv() knows, not %s",
+                                      shown_text(x)))
+  }
+  x
+}

@@ -105,7 +105,8 @@ profile_field_kinds <- c(
   names_ignore_case = "flag", name_forbidden = "text", dataset_name_bytes = "wholes",
   widest_string = "wholes", measurement_levels = "named_texts",
   missing_formats = "named_wholes", mr_set_kinds = "named_wholes",
-  dimension_places = "named_wholes", output_page = "flag", graphic_text = "text")
+  dimension_places = "named_wholes", output_page = "flag", graphic_text = "text",
+  format_types = "named_wholes", code_page = "text")
 
 #' @rdname profile-file
 #' @export

@@ -59,6 +59,15 @@
 #' path, or `"name"`, its file name within the engine's temporary
 #' folder (\code{\link{vorn_set_temp_folder}}); or `NULL`, not known.
 #' \code{\link{vorn_plot}} says so in that form.
+#' @param format_types the display format types the engine takes: a named
+#' integer vector, each format's letters as the engine writes them
+#' (`"F"`, `"DATE"`, `"A"`, ...) to the engine's number for it, or
+#' `NULL`, not known.  With them a format may be given by its text, such
+#' as `"F8.2"` or `"DATE11"`, wherever a format type is asked for.
+#' @param code_page the code page in which the engine holds its texts when
+#' it is not in Unicode mode (\code{\link{vorn_unicode}}): an encoding name
+#' that \code{\link{iconv}} knows, such as `"WINDOWS-1252"`; or `NULL`,
+#' in which case the code page named by the engine's runtime locale is used.
 #' @param dialect `"standard"`, or `"alternate"` for the reference
 #' engine's second dialect (loaded with \env{VORNREF_DIALECT} set to
 #' `"alternate"`), whose codes and conventions differ from the usual
@@ -156,7 +165,8 @@ vorn_engine_profile <- function(name, codes = NULL, date_types = integer(),
                                 widest_string = NA, measurement_levels = NULL,
                                 missing_formats = NULL, mr_set_kinds = NULL,
                                 dimension_places = NULL, output_page = FALSE,
-                                graphic_text = NULL) {
+                                graphic_text = NULL, format_types = NULL,
+                                code_page = NULL) {
   # Each step checks its arguments in the order of the arguments.
   structure(class = "vorn_engine_profile", c(
     list(name = check_string(name, "name", empty = FALSE), codes = profile_codes(codes)),
@@ -169,7 +179,9 @@ vorn_engine_profile <- function(name, codes = NULL, date_types = integer(),
     list(output_page = check_flag(output_page, "output_page"),
          graphic_text = if (!is.null(graphic_text)) {
            check_choice(graphic_text, "graphic_text", c("path", "name"))
-         })))
+         },
+         format_types = profile_format_types(format_types),
+         code_page = profile_code_page(code_page))))
 }
 
 #' @rdname profile
@@ -190,6 +202,9 @@ print.vorn_engine_profile <- function(x, ...) {
               if (is.na(x$names_ignore_case)) "not known"
               else if (x$names_ignore_case) "ignored" else "kept"))
   cat(sprintf("  widest string: %s\n", known(x$widest_string)))
+  cat(sprintf("  format types: %s\n", if (is.null(x$format_types)) "not known" else
+    paste0(names(x$format_types), " ", x$format_types, collapse = ", ")))
+  if (!is.null(x$code_page)) cat(sprintf("  code page: %s\n", x$code_page))
   invisible(x)
 }
 

@@ -28,7 +28,9 @@ vorn_engine_profile(
   mr_set_kinds = NULL,
   dimension_places = NULL,
   output_page = FALSE,
-  graphic_text = NULL
+  graphic_text = NULL,
+  format_types = NULL,
+  code_page = NULL
 )
 
 \method{print}{vorn_engine_profile}(x, ...)
@@ -89,6 +91,17 @@ dimension, named \code{row}, \code{column} and \code{layer}, or \code{NULL}.}
 path, or \code{"name"}, its file name within the engine's temporary
 folder (\code{\link{vorn_set_temp_folder}}); or \code{NULL}, not known.
 \code{\link{vorn_plot}} says so in that form.}
+
+\item{format_types}{the display format types the engine takes: a named
+integer vector, each format's letters as the engine writes them
+(\code{"F"}, \code{"DATE"}, \code{"A"}, ...) to the engine's number for it, or
+\code{NULL}, not known.  With them a format may be given by its text, such
+as \code{"F8.2"} or \code{"DATE11"}, wherever a format type is asked for.}
+
+\item{code_page}{the code page in which the engine holds its texts when
+it is not in Unicode mode (\code{\link{vorn_unicode}}): an encoding name
+that \code{\link{iconv}} knows, such as \code{"WINDOWS-1252"}; or \code{NULL},
+in which case the code page named by the engine's runtime locale is used.}
 
 \item{x}{a profile to print.}
 

@@ -79,7 +79,13 @@ test_that("the constructor refuses what is not a convention", {
          argument = "mr_set_kinds"),
     list(name = "p", measurement_levels = c(unknown = "u", nominal = "", ordinal = "o",
                                             scale = "s"), argument = "measurement_levels"),
-    list(name = "p", date_origin = as.POSIXct(Inf), argument = "date_origin"))
+    list(name = "p", date_origin = as.POSIXct(Inf), argument = "date_origin"),
+    list(name = "p", format_types = c(5L, 20L), argument = "format_types"),
+    list(name = "p", format_types = c(F = 5L, DATE = 5L), argument = "format_types"),
+    list(name = "p", format_types = c(F = 5L, f = 6L), argument = "format_types"),
+    list(name = "p", format_types = c(F8 = 5L), argument = "format_types"),
+    list(name = "p", code_page = "NO-SUCH-PAGE", argument = "code_page"),
+    list(name = "p", code_page = "", argument = "code_page"))
   for (args in bad) {
     err <- expect_error(do.call(vorn_engine_profile,
                                 args[!names(args) %in% c("argument", "message")]),
@@ -164,7 +170,8 @@ test_that("a profile written to a file reads back identical", {
     date_types = 3, datetime_types = c(4, 9),
     date_origin = as.POSIXct(-12219292800.25, origin = "1970-01-01", tz = "UTC"),
     seconds_per_unit = 1 / 3, names_ignore_case = FALSE, name_forbidden = "[\001-\040\177]",
-    widest_string = 5, graphic_text = "name",
+    widest_string = 5, graphic_text = "name", format_types = c(F = 5L, DATE = 20L, Dt = -3L),
+    code_page = "WINDOWS-1252",
     measurement_levels = c(unknown = "not known", nominal = "#n", ordinal = "\u00f6",
                            scale = " s"))
   empty_codes <- vorn_engine_profile("x", codes = data.frame(code = integer(), meaning = character()),
