@@ -67,8 +67,20 @@
 #' double, and a format with 0 decimals is only a display width (it would
 #' show 2.5 as 3), so it cannot tell that the values were whole;
 #' `as.integer()` restores the column.  A `Date` comes back with
-#' double storage also when it had integer storage; a `POSIXct` keeps its
-#' instant, with fractions of seconds, and takes the time zone `"UTC"`.
+#' double storage also when it had integer storage; a `POSIXct` takes the
+#' time zone `"UTC"` and keeps its instant as far as the engine's date value
+#' holds it.  That value is a double counting `seconds_per_unit` seconds
+#' from the profile's `date_origin` (\code{\link{vorn_engine_profile}}),
+#' and a double holds about 16 significant digits: an instant `d`
+#' seconds from the origin is kept to about `d * 2.2e-16` seconds (to the
+#' next power of two), plus the rounding of the conversion when the origin
+#' is not 1970-01-01 or a unit is not one second.  With the reference
+#' engine (seconds from 1970) an instant of this century is kept to about
+#' 0.25 microseconds; with an engine whose day 0 is 1582-10-14 (its dates
+#' near 1.4e10 seconds) to about 2 microseconds, so a written
+#' `05:00:00.123456` may read back a microsecond off.  Whole seconds, and
+#' milliseconds, come back as written on both.  A `Date` holds whole days,
+#' which every such double keeps exactly.
 #' Empty labels (`""`) are not kept, and a factor without levels has no
 #' value labels and comes back as numbers.
 #'
