@@ -78,9 +78,9 @@
 #' engine (seconds from 1970) an instant of this century is kept to about
 #' 0.25 microseconds; with an engine whose day 0 is 1582-10-14 (its dates
 #' near 1.4e10 seconds) to about 2 microseconds, so a written
-#' `05:00:00.123456` may read back a microsecond off.  Whole seconds, and
-#' milliseconds, come back as written on both.  A `Date` holds whole days,
-#' which every such double keeps exactly.
+#' `05:00:00.123456` may read back a microsecond off.  Whole seconds come
+#' back `identical()` on both, fractions of a second to that resolution.  A
+#' `Date` of whole days comes back as written.
 #' Empty labels (`""`) are not kept, and a factor without levels has no
 #' value labels and comes back as numbers.
 #'

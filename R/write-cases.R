@@ -152,7 +152,10 @@ vorn_write_cases <- function(dataset, data, before = FALSE) {
     columns <- existing_dataset_columns(data, variables, dataset, vorn_unicode(), profile)
     if (!before && nrow(data) > 0L) check_no_cases(dataset, variables$name, nrow(data))
     code <- write_columns(dataset, columns)
-    if (code != 0L) stop_code(code, write_refused_detail(dataset, variables$name))
+    if (code != 0L) {
+      stop_code(code, write_refused_detail(dataset, variables$name),
+                by_library = writer_made(code, columns, variables$type))
+    }
   })
   invisible(TRUE)
 }
@@ -202,7 +205,9 @@ vorn_create_dataset_from <- function(dataset, data, replace = FALSE, activate = 
     created <- TRUE
     forget_active(dataset)
     for (j in seq_along(columns)) define_variable(dataset, j - 1L, columns[[j]])
-    check_code(write_columns(dataset, columns))
+    code <- write_columns(dataset, columns)
+    types <- vapply(columns, `[[`, 0L, "type")
+    if (code != 0L) stop_code(code, by_library = writer_made(code, columns, types))
     if (activate) native_c(ext_SetActive, dataset)
     complete <- TRUE
   })
@@ -225,6 +230,19 @@ write_columns <- function(dataset, columns) {
     }
   }
   code
+}
+
+# Whether the case writer's code is the library's own: 56 or 57 for a
+# column whose R type does not fit its variable by the library's test (a
+# number for type 0, else a text).  The columns prepared here always fit,
+# so such a code is almost always the engine's.
+writer_made <- function(code, columns, types) {
+  if (!code %in% writer_codes) return(FALSE)
+  fits <- function(values, type) {
+    if (type == 0L) typeof(values) %in% c("double", "integer", "logical") && !is.factor(values)
+    else is.character(values)
+  }
+  !all(mapply(function(column, type) fits(column$values, type), columns, types))
 }
 
 # The dictionary of new variable j (0-based) of the dataset.
