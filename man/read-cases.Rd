@@ -110,8 +110,20 @@ An integer column comes back as double: the engine holds every number as a
 double, and a format with 0 decimals is only a display width (it would
 show 2.5 as 3), so it cannot tell that the values were whole;
 \code{as.integer()} restores the column.  A \code{Date} comes back with
-double storage also when it had integer storage; a \code{POSIXct} keeps its
-instant, with fractions of seconds, and takes the time zone \code{"UTC"}.
+double storage also when it had integer storage; a \code{POSIXct} takes the
+time zone \code{"UTC"} and keeps its instant as far as the engine's date value
+holds it.  That value is a double counting \code{seconds_per_unit} seconds
+from the profile's \code{date_origin} (\code{\link{vorn_engine_profile}}),
+and a double holds about 16 significant digits: an instant \code{d}
+seconds from the origin is kept to about \code{d * 2.2e-16} seconds (to the
+next power of two), plus the rounding of the conversion when the origin
+is not 1970-01-01 or a unit is not one second.  With the reference
+engine (seconds from 1970) an instant of this century is kept to about
+0.25 microseconds; with an engine whose day 0 is 1582-10-14 (its dates
+near 1.4e10 seconds) to about 2 microseconds, so a written
+\code{05:00:00.123456} may read back a microsecond off.  Whole seconds come
+back \code{identical()} on both, fractions of a second to that resolution.  A
+\code{Date} of whole days comes back as written.
 Empty labels (\code{""}) are not kept, and a factor without levels has no
 value labels and comes back as numbers.
 
