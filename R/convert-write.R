@@ -111,6 +111,30 @@ refuse_column <- function(x, name) {
     paste(kinds_written, collapse = ", ")))
 }
 
+# A number equal to the engine's system-missing value (`missing`, asked of
+# the engine) would be held as a missing value, not as that number: such
+# a column is refused, naming its first rows.  Both ends of the column are
+# compared first, which costs no allocation, so a column that cannot hold
+# the value (the usual case: the value is an extreme one) is passed over.
+refuse_system_missing <- function(values, name, missing) {
+  if (length(values) == 0L || is.na(missing) || is.character(values)) return(invisible())
+  ends <- suppressWarnings(range(values, na.rm = TRUE))
+  if (!(ends[1L] <= missing && missing <= ends[2L])) return(invisible())
+  rows <- which(values == missing)
+  if (length(rows) == 0L) return(invisible())
+  stop_invalid("data", sprintf(paste(
+    "column \"%s\" holds the engine's system-missing value (%s) in row%s %s, which the",
+    "engine would hold as a missing value, not as that number; nothing was written (write",
+    "NA for a missing value)"), name, format(missing, digits = 15L),
+    if (length(rows) > 1L) "s" else "", few_rows(rows)))
+}
+
+# Up to 5 row numbers, then how many more.
+few_rows <- function(rows, most = 5L) {
+  if (length(rows) <= most) return(paste(rows, collapse = ", "))
+  sprintf("%s and %d more", paste(rows[seq_len(most)], collapse = ", "), length(rows) - most)
+}
+
 refuse_width <- function(name, width, limit) {
   stop_invalid("data", sprintf(
     "column \"%s\" holds a text of %d bytes, more than the %d its variable takes",
@@ -120,7 +144,7 @@ refuse_width <- function(name, width, limit) {
 # Every column of `data` prepared for a new dataset: name, values to write,
 # variable (type and dictionary) and label.  Refuses what the engine would.
 # `utf8`: whether the engine is in Unicode mode.
-new_dataset_columns <- function(data, utf8, profile) {
+new_dataset_columns <- function(data, utf8, profile, missing = vorn_system_missing()) {
   if (length(data) == 0L) stop_invalid("data", "has no columns")
   column_names <- check_new_variable_names(names(data), "data", profile)
   kinds <- vapply(data, column_kind, "")
@@ -141,13 +165,18 @@ new_dataset_columns <- function(data, utf8, profile) {
                            label = column_label(x, name)),
                       column_variable(x, kind, texts$width, profile))
   }
+  # Last, as it asks the engine: a number the engine would hold as missing.
+  for (column in columns) {
+    if (column$type == 0L) refuse_system_missing(column$values, column$name, missing)
+  }
   columns
 }
 
 # The columns of `data` for the variables of an existing dataset
 # (`variables`: its names and engine types), matched by name and put in the
 # dataset's order; each must fit its variable.
-existing_dataset_columns <- function(data, variables, dataset, utf8, profile) {
+existing_dataset_columns <- function(data, variables, dataset, utf8, profile,
+                                     missing = vorn_system_missing()) {
   if (nrow(variables) == 0L) {
     stop_invalid("dataset", sprintf("names dataset \"%s\", which has no variables", dataset))
   }
@@ -180,6 +209,7 @@ existing_dataset_columns <- function(data, variables, dataset, utf8, profile) {
     values <- engine_values(x, kind, type, utf8, profile)
     texts <- if (type > 0L) text_facts(values)
     if (!is.null(texts) && texts$width > type) refuse_width(name, texts$width, type)
+    if (type == 0L) refuse_system_missing(values, name, missing)
     columns[[j]] <- list(name = name, values = values, na_text = texts$na_text)
   }
   columns

@@ -74,6 +74,13 @@
 #' **Missing values.**  Missing numbers (`NA`, `NaN`,
 #' `Inf`, `-Inf`) become the engine's system-missing value, which
 #' reads back as `NA` (or `NaN`, see \code{\link{vorn_read_cases}}).
+#' That value is a number of the engine's (\code{\link{vorn_system_missing}};
+#' `-.Machine$double.xmax` for the reference engine, another number for
+#' another engine): a column holding that very number, whose cells the
+#' engine would hold as missing rather than as the number, is refused (a
+#' `"vorn_invalid_argument"` naming the column and its rows) before
+#' anything is written.  (\code{\link{vorn_set_cell}}, which passes its
+#' numbers as they are, stores such a number as the system-missing value.)
 #' A string variable has no missing value of its own: the engine's texts are
 #' all real texts, and only a text the variable declares missing (a
 #' user-missing value, \code{\link{vorn_set_missing_values}}) reads back as

@@ -248,3 +248,24 @@ test_that("the profile in use, written to a file, serves as the site's profile",
   expect_identical(err$meaning, if (is.null(profile$codes)) NA_character_ else
     profile$codes$meaning[match(err$code, profile$codes$code)])
 })
+
+test_that("a number equal to the engine's system-missing value is refused, not made missing", {
+  local_workflow()
+  missing <- vorn_system_missing()
+  data <- data.frame(x = c(1, missing, 3, missing))
+  err <- expect_error(vorn_data_step(vorn_create_dataset_from("sysmis", data)),
+                      class = "vorn_invalid_argument")
+  expect_identical(err$argument, "data")
+  expect_match(conditionMessage(err), "column \"x\" holds the engine's system-missing value",
+               fixed = TRUE)
+  expect_match(conditionMessage(err), "in rows 2, 4, which", fixed = TRUE)
+  expect_false("sysmis" %in% vorn_datasets())
+  vorn_data_step(vorn_create_dataset_from("sysmis", data.frame(x = c(1, NA)), activate = TRUE))
+  err <- expect_error(vorn_data_step(vorn_write_cases("sysmis", data.frame(x = missing),
+                                                      before = TRUE)),
+                      class = "vorn_invalid_argument")
+  expect_identical(vorn_read_cases()$x, c(1, NA))
+  # The cell setter passes numbers as they are: the engine holds it as missing.
+  vorn_data_step(vorn_set_cell("sysmis", 1, "x", missing))
+  expect_identical(vorn_read_cases()$x, c(NA_real_, NA_real_))
+})
