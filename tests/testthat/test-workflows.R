@@ -269,3 +269,23 @@ test_that("a number equal to the engine's system-missing value is refused, not m
   vorn_data_step(vorn_set_cell("sysmis", 1, "x", missing))
   expect_identical(vorn_read_cases()$x, c(NA_real_, NA_real_))
 })
+
+test_that("a POSIXct keeps whole seconds, and fractions to a double's resolution at the origin", {
+  profile <- local_workflow()
+  skip_if_not(knows(profile, "date_origin") && knows(profile, "datetime_format"),
+              "the profile gives no dates")
+  written <- as.POSIXct(c("2024-02-29 05:00:00", "1901-01-01 00:00:01"), tz = "UTC")
+  fractions <- written + c(0.123456, 0.5)
+  vorn_data_step(vorn_create_dataset_from("instants", data.frame(t = written, f = fractions),
+                                          replace = TRUE, activate = TRUE))
+  back <- vorn_read_cases()
+  expect_identical(back$t, written, ignore_attr = "label")
+  # What ?vorn_read_cases says: d seconds from the engine's origin are kept to
+  # about d * 2.2e-16 seconds, and the conversion to and from the engine's
+  # value adds a rounding of each.
+  d <- abs(as.double(fractions) - as.double(profile$date_origin))
+  off <- abs(as.double(back$f) - as.double(fractions))
+  expect_true(all(off <= 2 * d * .Machine$double.eps + abs(as.double(fractions)) * .Machine$double.eps),
+              info = paste(format(off), collapse = ", "))
+  expect_true(all(off < 1e-5))
+})
