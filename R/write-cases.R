@@ -19,6 +19,12 @@
 #' @param before `TRUE` or `FALSE`: whether rows may be written
 #' before cases the dataset is known to hold (see Details); with
 #' `FALSE` such a write is refused.
+#' @param row_names `NULL` (the default), or the name of the variable
+#' that takes the row names of `data` as texts: for
+#' `vorn_create_dataset_from` a new string variable, the dataset's first,
+#' which `data` must not have as a column already; for `vorn_write_cases`
+#' a string variable of the dataset, for which `data` then has no column.
+#' Automatic row names (`1`, `2`, ...) are written as those texts.
 #'
 #' @details
 #' `vorn_create_dataset_from` adds one variable per column, named by the
@@ -70,6 +76,15 @@
 #' the engine refuses a cell anyway, part way through, the cases before it
 #' stay (the engine offers no way to remove a case) and the condition says
 #' so.
+#'
+#' **What is not written.**  A data frame's row names are dropped unless
+#' `row_names` names the variable that takes them (mtcars' car names, say).
+#' So are its class and attributes beyond the columns: a tibble or a
+#' data.table is written as the plain data frame of its columns, and reads
+#' back as a `data.frame` with automatic row names.  Of a column's
+#' attributes only what the type table of \code{\link{vorn_read_cases}}
+#' lists is kept (a factor's levels, the classes above, the `"label"`
+#' attribute); any other attribute of a column is dropped.
 #'
 #' **Missing values.**  Missing numbers (`NA`, `NaN`,
 #' `Inf`, `-Inf`) become the engine's system-missing value, which
@@ -149,13 +164,18 @@ NULL
 # the first case is written (R/convert.R).
 #' @rdname write-cases
 #' @export
-vorn_write_cases <- function(dataset, data, before = FALSE) {
+vorn_write_cases <- function(dataset, data, before = FALSE, row_names = NULL) {
   dataset <- check_dataset_name(dataset, "dataset")
   data <- check_data_frame(data, "data")
   check_flag(before, "before")
+  if (!is.null(row_names)) row_names <- check_string(row_names, "row_names", empty = FALSE)
   edit_of(dataset, {
     variables <- vorn_dataset_variables(dataset)
     profile <- vorn_get_engine_profile()
+    if (!is.null(row_names)) {
+      data <- with_row_names(data, row_names_variable(row_names, variables, dataset, profile,
+                                                      names(data)))
+    }
     columns <- existing_dataset_columns(data, variables, dataset, vorn_unicode(), profile)
     if (!before && nrow(data) > 0L) check_no_cases(dataset, variables$name, nrow(data))
     code <- write_columns(dataset, columns)
@@ -199,12 +219,18 @@ check_no_cases <- function(dataset, names, n) {
 # it becomes the active dataset only when it is complete.
 #' @rdname write-cases
 #' @export
-vorn_create_dataset_from <- function(dataset, data, replace = FALSE, activate = FALSE) {
+vorn_create_dataset_from <- function(dataset, data, replace = FALSE, activate = FALSE,
+                                     row_names = NULL) {
   dataset <- enc2native(check_dataset_name(dataset, "dataset"))
   data <- check_data_frame(data, "data")
   replace <- check_flag(replace, "replace")
   activate <- check_flag(activate, "activate")
-  columns <- new_dataset_columns(data, vorn_unicode(), vorn_get_engine_profile())
+  profile <- vorn_get_engine_profile()
+  if (!is.null(row_names)) {
+    row_names <- check_string(row_names, "row_names", empty = FALSE)
+    data <- with_row_names(data, new_row_names_variable(row_names, names(data), profile))
+  }
+  columns <- new_dataset_columns(data, vorn_unicode(), profile)
   created <- complete <- FALSE
   on.exit(if (created && !complete) native_code(ext_CloseDataset, dataset))
   about(dataset_label(dataset), advice = creation_advice(dataset, replace, function() created), {
@@ -220,6 +246,47 @@ vorn_create_dataset_from <- function(dataset, data, replace = FALSE, activate = 
   })
   if (activate) remember_active(dataset)
   invisible(TRUE)
+}
+
+# `data` with its row names as a first column `name`, of texts; the
+# user's frame is not changed.
+with_row_names <- function(data, name) {
+  columns <- c(structure(list(row.names(data)), names = name), as.list(data))
+  structure(columns, class = "data.frame", row.names = .set_row_names(nrow(data)))
+}
+
+# The new variable for the row names: a name of the engine's, not that of
+# a column of `data` (as the engine compares names).
+new_row_names_variable <- function(name, columns, profile) {
+  name <- check_new_variable_names(name, "row_names", profile)
+  taken <- columns[name_key(columns, profile) == name_key(name, profile)]
+  if (length(taken) > 0L) {
+    stop_invalid("row_names", sprintf(paste(
+      "names the new variable for the row names %s, but `data` has a column %s already;",
+      "name another variable"), quoted(name), quoted(taken[1L])))
+  }
+  name
+}
+
+# The dataset's string variable for the row names, by its name in the
+# dataset; `data` must not have a column for it too.
+row_names_variable <- function(name, variables, dataset, profile, columns) {
+  at <- match(name_key(name, profile), name_key(variables$name, profile))
+  if (is.na(at)) {
+    stop_invalid("row_names", sprintf("names %s, which is not a variable of %s", quoted(name),
+                                      dataset_label(dataset)))
+  }
+  if (variables$type[at] == 0L) {
+    stop_invalid("row_names", sprintf(paste(
+      "names the numeric variable %s of %s; row names are texts and need a string variable"),
+      quoted(variables$name[at]), dataset_label(dataset)))
+  }
+  if (variables$name[at] %in% columns) {
+    stop_invalid("row_names", sprintf(paste(
+      "names the variable %s for the row names, but `data` has a column %s too; drop the",
+      "column or pass row_names = NULL"), quoted(variables$name[at]), quoted(variables$name[at])))
+  }
+  variables$name[at]
 }
 
 # Writes the prepared columns as the dataset's cases 0 to n - 1 and
