@@ -1,7 +1,7 @@
 # Converting R's columns into the engine's variables and values.
 
 kinds_written <- c("double", "integer", "logical", "character", "factor",
-                   "ordered", "Date", "POSIXct")
+                   "ordered", "Date", "POSIXct", "labelled")
 
 # The kind of an R column: one of `kinds_written`, or NA for a column the
 # engine cannot hold (a list, a matrix, complex or raw values, another
@@ -10,6 +10,10 @@ column_kind <- function(x) {
   if (!is.null(dim(x))) return(NA_character_)
   storage <- typeof(x)
   if (is.factor(x)) return(if (is.ordered(x)) "ordered" else "factor")
+  # haven's labelled vectors (haven_labelled_spss too), of numbers or texts.
+  if (inherits(x, "haven_labelled")) {
+    return(if (storage %in% c("double", "integer", "character")) "labelled" else NA_character_)
+  }
   if (inherits(x, "Date") || inherits(x, "POSIXct")) {
     if (!storage %in% c("double", "integer")) return(NA_character_)
     return(if (inherits(x, "Date")) "Date" else "POSIXct")
@@ -45,7 +49,14 @@ engine_values <- function(x, kind, type = 0L, utf8 = TRUE, profile = NULL) {
          Date = engine_time(unclass(x) * seconds_per_day, profile),
          POSIXct = engine_time(unclass(x), profile),
          character = text(x),
+         labelled = if (is.character(x)) text(plain_vector(x)) else plain_vector(x),
          x)
+}
+
+# A vector's values without its class and attributes.
+plain_vector <- function(x) {
+  attributes(x) <- NULL
+  x
 }
 
 # Date and POSIXct columns need the engine's date origin, and for a new
@@ -89,7 +100,36 @@ column_variable <- function(x, kind, width = NULL, profile = NULL) {
          },
          Date = variable(format = c(profile$date_format, 0L)),
          POSIXct = variable(format = c(profile$datetime_format, 0L)),
-         character = variable(type = width))
+         character = variable(type = width),
+         labelled = variable(type = if (is.character(x)) width else 0L,
+                             format = if (is.integer(x)) number(11L),
+                             level = level("nominal"), value_labels = labelled_labels(x)))
+}
+
+# The value labels of a labelled vector: its "labels" attribute, a named
+# vector of the vector's type (checked by labelled_labels_problem()).
+labelled_labels <- function(x) {
+  labels <- attr(x, "labels", exact = TRUE)
+  if (length(labels) == 0L) return(NULL)
+  values <- if (is.character(x)) as.character(labels) else as.double(labels)
+  list(values = values, labels = enc2native(names(labels)))
+}
+
+# What is wrong with a labelled column's "labels", or NULL.
+labelled_labels_problem <- function(x) {
+  labels <- attr(x, "labels", exact = TRUE)
+  if (length(labels) == 0L) return(NULL)
+  if (is.character(x) != is.character(labels) || !is.atomic(labels) || is.object(labels)) {
+    return("has value labels (attribute \"labels\") of another type than its values")
+  }
+  if (is.null(names(labels)) || anyNA(names(labels)) || !all(validEnc(names(labels))) ||
+      anyNA(labels)) {
+    return("has value labels (attribute \"labels\") without a name for every value, or with NA")
+  }
+  if (anyDuplicated(labels) > 0L) {
+    return("has value labels (attribute \"labels\") that label one value twice")
+  }
+  NULL
 }
 
 # A column's "label" attribute: NULL, or a single text.
@@ -155,8 +195,16 @@ new_dataset_columns <- function(data, utf8, profile, missing = vorn_system_missi
   for (j in seq_along(data)) {
     x <- data[[j]]
     kind <- kinds[[j]]
+    if (kind == "labelled") {
+      problem <- labelled_labels_problem(x)
+      if (!is.null(problem)) stop_invalid("data", sprintf("column \"%s\" %s", column_names[j], problem))
+    }
     values <- engine_values(x, kind, utf8 = utf8, profile = profile)
-    texts <- if (kind == "character") text_facts(values)
+    texts <- if (is.character(values)) text_facts(values)
+    # A string variable is as wide as its widest value label's value too.
+    if (kind == "labelled" && is.character(values)) {
+      texts$width <- max(texts$width, nchar(labelled_labels(x)$values, "bytes"))
+    }
     if (!is.null(texts) && !is.na(widest) && texts$width > widest) {
       refuse_width(column_names[j], texts$width, widest)
     }
@@ -199,7 +247,9 @@ existing_dataset_columns <- function(data, variables, dataset, utf8, profile,
     name <- variables$name[j]
     type <- variables$type[j]
     kind <- kinds[[j]]
-    fits <- if (type == 0L) kind != "character" else kind %in% c("character", "factor", "ordered")
+    fits <- if (kind == "labelled") (type == 0L) != is.character(x)
+            else if (type == 0L) kind != "character"
+            else kind %in% c("character", "factor", "ordered")
     if (!fits) {
       stop_invalid("data", sprintf(
         "column \"%s\" is %s, which does not fit the %s variable \"%s\"", name,

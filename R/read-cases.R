@@ -35,6 +35,9 @@
 #' stay numbers.
 #' @param variable_labels `TRUE` or `FALSE`: whether a variable's
 #' label becomes the column's `"label"` attribute.
+#' @param labelled `TRUE` or `FALSE`: whether a variable with value labels
+#' becomes a `haven::labelled()` vector (numbers or texts, with its labels)
+#' instead of a factor; needs the package haven.  See Details.
 #'
 #' @details
 #' The engine holds numbers (doubles) and texts.  What else a column was is
@@ -95,6 +98,26 @@
 #' engine's date formats are DATE and DATETIME, values in seconds from
 #' 1970-01-01 00:00:00; its format TIME (a duration in seconds) stays a
 #' number.
+#'
+#' **Labelled vectors.**  With `labelled = TRUE` (the package haven
+#' installed), every variable with value labels, numeric or string, of any
+#' measurement level, is read as `haven::labelled(values, labels)`: the
+#' numbers (or texts) as they are, the value labels as its `"labels"`
+#' attribute, the variable label as its `"label"` attribute (with
+#' `variable_labels = TRUE`), as the users of labelled survey data hold
+#' them; `haven::as_factor()` makes factors of them.  Dates stay dates, and a
+#' variable labelled 0 `"FALSE"`, 1 `"TRUE"` stays logical while
+#' `logicals = TRUE`.  Written back with
+#' \code{\link{vorn_create_dataset_from}}, such a column becomes a variable
+#' of its type with its value labels, its variable label and the level
+#' nominal; reading it back with `labelled = TRUE` gives it again, with
+#' double storage (an integer one comes back double), and with the
+#' defaults a factor.  What a labelled vector of haven's does not hold is
+#' not read: the measurement level, the display format, user-missing
+#' values (read as `NA`, or kept as values with `keep_user_missing =
+#' TRUE`); a label shared by two values names only the first of them, and
+#' empty labels are left out.  Without `labelled = TRUE` factors stay the
+#' default.
 #'
 #' The dictionary is read once per call, before the cases: the conversions
 #' cost a few queries per variable, and columns that are not converted are
@@ -166,10 +189,10 @@ NULL
 #' @export
 vorn_read_cases <- function(variables = NULL, n = Inf, keep_user_missing = FALSE,
                             missing_as_na = TRUE, factors = TRUE, logicals = TRUE,
-                            dates = TRUE, variable_labels = TRUE) {
+                            dates = TRUE, variable_labels = TRUE, labelled = FALSE) {
   n <- check_case_limit(n, "n")
   q <- read_request(variables, keep_user_missing, missing_as_na, factors, logicals,
-                    dates, variable_labels)
+                    dates, variable_labels, labelled)
   probe <- needs_probe(q$index)
   cases_frame(read_converted(function() {
     native_result(ext_GetDataFromVORN, if (probe) list(0L) else as.list(q$index), n,
@@ -181,25 +204,27 @@ vorn_read_cases <- function(variables = NULL, n = Inf, keep_user_missing = FALSE
 #' @export
 vorn_read_split_groups <- function(variables = NULL, keep_user_missing = FALSE,
                                    missing_as_na = TRUE, factors = TRUE, logicals = TRUE,
-                                   dates = TRUE, variable_labels = TRUE) {
+                                   dates = TRUE, variable_labels = TRUE, labelled = FALSE) {
   q <- read_request(variables, keep_user_missing, missing_as_na, factors, logicals,
-                    dates, variable_labels)
+                    dates, variable_labels, labelled)
   read_split_groups(q$index, keep_user_missing, missing_as_na, identity, q$conversion)
 }
 
 # The readers' options checked, and the variables with the conversion of
 # their columns that the dictionary asks for (R/convert.R).
 read_request <- function(variables, keep_user_missing, missing_as_na, factors,
-                         logicals, dates, variable_labels) {
+                         logicals, dates, variable_labels, labelled = FALSE) {
   check_flag(keep_user_missing, "keep_user_missing")
   check_flag(missing_as_na, "missing_as_na")
+  check_flag(factors, "factors")
+  check_flag(logicals, "logicals")
+  check_flag(dates, "dates")
+  check_flag(variable_labels, "variable_labels")
+  if (check_flag(labelled, "labelled")) check_suggested("haven", "labelled")
   index <- check_variables(variables, "variables", vorn_variable_names())
   list(index = index,
-       conversion = read_conversion(index, check_flag(factors, "factors"),
-                                    check_flag(logicals, "logicals"),
-                                    check_flag(dates, "dates"),
-                                    check_flag(variable_labels, "variable_labels"),
-                                    vorn_get_engine_profile()))
+       conversion = read_conversion(index, factors, logicals, dates, variable_labels,
+                                    vorn_get_engine_profile(), labelled))
 }
 
 # The largest number of cases to read: a whole number, or Inf for all of

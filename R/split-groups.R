@@ -14,7 +14,7 @@
 #' @param ... further arguments passed to `FUN`.
 #' @param keep_user_missing,missing_as_na `TRUE` or `FALSE`, as for
 #' \code{\link{vorn_read_cases}}.
-#' @param factors,logicals,dates,variable_labels `TRUE` or
+#' @param factors,logicals,dates,variable_labels,labelled `TRUE` or
 #' `FALSE`: which conversions of the columns to make, as for
 #' \code{\link{vorn_read_cases}}.
 #'
@@ -74,10 +74,10 @@ vorn_for_each_split_group <- function(FUN, variables = NULL, ...,
                                       keep_user_missing = FALSE,
                                       missing_as_na = TRUE, factors = TRUE,
                                       logicals = TRUE, dates = TRUE,
-                                      variable_labels = TRUE) {
+                                      variable_labels = TRUE, labelled = FALSE) {
   check_function(FUN, "FUN")
   q <- read_request(variables, keep_user_missing, missing_as_na, factors, logicals,
-                    dates, variable_labels)
+                    dates, variable_labels, labelled)
   read_split_groups(q$index, keep_user_missing, missing_as_na,
                     function(group) FUN(group, ...), q$conversion)
 }

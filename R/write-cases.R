@@ -11,7 +11,8 @@
 #' @param dataset the dataset's name, a single non-empty text.
 #' @param data a data frame.  Its columns may be double, integer, logical,
 #' character, factor, ordered factor, `Date` or `POSIXct`
-#' vectors, each with a `"label"` attribute or without.
+#' vectors, or labelled vectors of the package haven (`haven::labelled()`,
+#' of numbers or texts), each with a `"label"` attribute or without.
 #' @param replace `TRUE` or `FALSE`: whether an existing dataset of
 #' that name is emptied and reused; otherwise such a name is refused.
 #' @param activate `TRUE` or `FALSE`: whether the new dataset becomes
@@ -47,6 +48,13 @@
 #' `replace = TRUE` the engine empties the dataset of that name when the
 #' creation begins, so a failure after that closes it too (and if it was the
 #' active dataset, none is active afterwards).
+#'
+#' A labelled vector (`haven::labelled()`) becomes a numeric or string
+#' variable of its values with its value labels (its `"labels"`
+#' attribute), its variable label and the level nominal; `vorn_read_cases(
+#' labelled = TRUE)` reads it back as such (see there).  Writing one needs no
+#' haven.  `vorn_write_cases`, which leaves the dictionary as it is, writes
+#' only its values.
 #'
 #' `vorn_write_cases` writes each column into the dataset's variable of
 #' the same name (`data` needs one column per variable and no other; the
@@ -330,9 +338,9 @@ define_variable <- function(dataset, j, column) {
     native_c(ext_SetVarMeasurementLevelInDS, dataset, j, column$level)
   }
   labels <- column$value_labels
+  entry <- if (column$type > 0L) ext_SetVarCValueLabelInDS else ext_SetVarNValueLabelInDS
   for (i in seq_along(labels$values)) {
-    native_c(ext_SetVarNValueLabelInDS, dataset, j, labels$values[i],
-             enc2native(labels$labels[i]))
+    native_c(entry, dataset, j, labels$values[i], enc2native(labels$labels[i]))
   }
   if (!is.null(column$label)) {
     native_c(ext_SetVarLabelInDS, dataset, j, column$label)
