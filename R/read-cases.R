@@ -194,10 +194,15 @@ vorn_read_cases <- function(variables = NULL, n = Inf, keep_user_missing = FALSE
   q <- read_request(variables, keep_user_missing, missing_as_na, factors, logicals,
                     dates, variable_labels, labelled)
   probe <- needs_probe(q$index)
-  cases_frame(read_converted(function() {
-    native_result(ext_GetDataFromVORN, if (probe) list(0L) else as.list(q$index), n,
+  progress <- progress_start(function() cases_to_read(n))
+  on.exit(progress_end(progress, complete = FALSE))
+  variables <- with_progress(if (probe) list(0L) else as.list(q$index), progress)
+  cases <- cases_frame(read_converted(function() {
+    native_result(ext_GetDataFromVORN, variables, n,
                   as.integer(keep_user_missing), as.integer(missing_as_na))
   }, q$conversion), names(q$index), probe)
+  progress_end(progress)
+  cases
 }
 
 #' @rdname read-cases

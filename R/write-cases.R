@@ -303,7 +303,10 @@ row_names_variable <- function(name, variables, dataset, profile, columns) {
 # again afterwards.
 write_columns <- function(dataset, columns) {
   values <- lapply(columns, `[[`, "values")
-  code <- native_code_call(ext_SetDataToVORN, dataset, values)
+  progress <- progress_start(function() length(values[[1L]]))
+  on.exit(progress_end(progress, complete = FALSE))
+  code <- native_code_call(ext_SetDataToVORN, dataset, with_progress(values, progress))
+  if (code == 0L) progress_end(progress)
   for (j in seq_along(columns)) {
     if (code != 0L) break
     for (i in columns[[j]]$na_text) {

@@ -14,7 +14,8 @@ vorn_read_cases(
   factors = TRUE,
   logicals = TRUE,
   dates = TRUE,
-  variable_labels = TRUE
+  variable_labels = TRUE,
+  labelled = FALSE
 )
 
 vorn_read_split_groups(
@@ -24,7 +25,8 @@ vorn_read_split_groups(
   factors = TRUE,
   logicals = TRUE,
   dates = TRUE,
-  variable_labels = TRUE
+  variable_labels = TRUE,
+  labelled = FALSE
 )
 }
 \arguments{
@@ -61,6 +63,10 @@ stay numbers.}
 
 \item{variable_labels}{\code{TRUE} or \code{FALSE}: whether a variable's
 label becomes the column's \code{"label"} attribute.}
+
+\item{labelled}{\code{TRUE} or \code{FALSE}: whether a variable with value labels
+becomes a \code{haven::labelled()} vector (numbers or texts, with its labels)
+instead of a factor; needs the package haven.  See Details.}
 }
 \value{
 \code{vorn_read_cases}: a data frame with one column per variable, named by
@@ -138,6 +144,25 @@ with or without labels.  String variables stay texts.  The reference
 engine's date formats are DATE and DATETIME, values in seconds from
 1970-01-01 00:00:00; its format TIME (a duration in seconds) stays a
 number.
+
+\strong{Labelled vectors.}  With \code{labelled = TRUE} (the package haven
+installed), every variable with value labels, numeric or string, of any
+measurement level, is read as \code{haven::labelled(values, labels)}: the
+numbers (or texts) as they are, the value labels as its \code{"labels"}
+attribute, the variable label as its \code{"label"} attribute (with
+\code{variable_labels = TRUE}), as the users of labelled survey data hold
+them; \code{haven::as_factor()} makes factors of them.  Dates stay dates, and a
+variable labelled 0 \code{"FALSE"}, 1 \code{"TRUE"} stays logical while
+\code{logicals = TRUE}.  Written back with
+\code{\link{vorn_create_dataset_from}}, such a column becomes a variable
+of its type with its value labels, its variable label and the level
+nominal; reading it back with \code{labelled = TRUE} gives it again, with
+double storage (an integer one comes back double), and with the
+defaults a factor.  What a labelled vector of haven's does not hold is
+not read: the measurement level, the display format, user-missing
+values (read as \code{NA}, or kept as values with \code{keep_user_missing = TRUE}); a label shared by two values names only the first of them, and
+empty labels are left out.  Without \code{labelled = TRUE} factors stay the
+default.
 
 The dictionary is read once per call, before the cases: the conversions
 cost a few queries per variable, and columns that are not converted are

@@ -21,7 +21,8 @@ vorn_create_dataset_from(
 
 \item{data}{a data frame.  Its columns may be double, integer, logical,
 character, factor, ordered factor, \code{Date} or \code{POSIXct}
-vectors, each with a \code{"label"} attribute or without.}
+vectors, or labelled vectors of the package haven (\code{haven::labelled()},
+of numbers or texts), each with a \code{"label"} attribute or without.}
 
 \item{before}{\code{TRUE} or \code{FALSE}: whether rows may be written
 before cases the dataset is known to hold (see Details); with
@@ -70,6 +71,12 @@ since the new one is activated only once it is complete.  With
 \code{replace = TRUE} the engine empties the dataset of that name when the
 creation begins, so a failure after that closes it too (and if it was the
 active dataset, none is active afterwards).
+
+A labelled vector (\code{haven::labelled()}) becomes a numeric or string
+variable of its values with its value labels (its \code{"labels"}
+attribute), its variable label and the level nominal; \code{vorn_read_cases( labelled = TRUE)} reads it back as such (see there).  Writing one needs no
+haven.  \code{vorn_write_cases}, which leaves the dictionary as it is, writes
+only its values.
 
 \code{vorn_write_cases} writes each column into the dataset's variable of
 the same name (\code{data} needs one column per variable and no other; the
