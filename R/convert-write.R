@@ -153,13 +153,22 @@ refuse_column <- function(x, name) {
 
 # A number equal to the engine's system-missing value (`missing`, asked of
 # the engine) would be held as a missing value, not as that number: such
-# a column is refused, naming its first rows.  Both ends of the column are
-# compared first, which costs no allocation, so a column that cannot hold
-# the value (the usual case: the value is an extreme one) is passed over.
+# a column is refused, naming its first rows.  The column's ends are
+# compared first (min() and max() make no copy), so a column that cannot
+# hold the value is passed over in one pass where the value is below its
+# numbers, the usual case, and in two where it is above them; integer and
+# logical columns hold only whole numbers.
 refuse_system_missing <- function(values, name, missing) {
   if (length(values) == 0L || is.na(missing) || is.character(values)) return(invisible())
-  ends <- suppressWarnings(range(values, na.rm = TRUE))
-  if (!(ends[1L] <= missing && missing <= ends[2L])) return(invisible())
+  if (!is.double(values) &&
+      (missing != trunc(missing) || abs(missing) > .Machine$integer.max)) {
+    return(invisible())
+  }
+  end <- function(f) {
+    x <- f(values)  # faster than na.rm = TRUE where there is no NA
+    if (is.na(x)) suppressWarnings(f(values, na.rm = TRUE)) else x
+  }
+  if (missing < end(min) || missing > end(max)) return(invisible())
   rows <- which(values == missing)
   if (length(rows) == 0L) return(invisible())
   stop_invalid("data", sprintf(paste(

@@ -74,6 +74,7 @@ progress_start <- function(total) {
   state$total <- total
   state$after <- after
   state$start <- proc.time()[[3L]]
+  state$drawn <- -Inf
   state$bar <- NULL
   state
 }
@@ -88,17 +89,21 @@ with_progress <- function(x, progress, offset = 0) {
 }
 
 # Moves the bar to `done` cases, making it once the work has run long
-# enough.  What fails here must not stop the read or write: only an
-# interrupt passes.
+# enough, and drawing it at most every tenth of a second (a drawing costs
+# tens of microseconds, the loops call every few thousand cases).  What
+# fails here must not stop the read or write: only an interrupt passes.
 progress_show <- function(progress, done) {
   if (is.null(progress)) return(invisible())
+  now <- proc.time()[[3L]]
+  if (now - progress$drawn < 0.1) return(invisible())
   tryCatch({
     if (is.null(progress$bar)) {
-      if (proc.time()[[3L]] - progress$start < progress$after) return(invisible())
+      if (now - progress$start < progress$after) return(invisible())
       progress$bar <- utils::txtProgressBar(min = 0, max = progress$total, style = 3L,
                                             file = stderr())
     }
     utils::setTxtProgressBar(progress$bar, min(done, progress$total))
+    progress$drawn <- now
   }, error = function(e) NULL)
   invisible()
 }
