@@ -106,32 +106,6 @@ column_variable <- function(x, kind, width = NULL, profile = NULL) {
                              level = level("nominal"), value_labels = labelled_labels(x)))
 }
 
-# The value labels of a labelled vector: its "labels" attribute, a named
-# vector of the vector's type (checked by labelled_labels_problem()).
-labelled_labels <- function(x) {
-  labels <- attr(x, "labels", exact = TRUE)
-  if (length(labels) == 0L) return(NULL)
-  values <- if (is.character(x)) as.character(labels) else as.double(labels)
-  list(values = values, labels = enc2native(names(labels)))
-}
-
-# What is wrong with a labelled column's "labels", or NULL.
-labelled_labels_problem <- function(x) {
-  labels <- attr(x, "labels", exact = TRUE)
-  if (length(labels) == 0L) return(NULL)
-  if (is.character(x) != is.character(labels) || !is.atomic(labels) || is.object(labels)) {
-    return("has value labels (attribute \"labels\") of another type than its values")
-  }
-  if (is.null(names(labels)) || anyNA(names(labels)) || !all(validEnc(names(labels))) ||
-      anyNA(labels)) {
-    return("has value labels (attribute \"labels\") without a name for every value, or with NA")
-  }
-  if (anyDuplicated(labels) > 0L) {
-    return("has value labels (attribute \"labels\") that label one value twice")
-  }
-  NULL
-}
-
 # A column's "label" attribute: NULL, or a single text.
 column_label <- function(x, name) {
   label <- attr(x, "label", exact = TRUE)

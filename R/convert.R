@@ -127,24 +127,6 @@ convert_column <- function(x, how, labels, profile = NULL) {
          category_column(x, labels, how))
 }
 
-# A haven::labelled() vector of the values with their value labels (a
-# label's first value where two share it; haven keeps one value a label).
-# The variable label is set with the other columns' (read_converted()).
-labelled_column <- function(x, labels) {
-  keep <- nzchar(labels$labels)
-  haven::labelled(x, labels = structure(labels$values[keep], names = labels$labels[keep]))
-}
-
-# The value labels of string variable `index` of width `type`, ordered by
-# value; the engine may give its values padded to the width, which a text
-# of R's does not hold, so trailing blanks are dropped.
-string_value_labels <- function(index, type) {
-  r <- value_labels_at(index, type)
-  values <- sub(" +$", "", r$value)
-  o <- order(values)
-  list(values = values[o], labels = r$label[o])
-}
-
 # A factor from numbers and value labels: the levels are the labels in the
 # order of their values; a value without a label gets a level of its own,
 # its number as text, in its place among the values.

@@ -115,8 +115,7 @@
 #' defaults a factor.  What a labelled vector of haven's does not hold is
 #' not read: the measurement level, the display format, user-missing
 #' values (read as `NA`, or kept as values with `keep_user_missing =
-#' TRUE`); a label shared by two values names only the first of them, and
-#' empty labels are left out.  Without `labelled = TRUE` factors stay the
+#' TRUE`); empty labels are left out.  Without `labelled = TRUE` factors stay the
 #' default.
 #'
 #' The dictionary is read once per call, before the cases: the conversions

@@ -160,8 +160,7 @@ nominal; reading it back with \code{labelled = TRUE} gives it again, with
 double storage (an integer one comes back double), and with the
 defaults a factor.  What a labelled vector of haven's does not hold is
 not read: the measurement level, the display format, user-missing
-values (read as \code{NA}, or kept as values with \code{keep_user_missing = TRUE}); a label shared by two values names only the first of them, and
-empty labels are left out.  Without \code{labelled = TRUE} factors stay the
+values (read as \code{NA}, or kept as values with \code{keep_user_missing = TRUE}); empty labels are left out.  Without \code{labelled = TRUE} factors stay the
 default.
 
 The dictionary is read once per call, before the cases: the conversions
