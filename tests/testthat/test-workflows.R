@@ -289,3 +289,16 @@ test_that("a POSIXct keeps whole seconds, and fractions to a double's resolution
               info = paste(format(off), collapse = ", "))
   expect_true(all(off < 1e-5))
 })
+
+test_that("labelled vectors round-trip with their labels, whatever the profile knows", {
+  skip_if_not_installed("haven")
+  local_workflow()
+  data <- data.frame(id = c(1, 2, 3))
+  data$q <- haven::labelled(c(1, 9, NA), labels = c(yes = 1, refused = 9), label = "Asked")
+  data$s <- haven::labelled(c("a", "b", "a"), labels = c(Alpha = "a"))
+  vorn_data_step(vorn_create_dataset_from("labelled", data, replace = TRUE, activate = TRUE))
+  back <- vorn_read_cases(labelled = TRUE)
+  expect_equal(back$q, data$q)
+  expect_equal(back$s, data$s)
+  expect_identical(back$id, data$id)
+})
