@@ -92,3 +92,12 @@ tools_path <- function(...) file.path(Sys.getenv("VORN_TEST_TOOLS"), ...)
 skip_if_no_tools <- function() {
   skip_if_not(file.exists(tools_path("probe.so")), "test tools are not built")
 }
+
+# The engine check or discovery leaves no cursor, data step, procedure or
+# snapshot behind.
+expect_engine_released <- function() {
+  expect_account_clean()
+  expect_identical(vc("ext_HasCursor", flag = 0L, err = 0L)$flag, 0L)
+  expect_silent(vorn_data_step(NULL))
+  expect_length(vorn_xpath_handles(), 0L)
+}

@@ -341,7 +341,8 @@ test_that("the contract-only profile is announced once, with an engine the packa
   expect_identical(r$class, c("vorn_contract_profile_message", "vorn_message", "message",
                               "condition"))
   for (words in c("\"contract only\"", "read as numbers", "without a display format",
-                  "without meanings", "vorn_set_engine_profile()", "VORN_PROFILE")) {
+                  "without meanings", "vorn_set_engine_profile()", "VORN_PROFILE",
+                  "vorn_discover_engine()", "vorn_check_engine()")) {
     expect_match(r$text, words, fixed = TRUE)
   }
   pointer <- vorn:::profile_pointer()

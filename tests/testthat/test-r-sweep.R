@@ -26,6 +26,7 @@ sweep_table <- list(
   vorn_datasets = list(opened = FALSE),
   vorn_define_variables = list(names = c("new1", "new2"), types = c(0, 4)),
   vorn_dictionary = list(),
+  vorn_discover_engine = list(name = "found"),
   vorn_dimension_key = list(name = "d", place = "row", position = 1L, hide_name = FALSE,
                             hide_labels = FALSE),
   vorn_end_data_step = list(step = TRUE),
