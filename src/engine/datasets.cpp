@@ -353,6 +353,7 @@ int SetVarNMissingValuesInDS(const char* dataset, int index, int format,
   Variable* v = edited_variable(dataset, index, &result);
   if (v == nullptr) return result;
   if (v->type != 0) return code::kTypeMismatch;
+  format = engine_missing_format(format);  // the caller numbers in its dialect
   const bool known = format >= -3 && format <= 3 && format != -1;
   if (!known || (format < 0 && !(value1 <= value2))) {
     return code::kBadMissingValues;
@@ -372,6 +373,7 @@ int SetVarCMissingValuesInDS(const char* dataset, int index, int format,
   Variable* v = edited_variable(dataset, index, &result);
   if (v == nullptr) return result;
   if (v->type == 0) return code::kTypeMismatch;
+  format = engine_missing_format(format);
   if (format < 0 || format > 3) return code::kBadMissingValues;
   const char* values[3] = {value1, value2, value3};
   for (int k = 0; k < format; ++k) {
