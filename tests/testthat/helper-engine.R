@@ -101,3 +101,12 @@ expect_engine_released <- function() {
   expect_silent(vorn_data_step(NULL))
   expect_length(vorn_xpath_handles(), 0L)
 }
+
+# Runs `fn` in a fresh R process whose reference engine speaks `dialect`
+# ("standard" or "alternate"), returning its value.
+run_in_dialect <- function(dialect, fn, args = list()) {
+  skip_if_no_engine()
+  run_fresh(fn, args = args, env = c(
+    VORN_HOME = Sys.getenv("VORN_HOME"),
+    VORNREF_DIALECT = if (identical(dialect, "alternate")) "alternate" else "standard"))
+}
