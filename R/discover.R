@@ -128,8 +128,9 @@ print.vorn_discovered_profile <- function(x, ...) {
   NextMethod()
   record <- attr(x, "record")
   if (is.null(record)) return(invisible(x))
-  cat(sprintf("  found by trial: %d of %d conventions tried\n", sum(record$found),
-              nrow(record)))
+  codes <- record$convention == "code"
+  cat(sprintf("  found by trial: %d of %d conventions; %d codes the engine answered\n",
+              sum(record$found & !codes), sum(!codes), sum(codes & record$found)))
   for (i in seq_len(nrow(record))) {
     cat(sprintf("  %s %-19s %s\n      %s\n", if (record$found[i]) "+" else "-",
                 record$convention[i], record$value[i], record$how[i]))
