@@ -204,6 +204,24 @@ test_that("an engine that refuses a step: a discovery error, nothing of the user
   expect_engine_released()
 })
 
+test_that("an active dataset it could not make active again: refused; none active: found", {
+  local_engine()
+  on.exit(engine("reset"), add = TRUE)
+  found <- vorn_discover_engine()
+  expect_identical(found$name_bytes, c(1L, 64L))
+  expect_identical(vorn_datasets(), character())
+  vorn_data_step({
+    vorn_create_dataset_from("twin1", data.frame(x = 1))
+    vorn_create_dataset_from("twin2", data.frame(x = 2))
+  })
+  vorn_set_active("twin2")
+  err <- expect_error(vorn_discover_engine(), class = "vorn_discovery_error")
+  expect_match(conditionMessage(err), "one of \"twin1\", \"twin2\"")
+  expect_identical(vorn_datasets(), c("twin1", "twin2"))
+  expect_identical(vorn_read_cases(), data.frame(x = 2))
+  expect_engine_released()
+})
+
 test_that("an interrupt leaves nothing of the discovery behind", {
   local_engine()
   vorn_data_step(vorn_create_dataset_from("mine", data.frame(a = 1:3), activate = TRUE))
