@@ -191,3 +191,22 @@ test_that("under a profile without the page, the refusal names the field output_
   on.exit(vorn_set_engine_profile(old))
   expect_true(file.exists(vorn_output_html()))
 })
+
+test_that("a folder the user set is kept when the engine is found only after loading", {
+  skip_if_no_engine()
+  r <- run_fresh(function(home) {
+    Sys.unsetenv("VORN_HOME")
+    library(vorn)
+    Sys.setenv(VORN_HOME = home)  # the engine found after loading
+    mine <- file.path(tempdir(), "mine")
+    dir.create(mine)
+    vorn_set_temp_folder(mine)
+    vorn_start_procedure("P")
+    vorn_end_procedure()
+    vorn_plot(plot(1))
+    list(mine = normalizePath(mine), page = normalizePath(dirname(vorn_output_html())),
+         engine = normalizePath(vorn:::reference_control("get temp-folder")))
+  }, args = list(home = Sys.getenv("VORN_HOME")))
+  expect_identical(r$page, r$mine)
+  expect_identical(r$engine, r$mine)
+})
