@@ -118,6 +118,10 @@
 #' TRUE`); empty labels are left out.  Without `labelled = TRUE` factors stay the
 #' default.
 #'
+#' A read of many cases shows a progress bar in an interactive session once
+#' it has run a few seconds (\link{progress}); it changes nothing of what
+#' is read.
+#'
 #' The dictionary is read once per call, before the cases: the conversions
 #' cost a few queries per variable, and columns that are not converted are
 #' not copied.
@@ -178,6 +182,10 @@
 #' str(vorn_read_cases())
 #' str(vorn_read_cases(c("group", "day"), factors = FALSE, dates = FALSE))
 #' length(vorn_read_split_groups())
+#' # Value labels as haven's labelled vectors, where haven is installed.
+#' if (requireNamespace("haven", quietly = TRUE)) {
+#'   str(vorn_read_cases("group", labelled = TRUE)$group)
+#' }
 #'
 #' @name read-cases
 NULL

@@ -163,6 +163,10 @@ not read: the measurement level, the display format, user-missing
 values (read as \code{NA}, or kept as values with \code{keep_user_missing = TRUE}); empty labels are left out.  Without \code{labelled = TRUE} factors stay the
 default.
 
+A read of many cases shows a progress bar in an interactive session once
+it has run a few seconds (\link{progress}); it changes nothing of what
+is read.
+
 The dictionary is read once per call, before the cases: the conversions
 cost a few queries per variable, and columns that are not converted are
 not copied.
@@ -210,6 +214,10 @@ vorn_data_step(vorn_create_dataset_from("survey", survey, replace = TRUE,
 str(vorn_read_cases())
 str(vorn_read_cases(c("group", "day"), factors = FALSE, dates = FALSE))
 length(vorn_read_split_groups())
+# Value labels as haven's labelled vectors, where haven is installed.
+if (requireNamespace("haven", quietly = TRUE)) {
+  str(vorn_read_cases("group", labelled = TRUE)$group)
+}
 
 }
 \seealso{

@@ -101,6 +101,9 @@ have the old and the new rows in order, write them in one call into a
 new dataset (\code{vorn_create_dataset_from(dataset, rbind(old, new),
 replace = TRUE)}).
 
+A write of many rows shows a progress bar in an interactive session once
+it has run a few seconds (\link{progress}).
+
 All of this is checked before the first case is written; the dictionary
 is left as it is.  When
 the engine refuses a cell anyway, part way through, the cases before it
