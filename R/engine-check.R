@@ -145,12 +145,12 @@ vorn_check_engine <- function(profile = vorn_get_engine_profile(), output = FALS
 # The rows, in the order they are shown.  Those a run never reached are
 # skipped with the reason of the step that stopped it.
 engine_checks <- c(
-  "engine", "datasets", "active dataset", "data step", "write", "names",
+  "engine", "datasets", "active dataset", "data step", "write", "names", "case rule",
   "double column", "integer column", "logical column", "character column",
   "factor column", "ordered column", "Date column", "POSIXct column",
-  "widest string", "dictionary", "value labels", "missing values", "cursor read",
-  "codes", "pivot table", "scratch dataset closed", "active dataset kept",
-  "user's datasets kept")
+  "widest string", "dictionary", "value labels", "missing values", "no missing values",
+  "cursor read", "codes", "pivot table", "dimension places", "date formats shown",
+  "date origin", "scratch dataset closed", "active dataset kept", "user's datasets kept")
 
 # The last rows are made after the cleanup, whatever stopped the checks.
 verify_checks <- c("scratch dataset closed", "active dataset kept", "user's datasets kept")
@@ -202,7 +202,8 @@ check_steps <- function(run, output) {
   check_missing_values(run)
   check_cursor(run)
   check_codes(run)
-  check_pivot_table(run, output)
+  check_output(run, output)
+  check_probes(run)
 }
 
 check_result <- function(run) {

@@ -170,7 +170,8 @@ vorn_engine_profile <- function(name, codes = NULL, date_types = integer(),
   # Each step checks its arguments in the order of the arguments.
   structure(class = "vorn_engine_profile", c(
     list(name = check_string(name, "name", empty = FALSE), codes = profile_codes(codes)),
-    profile_formats(date_types, datetime_types, number_format, date_format, datetime_format),
+    profile_formats(date_types, datetime_types, number_format, date_format, datetime_format,
+                    format_types),
     list(date_origin = profile_origin(date_origin),
          seconds_per_unit = check_positive_number(seconds_per_unit, "seconds_per_unit")),
     profile_names(name_bytes, names_ignore_case, name_forbidden, dataset_name_bytes),
