@@ -232,7 +232,8 @@ $(BUILD)/unit/engine_batch_test: tests/unit/engine_batch_test.cpp tests/unit/eng
 	$(CXX) -std=c++17 -g -Wall -Wextra -o $@ tests/unit/engine_batch_test.cpp -lgtest -lgtest_main -pthread -ldl
 
 # The engine's two dialects side by side: copies of the engine loaded with
-# VORNREF_DIALECT unset and set to "alternate"; the code table is checked
+# VORNREF_DIALECT unset and set to "alternate", and with conventions a test
+# picks (VORNREF_CONVENTIONS); the code table is checked
 # against the code constants of the engine's sources.
 $(BUILD)/unit/engine_dialect_test: tests/unit/engine_dialect_test.cpp tests/unit/engine_module.h src/backend/functions.def | deps
 	mkdir -p $(BUILD)/unit

@@ -541,6 +541,28 @@ bool is_user_missing(const Variable& v, const char* bytes, int width) {
   return false;
 }
 
+// The era algorithms of H. Hinnant, proleptic Gregorian.
+Civil civil_from_days(long long days) {
+  const long long z = days + 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long doe = z - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  const long long day = doy - (153 * mp + 2) / 5 + 1;
+  const long long month = mp < 10 ? mp + 3 : mp - 9;
+  return Civil{yoe + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
+long long days_from_civil(long long y, long long m, long long d) {
+  y -= m <= 2 ? 1 : 0;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const long long yoe = y - era * 400;
+  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
 std::string format_text(int type, int width, int decimals) {
   const char* known = format_letters(type);
   const std::string letters = known != nullptr ? known : "F";
