@@ -4,11 +4,7 @@
 # origin and the seconds per unit).
 
 check_dates_shown <- function(run, items, held) {
-  if (!length(items)) {
-    reason <- "the profile writes no Date or POSIXct column (see their rows)"
-    skip(run, "date formats shown", reason)
-    return(skip(run, "date origin", reason))
-  }
+  if (!length(items)) return()
   shown <- attempt(run, "date formats shown", lapply(items, function(item) {
     lapply(seq_along(item$cases), function(k) shown_reading(run, shown_title(run, item, k)))
   }), "reading the dates shown by XPath")
@@ -78,9 +74,10 @@ judge_date_origin <- function(run, items, shown) {
   item <- items[[name]]
   written <- as.double(as.POSIXct(item$values, tz = "UTC"))
   got <- vapply(shown[[name]], function(s) as.double(s$reading$time), 0)
-  by_day <- any(vapply(shown[[name]], function(s) s$reading$kind == "date", TRUE)) ||
-    item$kind == "date"
-  step <- if (by_day) 86400 else 1
+  # Compared to the last place the engine shows (a day, a minute, a second).
+  step <- max(1, vapply(shown[[name]], function(s) s$reading$precision, 0))
+  if (item$kind == "date") step <- 86400
+  by_day <- step >= 86400
   off <- floor(got / step) - floor(written / step)
   shown_as <- vapply(shown[[name]], function(s) s$texts[1L], "")
   as_written <- format(item$values, if (by_day) "%Y-%m-%d" else "%Y-%m-%d %H:%M:%S")
@@ -97,15 +94,22 @@ judge_date_origin <- function(run, items, shown) {
   if (abs(span_shown - span_written) <= step) {
     origin <- .POSIXct(as.double(profile$date_origin) + (got[1L] - written[1L]), tz = "UTC")
     return(fail(run, "date origin", sprintf(paste(
-      "%s: %s %s off, the same span apart, so the profile's date_origin (%s) is not the",
-      "engine's day 0 (which is about %s)"), what, format(abs(off[1L])),
-      if (by_day) "days" else "seconds", format(profile$date_origin, "%Y-%m-%d %H:%M:%S"),
+      "%s: %s off, the same span apart, so the profile's date_origin (%s) is not the",
+      "engine's day 0 (which is about %s)"), what, shown_span(got[1L] - written[1L]),
+      format(profile$date_origin, "%Y-%m-%d %H:%M:%S"),
       format(origin, if (by_day) "%Y-%m-%d" else "%Y-%m-%d %H:%M:%S"))))
   }
   fail(run, "date origin", sprintf(paste(
     "%s: dates %s days apart were shown %s days apart, so the engine does not count its",
     "date values in the profile's seconds_per_unit (%s)"), what, format(span_written / 86400),
     format(span_shown / 86400), format(profile$seconds_per_unit)))
+}
+
+# A span of seconds in days where it is a day or more.
+shown_span <- function(seconds) {
+  seconds <- abs(seconds)
+  if (seconds >= 86400) sprintf("%s days", format(round(seconds / 86400, 2)))
+  else sprintf("%s seconds", format(seconds))
 }
 
 # ---------------------------------------------------------------------------

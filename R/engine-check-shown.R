@@ -56,6 +56,16 @@ check_output <- function(run, output) {
                                    "those written, check date_origin and seconds_per_unit)"))
     return()
   }
+  items <- shown_items(run)
+  if (!length(items)) {
+    reason <- sprintf(paste(
+      "no Date or POSIXct column is written, whose values the engine would show (the",
+      "profile gives no %s)"), paste(unique(c(date_gap(run$profile, "Date"),
+                                              date_gap(run$profile, "POSIXct"))),
+                                     collapse = ", "))
+    skip(run, "date formats shown", reason)
+    skip(run, "date origin", reason)
+  }
   if (is.null(run$profile$dimension_places)) {
     reason <- "the profile gives no dimension_places, which a pivot table needs"
     for (check in c("pivot table", "dimension places", "date formats shown", "date origin")) {
@@ -63,7 +73,6 @@ check_output <- function(run, output) {
     }
     return()
   }
-  items <- shown_items(run)
   title <- sprintf("Engine check %s", run$scratch)
   held <- NULL
   built <- attempt(run, "pivot table", {
