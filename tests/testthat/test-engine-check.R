@@ -313,3 +313,51 @@ test_that("every wrong profile fails a row naming its field, on conventions a te
     expect_profiles_judged(r, true, picked$settings)
   }
 })
+
+# `code` run at the start of the check's internal function `step` while
+# the check runs, and the check's rows.
+check_with_tamper <- function(step, code, output = FALSE) {
+  ns <- asNamespace("vorn")
+  suppressMessages(trace(step, tracer = bquote(.(code)()), where = ns, print = FALSE))
+  on.exit(suppressMessages(untrace(step, where = ns)))
+  vorn_check_engine(output = output)
+}
+
+test_that("the dictionary row fails when the engine answers otherwise than was written", {
+  cases <- list(
+    list(command = "dict label vorncheck Num Another", says = "variable label of \"Num\""),
+    list(command = sprintf("dict format vorncheck Int %d 8 2",
+                           vorn_reference_profile()$format_types[["COMMA"]]),
+         says = "format type of \"Int\" is .* \\(the profile's number_format\\)"),
+    list(command = "fixture variable vorncheck Extra 0", says = "the names is .*\"Extra\""),
+    list(command = "fixture variable vorncheck Extra 7", says = "the widths is .*7L"))
+  for (case in cases) {
+    local_user_data()
+    before <- user_view()
+    x <- check_with_tamper("check_dictionary", function() engine(case$command))
+    info <- paste(case$command, paste(x$check, x$result, x$detail, collapse = "\n"), sep = "\n")
+    expect_identical(results(x)[["dictionary"]], "fail", info = info)
+    expect_match(x$detail[x$check == "dictionary"], case$says, info = info)
+    expect_identical(results(x)[["user's datasets kept"]], "pass", info = info)
+    expect_identical(user_view(), before)
+    expect_engine_released()
+  }
+})
+
+test_that("the user's datasets kept row fails when a dataset's variables or cases change", {
+  cases <- list(
+    list(command = "fixture variable mine extra 0",
+         says = "\"mine\" had the variables \"a\", \"d\", \"s\", now \"a\", \"d\", \"s\", \"extra\""),
+    list(command = "fixture variable other wide 9",
+         says = "\"other\" had the variables \"b\", now \"b\", \"wide\""),
+    list(command = "fixture case mine 4 0 w", says = "\"mine\" had 3 cases, now 4"),
+    list(command = "fixture dataset gained", says = "new: \"gained\""))
+  for (case in cases) {
+    local_user_data()
+    x <- check_with_tamper("check_verify", function() engine(case$command))
+    info <- paste(case$command, paste(x$check, x$result, x$detail, collapse = "\n"), sep = "\n")
+    expect_identical(results(x)[["user's datasets kept"]], "fail", info = info)
+    expect_match(x$detail[x$check == "user's datasets kept"], case$says, fixed = TRUE,
+                 info = info)
+  }
+})
