@@ -80,8 +80,9 @@
 #' mine <- vorn_engine_profile(
 #'   "my engine", codes = data.frame(code = c(11, 14),
 #'                                   meaning = c("no such dataset", "no active dataset")),
-#'   date_types = 20L, datetime_types = 22L, date_format = c(20L, 11L),
-#'   datetime_format = c(22L, 20L), date_origin = as.POSIXct("1582-10-14", tz = "UTC"))
+#'   date_types = "DATE", datetime_types = "DATETIME", date_format = "DATE11",
+#'   datetime_format = "DATETIME20", date_origin = as.POSIXct("1582-10-14", tz = "UTC"),
+#'   format_types = c(F = 1L, A = 5L, DATE = 20L, TIME = 21L, DATETIME = 22L))
 #'
 #' # A profile in a file, as a site keeps it (see "Profiles in files").
 #' file <- tempfile(fileext = ".dcf")
