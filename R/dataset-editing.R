@@ -17,7 +17,7 @@
 #' such as `"F8.2"`, `"DATE11"` or `"A20"` (its width and decimals are then
 #' those of the text), or its letters alone (`"F"`, with `width`), translated
 #' to the engine's number by the engine profile's `format_types`
-#' (`vorn_discover_engine()` finds them); or the engine's own
+#' (\code{\link{vorn_discover_engine}} finds them); or the engine's own
 #' format type number.
 #' @param index a single whole number: the 1-based position the new variable
 #' or case will have (a variable goes after the last one when `NULL`).
@@ -129,7 +129,7 @@ vorn_insert_variable <- function(dataset, name, type = 0L, index = NULL) {
     count <- variable_count(dataset)
     index <- if (is.null(index)) count else check_whole(index, "index", 1, count + 1) - 1L
     native_c(ext_InsertVariable, dataset, index, name, type)
-  })
+  }, variable_label(name, dataset))
   invisible(TRUE)
 }
 

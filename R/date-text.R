@@ -8,8 +8,7 @@
 # years are not read: their century would be a guess.
 
 # The date styles: a pattern of the date part and the order of its fields
-# (y year, m month number, b month name, d day, j day of the year, x an
-# empty field), with an example.
+# (y year, m month number, b month name, d day), with an example.
 date_text_styles <- list(
   iso = list(pattern = "([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})", order = "ymd",
              example = "2024-02-29"),
@@ -20,8 +19,7 @@ date_text_styles <- list(
   day_month_year = list(pattern = "([0-9]{1,2})\\.([0-9]{1,2})\\.([0-9]{4})", order = "dmy",
                         example = "29.02.2024"),
   year_month_day = list(pattern = "([0-9]{4})/([0-9]{1,2})/([0-9]{1,2})", order = "ymd",
-                        example = "2024/02/29"),
-  day_of_year = list(pattern = "([0-9]{4}):([0-9]{3})()", order = "yjx", example = "2024:060"))
+                        example = "2024/02/29"))
 
 time_text_pattern <- "([0-9]{1,2}):([0-9]{2})(:([0-9]{2}([.,][0-9]*)?))?"
 
@@ -34,8 +32,8 @@ month_names <- c("JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", 
 # else NA), `seconds` (the time of day, or the duration of a time;
 # NA for a date alone) and `precision` (the seconds of the text's last
 # place: 86400 for a date alone, 60 for a clock of hours and minutes, 1
-# for one with seconds, less with fractions).  A text that more than one style reads as different
-# dates is not read.
+# for one with seconds, less with fractions).  A text that more than one
+# style reads as different dates is not read.
 read_date_text <- function(text) {
   unread <- list(kind = NA_character_, style = NA_character_,
                  time = .POSIXct(NA_real_, tz = "UTC"), seconds = NA_real_,
@@ -74,13 +72,6 @@ read_date_text <- function(text) {
 date_of_fields <- function(fields, order) {
   parts <- strsplit(order, "")[[1L]]
   year <- as.integer(fields[parts == "y"])
-  if ("j" %in% parts) {
-    first <- as.Date(sprintf("%04d-01-01", year), optional = TRUE)
-    j <- as.integer(fields[parts == "j"])
-    date <- first + j - 1L
-    if (is.na(first) || j < 1L || format(date, "%Y") != format(first, "%Y")) return(as.Date(NA))
-    return(date)
-  }
   day <- as.integer(fields[parts == "d"])
   month <- if ("b" %in% parts) {
     match(toupper(substr(fields[parts == "b"], 1L, 3L)), month_names)

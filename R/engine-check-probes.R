@@ -72,13 +72,13 @@ judge_case_rule <- function(run, taken) {
 # the engine would take are refused, but none is kept wrong.
 judge_limits <- function(run, results) {
   if (isTRUE(results$longer)) {
-    note(run, "names", sprintf(paste(
+    note_row(run, "names", sprintf(paste(
       "Note: the engine took a name of %d bytes too, so the profile's name_bytes (%d) is",
       "narrower than the engine's limit: longer names are refused that it would take."),
       run$profile$name_bytes[2L] + 1L, run$profile$name_bytes[2L]))
   }
   if (isTRUE(results$wider)) {
-    note(run, "widest string", sprintf(paste(
+    note_row(run, "widest string", sprintf(paste(
       "Note: the engine took a string variable of %d bytes too, so the profile's",
       "widest_string (%d) is narrower than the engine's: wider strings are refused",
       "that it would take."), run$profile$widest_string + 1L, run$profile$widest_string))

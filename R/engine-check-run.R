@@ -29,7 +29,7 @@ fail <- function(run, check, detail) record(run, check, "fail", detail)
 skip <- function(run, check, detail) record(run, check, "skip", detail)
 
 # A note added to a row that is there.
-note <- function(run, check, detail) {
+note_row <- function(run, check, detail) {
   if (!is.null(run$rows[[check]])) {
     run$rows[[check]]$detail <- paste(run$rows[[check]]$detail, detail)
   }

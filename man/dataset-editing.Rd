@@ -45,7 +45,7 @@ string where its profile gives it).  For a format: the format's text,
 such as \code{"F8.2"}, \code{"DATE11"} or \code{"A20"} (its width and decimals are then
 those of the text), or its letters alone (\code{"F"}, with \code{width}), translated
 to the engine's number by the engine profile's \code{format_types}
-(\code{vorn_discover_engine()} finds them); or the engine's own
+(\code{\link{vorn_discover_engine}} finds them); or the engine's own
 format type number.}
 
 \item{index}{a single whole number: the 1-based position the new variable

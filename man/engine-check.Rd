@@ -91,8 +91,8 @@ type of \code{date_types} must show a date, each of \code{datetime_types} a date
 with a time of day (not a time alone, as a TIME format shows); and the
 dates shown must be those written, which checks \code{date_origin} and
 \code{seconds_per_unit}.  The engine's date texts are read in the common
-styles (2024-02-29, 29-FEB-2024, 02/29/2024, 29.02.2024, 2024/02/29,
-2024:060), with or without a time of day; a text in another style
+styles (2024-02-29, 29-FEB-2024, 02/29/2024, 29.02.2024, 2024/02/29),
+with or without a time of day; a text in another style
 leaves those rows skipped, never guessed.
 
 In a last data step it probes the engine's own rules, under a profile

@@ -460,6 +460,18 @@ bool same_variable_name(const std::string& a, const std::string& b) {
   return dialect().names_keep_case ? a == b : same_ignoring_case(a, b);
 }
 
+bool valid_variable_name(const std::string& name) {
+  if (name.empty() || name.size() < dialect().min_name_bytes ||
+      name.size() > dialect().max_name_bytes) {
+    return false;
+  }
+  for (const char ch : name) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c <= ' ' || c == 0x7f) return false;
+  }
+  return true;
+}
+
 bool name_taken(const Dataset& ds, const std::string& name) {
   for (const Variable& v : ds.variables) {
     if (same_variable_name(v.name, name)) return true;

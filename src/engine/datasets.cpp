@@ -36,19 +36,6 @@ std::vector<std::string>& opened() {
 
 const bool kReset = add_reset([] { opened().clear(); });
 
-// 1 to 64 bytes (128 in the alternate dialect, or the dialect's
-// conventions), no blank or control character.
-bool valid_variable_name(const char* name) {
-  if (name == nullptr || *name == '\0') return false;
-  const std::size_t bytes = std::strlen(name);
-  if (bytes < dialect().min_name_bytes || bytes > dialect().max_name_bytes) return false;
-  for (const char* p = name; *p != '\0'; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c <= ' ' || c == 0x7f) return false;
-  }
-  return true;
-}
-
 // A dataset's variable for the getters, which need no data step.
 const Variable* any_variable(const char* dataset, int index, int* code) {
   Dataset* ds = dataset != nullptr ? find_dataset(dataset) : nullptr;

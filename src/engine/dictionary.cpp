@@ -594,7 +594,7 @@ int SetVarNameAndType(char** names, int* types, int count) {
   }
   for (int i = 0; code == 0 && i < count; ++i) {
     Variable v = new_variable(names[i], types[i]);
-    if (v.name.empty()) {
+    if (!valid_variable_name(v.name)) {
       code = code::kInvalidName;
     } else if (v.type < 0 || v.type > dialect().max_string_width) {
       code = code::kInvalidType;

@@ -466,6 +466,10 @@ bool same_ignoring_case(const std::string& a, const std::string& b);
 // Whether two variable names are the same: ignoring ASCII case in the
 // standard dialect, byte for byte in the alternate one.
 bool same_variable_name(const std::string& a, const std::string& b);
+// The one rule for a new variable's name, however it enters (InsertVariable,
+// SetVarNameAndType): 1 to 64 bytes (128 in the alternate dialect, or as
+// the conventions set), no blank or control character.
+bool valid_variable_name(const std::string& name);
 // Whether the dataset has a variable of that name (as same_variable_name
 // compares names).
 bool name_taken(const Dataset& ds, const std::string& name);
