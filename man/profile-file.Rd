@@ -34,7 +34,11 @@ blank or a tab go on with the field above, lines that start with
 \samp{#} are comments, blank lines are passed over.  Values:
 \itemize{
 \item whole numbers separated by blanks (\code{date_types},
-\code{name_bytes}, ...); an empty value is none;
+\code{name_bytes}, ...); an empty value is none.  The format fields
+(\code{date_types}, \code{datetime_types}, \code{number_format}, \code{date_format},
+\code{datetime_format}) take formats' texts or letters too
+(\samp{date_format: DATE11}, \samp{date_types: DATE}), translated
+with the file's \code{format_types}; a profile is written with numbers;
 \item \code{TRUE} or \code{FALSE}; a number (\code{seconds_per_unit});
 \item \code{date_origin}: \samp{YYYY-MM-DD}, with \samp{HH:MM:SS} and
 \samp{UTC} after it or not, always in UTC; or a number of seconds from

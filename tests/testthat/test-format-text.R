@@ -114,3 +114,19 @@ test_that("without the profile's format_types a format text is refused, naming t
                                           6L))
   expect_identical(attr(vorn_variable_format("x"), "format"), "F6")
 })
+
+test_that("a profile's file written by hand takes formats by their texts", {
+  file <- tempfile(fileext = ".dcf")
+  on.exit(unlink(file))
+  writeLines(c("name: our engine", "date_types: DATE ADATE", "datetime_types: DATETIME",
+               "number_format: F", "date_format: DATE11", "datetime_format: 22 20",
+               "format_types:", "  F 1", "  DATE 20", "  ADATE 38", "  DATETIME 22"), file)
+  expect_identical(vorn_read_engine_profile(file), vorn_engine_profile(
+    "our engine", date_types = c(20L, 38L), datetime_types = 22L, number_format = 1L,
+    date_format = c(20L, 11L), datetime_format = c(22L, 20L),
+    format_types = c(F = 1L, DATE = 20L, ADATE = 38L, DATETIME = 22L)))
+  writeLines(c("name: our engine", "date_types: DATE"), file)
+  err <- expect_error(vorn_read_engine_profile(file), class = "vorn_invalid_argument")
+  expect_match(conditionMessage(err), "date_types", fixed = TRUE)
+  expect_match(conditionMessage(err), "format_types", fixed = TRUE)
+})
