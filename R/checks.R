@@ -15,8 +15,9 @@ stop_missing <- function(arg) stop_invalid(arg, "must be given")
 check_given_args <- function() {
   frame <- parent.frame()
   own <- formals(sys.function(sys.parent()))
-  for (arg in setdiff(names(own), "...")) {
-    if (identical(own[[arg]], quote(expr = )) && eval(call("missing", as.name(arg)), frame)) {
+  for (arg in names(own)) {
+    if (arg != "..." && identical(own[[arg]], quote(expr = )) &&
+        eval(call("missing", as.name(arg)), frame)) {
       stop_missing(arg)
     }
   }

@@ -49,7 +49,14 @@ variable_type <- function(index) {
 value_labels_at <- function(index, type = variable_type(index)) {
   entry <- if (type == 0L) ext_GetNValueLabels else ext_GetCValueLabels
   r <- native_call(entry, index)
-  data.frame(value = r[[1]], label = r[[2]], stringsAsFactors = FALSE)
+  labels_frame(r[[1]], r[[2]])
+}
+
+# Values and their labels as a data frame of two columns, made directly:
+# data.frame() would cost several times the engine's calls for them.
+labels_frame <- function(values, labels) {
+  structure(list(value = values, label = labels), class = "data.frame",
+            row.names = .set_row_names(length(values)))
 }
 
 missing_values_at <- function(index, name, type = variable_type(index),

@@ -22,6 +22,26 @@ native_code <- function(entry, ...) native_raw(entry, ...)$err
 # -1 (left as it was) when there is no engine.
 native_utf8_mode <- function() .C(ext_IsUTF8mode, mode = -1L)$mode
 
+# The name and the type of each of a dataset's variables at 0-based
+# `index`, one .C call each, written out: the loops over every variable of
+# a dataset (the editors' lookups, the case writer's dictionary) would
+# otherwise spend more in do.call() than in the calls.
+native_dataset_names <- function(dataset, index) {
+  vapply(index, function(i) {
+    r <- .C(ext_GetVarNameInDS, dataset, i, name = "", err = 0L)
+    check_code(r$err)
+    r$name
+  }, "")
+}
+
+native_dataset_types <- function(dataset, index) {
+  vapply(index, function(i) {
+    r <- .C(ext_GetVarTypeInDS, dataset, i, type = 0L, err = 0L)
+    check_code(r$err)
+    r$type
+  }, 0L)
+}
+
 # A .Call entry point that acknowledges with its error-slot vector, whose
 # code the caller judges: the code.
 native_code_call <- function(entry, ...) {
@@ -63,11 +83,15 @@ result_decoders <- list(
     r[1:2]
   })
 
-# The result form of a registered .Call entry point, NA for any other.
+# The result form of a registered .Call entry point, NA for any other;
+# looked up in an environment, which is faster than a lookup by name.
 call_form <- function(entry) {
-  name <- if (inherits(entry, "NativeSymbolInfo")) entry$name else NA_character_
-  unname(call_forms[name])
+  if (!inherits(entry, "NativeSymbolInfo")) return(NA_character_)
+  form <- call_form_of[[entry$name]]
+  if (is.null(form)) NA_character_ else form
 }
+
+call_form_of <- list2env(as.list(call_forms), parent = emptyenv())
 
 expect_form <- function(entry, form) {
   if (!identical(call_form(entry), form)) stop_no_form(entry, sprintf("has no %s result", form))
@@ -84,5 +108,5 @@ stop_no_form <- function(entry, problem = "has no result form the package decode
 code_tail <- function(r) {
   n <- length(r)
   check_code(r[[n]])
-  r[-n]
+  r[seq_len(n - 1L)]
 }

@@ -80,6 +80,12 @@ dimension_key_args <- function(key) {
 }
 
 # One pivot-table call: the keys, then the values, then the error slot.
-pivot_call <- function(entry, ...) {
-  do.call(native_c, c(list(entry), ..., list(NAOK = TRUE)))
+pivot_call <- function(entry, ...) pivot_prepared(c(list(entry), ...))
+
+# The same from the entry point and its arguments in one list (a table's
+# cells reuse the part with the entry point and the keys).
+pivot_prepared <- function(args) {
+  r <- do.call(.C, c(args, list(err = 0L, NAOK = TRUE)))
+  check_code(r$err)
+  invisible(r)
 }
