@@ -27,19 +27,19 @@ engine_kind <- function() {
 # again after the engine was released and loaded anew (the library's load
 # count changes).  While no engine can be loaded nothing is kept, and
 # make() runs on every call (the library looks for an engine each time).
-engine_state <- new.env(parent = emptyenv())
+loaded_engine_state <- new.env(parent = emptyenv())
 
 per_loaded_engine <- function(key, make) {
   r <- .C(ext_EngineLoadCount, count = 0L, err = 0L)
   if (r$err != 0L) return(make())
-  if (!identical(engine_state$load, r$count)) {
-    rm(list = ls(engine_state, all.names = TRUE), envir = engine_state)
-    engine_state$load <- r$count
+  if (!identical(loaded_engine_state$load, r$count)) {
+    rm(list = ls(loaded_engine_state, all.names = TRUE), envir = loaded_engine_state)
+    loaded_engine_state$load <- r$count
   }
-  value <- engine_state[[key]]
+  value <- loaded_engine_state[[key]]
   if (is.null(value)) {
     value <- make()
-    engine_state[[key]] <- value
+    loaded_engine_state[[key]] <- value
   }
   value
 }

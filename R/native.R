@@ -83,15 +83,11 @@ result_decoders <- list(
     r[1:2]
   })
 
-# The result form of a registered .Call entry point, NA for any other;
-# looked up in an environment, which is faster than a lookup by name.
+# The result form of a registered .Call entry point, NA for any other.
 call_form <- function(entry) {
-  if (!inherits(entry, "NativeSymbolInfo")) return(NA_character_)
-  form <- call_form_of[[entry$name]]
-  if (is.null(form)) NA_character_ else form
+  name <- if (inherits(entry, "NativeSymbolInfo")) entry$name else NA_character_
+  unname(call_forms[name])
 }
-
-call_form_of <- list2env(as.list(call_forms), parent = emptyenv())
 
 expect_form <- function(entry, form) {
   if (!identical(call_form(entry), form)) stop_no_form(entry, sprintf("has no %s result", form))

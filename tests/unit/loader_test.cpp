@@ -199,3 +199,20 @@ TEST_F(Loader, ReportsAFailedRelease) {
   EXPECT_EQ(FreeLib(), 0);
   EXPECT_EQ(pLib, nullptr);
 }
+
+// The load count: the same while the module is held, a new one for each
+// load or borrow, 0 while none is held.
+TEST_F(Loader, CountsTheLoadsOfAModule) {
+  EXPECT_EQ(vorn::backend::load_count(), 0);
+  fake.loadable = &module_a;
+  ASSERT_EQ(LoadLib(), 0);
+  const int first = vorn::backend::load_count();
+  EXPECT_GT(first, 0);
+  ASSERT_EQ(LoadLib(), 0);
+  EXPECT_EQ(vorn::backend::load_count(), first);
+  FreeLib();
+  EXPECT_EQ(vorn::backend::load_count(), 0);
+  fake.already_loaded = &module_b;
+  ASSERT_EQ(LoadLib(), 0);
+  EXPECT_GT(vorn::backend::load_count(), first);
+}
