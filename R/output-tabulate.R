@@ -193,16 +193,14 @@ pivot_cells <- function(tk, table) {
   rk <- table$dimensions$row
   ck <- table$dimensions$column
   lk <- table$dimensions$layer
-  row_category <- c(list(ext_AddStringCategory), tk, rk)
-  cell <- c(list(ext_SetNumberCell), tk, ck)
   for (k in seq_len(dim(x)[3L])) {
     if (!is.null(lk)) pivot_call(ext_AddStringCategory, tk, lk, list(labels[[3L]][[k]]))
     for (j in seq_len(ncol(x))) {
       if (!is.null(format)) set_format(format[[j]], table$param)
       pivot_call(ext_AddStringCategory, tk, ck, list(labels[[2L]][[j]]))
       for (i in seq_len(nrow(x))) {
-        pivot_prepared(c(row_category, list(labels[[1L]][[i]])))
-        pivot_prepared(c(cell, list(x[i, j, k])))
+        pivot_category(tk, rk, labels[[1L]][[i]])
+        pivot_number_cell(tk, ck, x[i, j, k])
         if (!is.null(notes) && !is.na(notes[i, j, k])) {
           pivot_call(ext_AddCellFootnotes, tk, ck, list(notes[i, j, k]))
         }

@@ -98,8 +98,11 @@ read_split_groups <- function(index, keep_user_missing, missing_as_na, FUN,
                               conversion = NULL) {
   native_c(ext_MakeCaseCursor, "rs")
   on.exit(native_code(ext_RemoveCaseCursor))
-  results <- list()
   cases <- vorn_case_count()
+  # Room for the results made ahead, doubled when it runs out: a list grown
+  # by one element per group would be copied for every group.
+  results <- vector("list", if (cases > 0L) min(cases, 1024L) else 16L)
+  groups <- 0L
   probe <- cases != 0L && needs_probe(index)
   variables <- if (probe) list(0L) else as.list(index)
   read <- 0
@@ -112,7 +115,9 @@ read_split_groups <- function(index, keep_user_missing, missing_as_na, FUN,
     rows <- nrow(group)
     if (rows == 0L) break
     read <- read + rows
-    results[length(results) + 1L] <- list(FUN(group))
+    groups <- groups + 1L
+    if (groups > length(results)) length(results) <- 2L * length(results)
+    results[groups] <- list(FUN(group))
   }
-  results
+  results[seq_len(groups)]
 }
