@@ -122,6 +122,7 @@ check_time <- function(x, arg) {
 # of the longest one's length, which is returned.  None may be empty.
 check_recycled <- function(args) {
   lengths <- lengths(args)
+  if (length(lengths) > 0L && all(lengths == 1L)) return(1L)  # nothing to recycle
   n <- max(lengths)
   for (arg in names(args)) {
     if (lengths[[arg]] == 0L) stop_invalid(arg, "must not be empty")

@@ -105,14 +105,18 @@ read_split_groups <- function(index, keep_user_missing, missing_as_na, FUN,
   groups <- 0L
   probe <- cases != 0L && needs_probe(index)
   variables <- if (probe) list(0L) else as.list(index)
+  keep <- as.integer(keep_user_missing)
+  missing <- as.integer(missing_as_na)
   read <- 0
   while (cases < 0L || read < cases) {
+    # The reader written out (native_result() would go through do.call()
+    # for every group); its result is structured, the code last, which
+    # cases_frame() judges.
     columns <- read_converted(function() {
-      native_result(ext_GetSplitDataFromVORN, "", variables,
-                  as.integer(keep_user_missing), as.integer(missing_as_na), 0L)
+      .Call(ext_GetSplitDataFromVORN, "", variables, keep, missing, 0L, integer(1))
     }, conversion)
     group <- cases_frame(columns, names(index), probe)
-    rows <- nrow(group)
+    rows <- .row_names_info(group, 2L)
     if (rows == 0L) break
     read <- read + rows
     groups <- groups + 1L
