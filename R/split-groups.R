@@ -14,7 +14,7 @@
 #' @param ... further arguments passed to `FUN`.
 #' @param keep_user_missing,missing_as_na `TRUE` or `FALSE`, as for
 #' \code{\link{vorn_read_cases}}.
-#' @param factors,logicals,dates,variable_labels `TRUE` or
+#' @param factors,logicals,dates,variable_labels,labelled `TRUE` or
 #' `FALSE`: which conversions of the columns to make, as for
 #' \code{\link{vorn_read_cases}}.
 #'
@@ -74,10 +74,10 @@ vorn_for_each_split_group <- function(FUN, variables = NULL, ...,
                                       keep_user_missing = FALSE,
                                       missing_as_na = TRUE, factors = TRUE,
                                       logicals = TRUE, dates = TRUE,
-                                      variable_labels = TRUE) {
+                                      variable_labels = TRUE, labelled = FALSE) {
   check_function(FUN, "FUN")
   q <- read_request(variables, keep_user_missing, missing_as_na, factors, logicals,
-                    dates, variable_labels)
+                    dates, variable_labels, labelled)
   read_split_groups(q$index, keep_user_missing, missing_as_na,
                     function(group) FUN(group, ...), q$conversion)
 }
@@ -105,15 +105,18 @@ read_split_groups <- function(index, keep_user_missing, missing_as_na, FUN,
   groups <- 0L
   probe <- cases != 0L && needs_probe(index)
   variables <- if (probe) list(0L) else as.list(index)
+  progress <- progress_start(function() if (cases < 0L) NA_real_ else cases)
+  on.exit(progress_end(progress, complete = FALSE), add = TRUE)
   keep <- as.integer(keep_user_missing)
   missing <- as.integer(missing_as_na)
   read <- 0
   while (cases < 0L || read < cases) {
-    # The reader written out (native_result() would go through do.call()
-    # for every group); its result is structured, the code last, which
+    # The reader written out, as native_result() would check its form for
+    # every group; its result is structured, the code last, which
     # cases_frame() judges.
     columns <- read_converted(function() {
-      .Call(ext_GetSplitDataFromVORN, "", variables, keep, missing, 0L, integer(1))
+      .Call(ext_GetSplitDataFromVORN, "", with_progress(variables, progress, read), keep,
+            missing, 0L, integer(1))
     }, conversion)
     group <- cases_frame(columns, names(index), probe)
     rows <- .row_names_info(group, 2L)
@@ -122,6 +125,8 @@ read_split_groups <- function(index, keep_user_missing, missing_as_na, FUN,
     groups <- groups + 1L
     if (groups > length(results)) length(results) <- 2L * length(results)
     results[groups] <- list(FUN(group))
+    progress_show(progress, read)
   }
+  progress_end(progress)
   results[seq_len(groups)]
 }
