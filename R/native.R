@@ -2,19 +2,22 @@
 # error slot last and every non-zero code becomes a condition here.  The
 # .Call results are decoded once per result form, which the entry point
 # list gives (R/native-tables.R).  The entry point is a registered symbol
-# handed in by the caller, so the calls go through do.call (R's check of
-# foreign calls reads only literal symbols).
+# handed in by the caller, so the calls go through .C and .Call under
+# names of their own (R's check of foreign calls reads only literal
+# symbols, and do.call() would cost more than many of the calls).
+dot_c <- .C
+dot_call <- .Call
 
 # A .C entry point: the list of its arguments after the call, invisibly.
 native_c <- function(entry, ...) {
-  r <- do.call(.C, list(entry, ..., err = 0L))
+  r <- dot_c(entry, ..., err = 0L)
   check_code(r$err)
   invisible(r)
 }
 
 # A .C entry point whose code the caller judges: the list of its arguments
 # after the call, `err` the code; native_code() gives only the code.
-native_raw <- function(entry, ...) do.call(.C, list(entry, ..., err = 0L))
+native_raw <- function(entry, ...) dot_c(entry, ..., err = 0L)
 
 native_code <- function(entry, ...) native_raw(entry, ...)$err
 
@@ -22,11 +25,31 @@ native_code <- function(entry, ...) native_raw(entry, ...)$err
 # -1 (left as it was) when there is no engine.
 native_utf8_mode <- function() .C(ext_IsUTF8mode, mode = -1L)$mode
 
+# The name and the type of each of a dataset's variables at 0-based
+# `index`, one .C call each, written out: the loops over every variable of
+# a dataset (the editors' lookups, the case writer's dictionary) would
+# otherwise spend more in do.call() than in the calls.
+native_dataset_names <- function(dataset, index) {
+  vapply(index, function(i) {
+    r <- .C(ext_GetVarNameInDS, dataset, i, name = "", err = 0L)
+    check_code(r$err)
+    r$name
+  }, "")
+}
+
+native_dataset_types <- function(dataset, index) {
+  vapply(index, function(i) {
+    r <- .C(ext_GetVarTypeInDS, dataset, i, type = 0L, err = 0L)
+    check_code(r$err)
+    r$type
+  }, 0L)
+}
+
 # A .Call entry point that acknowledges with its error-slot vector, whose
 # code the caller judges: the code.
 native_code_call <- function(entry, ...) {
   expect_form(entry, "acknowledgement")
-  do.call(.Call, list(entry, ..., integer(1)))[1L]
+  dot_call(entry, ..., integer(1))[1L]
 }
 
 # A .Call entry point, its result decoded by the entry point's form
@@ -35,7 +58,7 @@ native_call <- function(entry, ...) {
   decode <- result_decoders[[call_form(entry)]]
   if (is.null(decode)) stop_no_form(entry)
   err <- integer(1)
-  decode(do.call(.Call, list(entry, ..., err)), err)
+  decode(dot_call(entry, ..., err), err)
 }
 
 # A .Call entry point with a structured result, as it returns it: the
@@ -44,7 +67,7 @@ native_call <- function(entry, ...) {
 # cases_frame()): code_tail() first would copy every column.
 native_result <- function(entry, ...) {
   expect_form(entry, "structured")
-  do.call(.Call, list(entry, ..., integer(1)))
+  dot_call(entry, ..., integer(1))
 }
 
 # How each result form becomes what the caller gets, from the result and
@@ -84,5 +107,5 @@ stop_no_form <- function(entry, problem = "has no result form the package decode
 code_tail <- function(r) {
   n <- length(r)
   check_code(r[[n]])
-  r[-n]
+  r[seq_len(n - 1L)]
 }
