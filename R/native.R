@@ -11,7 +11,7 @@ dot_call <- .Call
 # A .C entry point: the list of its arguments after the call, invisibly.
 native_c <- function(entry, ...) {
   r <- dot_c(entry, ..., err = 0L)
-  check_code(r$err)
+  if (!identical(r$err, 0L)) check_code(r$err)
   invisible(r)
 }
 
