@@ -6,7 +6,7 @@
 # of .C arguments after the call (`found` 0 when the engine has none,
 # `err` the code, `reply` the answer), with no condition.
 extension_call <- function(command) {
-  native_raw(ext_EngineExtension, as.character(command), reply = "", found = 0L)
+  native_c_bytes(ext_EngineExtension, as.character(command), reply = "", found = 0L)
 }
 
 # Which engine is loaded, as far as the package can tell: "reference" and
@@ -29,6 +29,7 @@ loaded_engine <- function() {
 # engine has no such extension or refuses the command.
 reference_control <- function(command) {
   r <- extension_call(command)
+  forget_engine_texts()  # a command may change the engine's mode or code page
   if (r$found == 0L && r$err != 0L) stop_code(r$err)
   if (r$found == 0L || r$err != 0L) {
     stop(make_condition(code_invalid_argument, sprintf(

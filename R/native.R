@@ -3,18 +3,28 @@
 # .Call results are decoded once per result form, which the entry point
 # list gives (R/native-tables.R).  The entry point is a registered symbol
 # handed in by the caller, so the calls go through do.call (R's check of
-# foreign calls reads only literal symbols).
+# foreign calls reads only literal symbols).  Outside the engine's Unicode
+# mode every text argument goes over in the engine's code page and every
+# text of a result comes back from it (R/native-text.R).
 
 # A .C entry point: the list of its arguments after the call, invisibly.
 native_c <- function(entry, ...) {
-  r <- do.call(.C, list(entry, ..., err = 0L))
+  r <- native_raw(entry, ...)
   check_code(r$err)
   invisible(r)
 }
 
 # A .C entry point whose code the caller judges: the list of its arguments
 # after the call, `err` the code; native_code() gives only the code.
-native_raw <- function(entry, ...) do.call(.C, list(entry, ..., err = 0L))
+native_raw <- function(entry, ...) {
+  texts_from_engine(do.call(.C, c(list(entry), texts_to_engine(list(..., err = 0L)))))
+}
+
+# A .C entry point whose texts pass as the bytes they are, both ways: the
+# engine's own extension (whose commands are plain ASCII, and which tells
+# which engine is loaded before its code page is known), the runtime
+# locale the code page is learnt from, and the engine's own conversion.
+native_c_bytes <- function(entry, ...) do.call(.C, list(entry, ..., err = 0L))
 
 native_code <- function(entry, ...) native_raw(entry, ...)$err
 
@@ -26,7 +36,7 @@ native_utf8_mode <- function() .C(ext_IsUTF8mode, mode = -1L)$mode
 # code the caller judges: the code.
 native_code_call <- function(entry, ...) {
   expect_form(entry, "acknowledgement")
-  do.call(.Call, list(entry, ..., integer(1)))[1L]
+  do.call(.Call, c(list(entry), texts_to_engine(list(...)), list(integer(1))))[1L]
 }
 
 # A .Call entry point, its result decoded by the entry point's form
@@ -35,7 +45,8 @@ native_call <- function(entry, ...) {
   decode <- result_decoders[[call_form(entry)]]
   if (is.null(decode)) stop_no_form(entry)
   err <- integer(1)
-  decode(do.call(.Call, list(entry, ..., err)), err)
+  r <- do.call(.Call, c(list(entry), texts_to_engine(list(...)), list(err)))
+  decode(texts_from_engine(r), err)
 }
 
 # A .Call entry point with a structured result, as it returns it: the
@@ -44,7 +55,8 @@ native_call <- function(entry, ...) {
 # cases_frame()): code_tail() first would copy every column.
 native_result <- function(entry, ...) {
   expect_form(entry, "structured")
-  do.call(.Call, list(entry, ..., integer(1)))
+  r <- do.call(.Call, c(list(entry), texts_to_engine(list(...)), list(integer(1))))
+  texts_from_engine(r)
 }
 
 # How each result form becomes what the caller gets, from the result and

@@ -149,7 +149,7 @@ vorn_write_cases <- function(dataset, data, before = FALSE) {
   edit_of(dataset, {
     variables <- vorn_dataset_variables(dataset)
     profile <- vorn_get_engine_profile()
-    columns <- existing_dataset_columns(data, variables, dataset, vorn_unicode(), profile)
+    columns <- existing_dataset_columns(data, variables, dataset, current_code_page(), profile)
     if (!before && nrow(data) > 0L) check_no_cases(dataset, variables$name, nrow(data))
     code <- write_columns(dataset, columns)
     if (code != 0L) stop_code(code, write_refused_detail(dataset, variables$name))
@@ -194,7 +194,7 @@ vorn_create_dataset_from <- function(dataset, data, replace = FALSE, activate = 
   data <- check_data_frame(data, "data")
   replace <- check_flag(replace, "replace")
   activate <- check_flag(activate, "activate")
-  columns <- new_dataset_columns(data, vorn_unicode(), vorn_get_engine_profile())
+  columns <- new_dataset_columns(data, current_code_page(), vorn_get_engine_profile())
   created <- complete <- FALSE
   on.exit(if (created && !complete) native_code(ext_CloseDataset, dataset))
   about(dataset_label(dataset), advice = creation_advice(dataset, replace, function() created), {
