@@ -73,7 +73,16 @@ double; a logical or factor comes back as its codes where the profile
 gives no \code{measurement_levels}), the dictionary (names, widths, the
 label, the format types the profile wrote, the levels), the value labels,
 the missing values (their definitions, and the cases read with and
-without them) and the cases once more through a case cursor.  It asks the
+without them) and the cases once more through a case cursor.  It writes a
+variable label beyond ASCII and reads it back (outside Unicode mode the
+characters of the single bytes the code page in use holds, see
+\link{session}), and hands its bytes to the engine's own conversion
+(\code{\link{vorn_transcode}}), which must read the same characters: a
+round trip alone comes back alike under any code page that holds the text,
+while the engine reads the bytes of a wrong code page as other characters.
+The \code{"code page"} row fails when they differ, passes with a note when
+the engine's conversion refuses, and is skipped when no code page is
+known (the profile's \code{code_page}).  It asks the
 engine to make a dataset that does not exist active, and shows the code
 the engine answers with the meaning the profile gives it.  With
 \code{output = TRUE} it builds a pivot table in a procedure of its own

@@ -233,3 +233,29 @@ test_that("runtime locale names give their code page", {
   }
   expect_identical(vorn:::code_page_of_locale(NA_character_), NA_character_)
 })
+
+test_that("the self-check passes the right code page and fails a wrong one", {
+  cases <- list(
+    list(engine = NA, profile = NULL, result = "pass"),
+    list(engine = "WINDOWS-1252", profile = NULL, result = "pass"),
+    list(engine = "ISO-8859-2", profile = "ISO-8859-2", result = "pass"),
+    list(engine = "ISO-8859-2", profile = "WINDOWS-1252", result = "fail"),
+    list(engine = "WINDOWS-1252", profile = "ISO-8859-2", result = "fail"),
+    list(engine = "WINDOWS-1252", profile = "CP1250", result = "fail"),
+    list(engine = "WINDOWS-1252", profile = NULL, clocale = "C", result = "skip"))
+  for (case in cases) {
+    local_mode(list(page = case$engine))
+    if (!is.null(case$clocale)) engine(paste("set clocale", case$clocale))
+    vorn_data_step(vorn_create_dataset_from("mine", data.frame(s = "caf\u00e9"), activate = TRUE))
+    profile <- vorn_reference_profile()
+    profile$code_page <- case$profile
+    x <- suppressMessages(vorn_check_engine(profile), classes = "vorn_code_page_message")
+    row <- x[x$check == "code page", ]
+    info <- paste(case$engine, case$profile, row$detail)
+    expect_identical(row$result, case$result, info = info)
+    if (case$result == "fail") expect_match(row$detail, "the engine's code page is another one", info = info)
+    others <- x$result[!x$check %in% c("code page", "pivot table")]
+    expect_true(all(others == "pass"), info = paste(x$check, x$result, x$detail, collapse = "\n"))
+    expect_identical(vorn_read_cases()$s, "caf\u00e9")
+  }
+})
