@@ -2,8 +2,8 @@
 # as R's are, and pass as they are.  Outside it the engine holds its texts
 # in its code page and the library makes them in the native encoding byte
 # for byte, so every text to the engine is converted from UTF-8 to the code
-# page (texts_to_engine()) and every text from it back (texts_from_engine()),
-# both in native.R's calls.  The code page is the profile's `code_page`,
+# page (to_code_page()) and every text from it back (from_code_page()),
+# both in native.R's calls (native_do()).  The code page is the profile's `code_page`,
 # else the one the engine's runtime locale names; with neither, texts keep
 # their bytes and the session is told once how to name it.
 #
@@ -15,7 +15,7 @@
 text_state <- new.env(parent = emptyenv())
 
 forget_engine_texts <- function() {
-  rm(list = intersect(c("unicode", "locale_page", "key", "page"), ls(text_state)),
+  rm(list = intersect(c("unicode", "plain", "locale_page", "key", "page"), ls(text_state)),
      envir = text_state)
   invisible()
 }
@@ -25,6 +25,8 @@ forget_engine_texts <- function() {
 remember_unicode <- function(unicode) {
   if (!identical(text_state$unicode, unicode)) forget_engine_texts()
   text_state$unicode <- unicode
+  # What native.R's calls look at first: texts pass as they are.
+  text_state$plain <- if (unicode) TRUE
   invisible(unicode)
 }
 
@@ -33,6 +35,7 @@ remember_unicode <- function(unicode) {
 # bytes).  Cheap on every call: one lookup in Unicode mode.
 engine_code_page <- function() {
   unicode <- text_state$unicode
+  if (isTRUE(unicode)) return(NULL)
   if (is.null(unicode)) {
     mode <- native_utf8_mode()
     if (mode == -1L) return(NULL)  # no engine: the call itself says so
@@ -92,18 +95,9 @@ announce_unknown_code_page <- function() {
 }
 
 # ---------------------------------------------------------------------------
-# The two directions.  A vector already converted (texts_in_code_page())
-# carries the code page and is not converted again.
-
-texts_to_engine <- function(args) {
-  page <- engine_code_page()
-  if (is.null(page)) args else to_code_page(args, page)
-}
-
-texts_from_engine <- function(x) {
-  page <- engine_code_page()
-  if (is.null(page)) x else from_code_page(x, page)
-}
+# The two directions, which native_do() applies to every call: to the code
+# page `page` (a vector already converted, by texts_in_code_page(), carries
+# the code page and is not converted again), and back.
 
 to_code_page <- function(x, page) {
   if (is.character(x)) {

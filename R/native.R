@@ -9,7 +9,8 @@
 
 # A .C entry point: the list of its arguments after the call, invisibly.
 native_c <- function(entry, ...) {
-  r <- native_raw(entry, ...)
+  r <- if (!is.null(text_state$plain)) do.call(.C, list(entry, ..., err = 0L))
+       else native_do(.C, entry, list(..., err = 0L))
   check_code(r$err)
   invisible(r)
 }
@@ -17,7 +18,8 @@ native_c <- function(entry, ...) {
 # A .C entry point whose code the caller judges: the list of its arguments
 # after the call, `err` the code; native_code() gives only the code.
 native_raw <- function(entry, ...) {
-  texts_from_engine(do.call(.C, c(list(entry), texts_to_engine(list(..., err = 0L)))))
+  if (!is.null(text_state$plain)) return(do.call(.C, list(entry, ..., err = 0L)))
+  native_do(.C, entry, list(..., err = 0L))
 }
 
 # A .C entry point whose texts pass as the bytes they are, both ways: the
@@ -36,7 +38,8 @@ native_utf8_mode <- function() .C(ext_IsUTF8mode, mode = -1L)$mode
 # code the caller judges: the code.
 native_code_call <- function(entry, ...) {
   expect_form(entry, "acknowledgement")
-  do.call(.Call, c(list(entry), texts_to_engine(list(...)), list(integer(1))))[1L]
+  if (!is.null(text_state$plain)) return(do.call(.Call, list(entry, ..., integer(1)))[1L])
+  native_do(.Call, entry, list(...), list(integer(1)))[1L]
 }
 
 # A .Call entry point, its result decoded by the entry point's form
@@ -45,8 +48,9 @@ native_call <- function(entry, ...) {
   decode <- result_decoders[[call_form(entry)]]
   if (is.null(decode)) stop_no_form(entry)
   err <- integer(1)
-  r <- do.call(.Call, c(list(entry), texts_to_engine(list(...)), list(err)))
-  decode(texts_from_engine(r), err)
+  r <- if (!is.null(text_state$plain)) do.call(.Call, list(entry, ..., err))
+       else native_do(.Call, entry, list(...), list(err))
+  decode(r, err)
 }
 
 # A .Call entry point with a structured result, as it returns it: the
@@ -55,8 +59,19 @@ native_call <- function(entry, ...) {
 # cases_frame()): code_tail() first would copy every column.
 native_result <- function(entry, ...) {
   expect_form(entry, "structured")
-  r <- do.call(.Call, c(list(entry), texts_to_engine(list(...)), list(integer(1))))
-  texts_from_engine(r)
+  if (!is.null(text_state$plain)) return(do.call(.Call, list(entry, ..., integer(1))))
+  native_do(.Call, entry, list(...), list(integer(1)))
+}
+
+# `fun` (.C or .Call) of the entry point with `args` and then `slot` (the
+# error slot, which holds no text): outside Unicode mode the texts of the
+# arguments in the engine's code page, and those of the result back in
+# UTF-8 (R/native-text.R).  Each call above looks first whether texts pass
+# as they are (`text_state$plain`, Unicode mode): one lookup a call.
+native_do <- function(fun, entry, args, slot = list()) {
+  page <- engine_code_page()
+  if (is.null(page)) return(do.call(fun, c(list(entry), args, slot)))
+  from_code_page(do.call(fun, c(list(entry), to_code_page(args, page), slot)), page)
 }
 
 # How each result form becomes what the caller gets, from the result and

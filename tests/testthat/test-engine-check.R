@@ -68,7 +68,7 @@ test_that("the reference engine passes its own profile and the user's data stay"
   expect_identical(f$format_type[2], vorn_variable_format("d")[["type"]])
   expect_identical(f$format[2], attr(vorn_variable_format("d"), "format"))
   out <- capture.output(print(x))
-  expect_match(out[1], "24 pass, 0 fail, 0 skip", fixed = TRUE)
+  expect_match(out[1], sprintf("%d pass, 0 fail, 0 skip", nrow(x)), fixed = TRUE)
   expect_true(any(grepl(attr(vorn_variable_format("d"), "format"), out, fixed = TRUE)))
   expect_true(any(grepl("\"mine\"", out, fixed = TRUE)))
 
@@ -88,7 +88,7 @@ test_that("the reference engine passes its own profile and the user's data stay"
   bare <- x
   attr(bare, "formats") <- NULL
   out <- expect_silent(capture.output(print(bare)))
-  expect_match(out[1], "24 pass, 0 fail, 0 skip", fixed = TRUE)
+  expect_match(out[1], sprintf("%d pass, 0 fail, 0 skip", nrow(x)), fixed = TRUE)
   expect_false(any(grepl("variables of the active dataset", out, fixed = TRUE)))
 
   # Without output, no table; the output is left as it was.
