@@ -176,6 +176,14 @@ test_that("a text the code page cannot hold is refused with nothing written", {
   expect_false(any(startsWith(journal(), "SetVarLabelInDS(")))
   expect_identical(vorn_read_cases(), before)
   expect_identical(nrow(vorn_value_labels(1)), 0L)
+  # A pivot table, built in many calls, is refused before its first.
+  vorn_start_procedure("P")
+  journal_clear()
+  e <- expect_error(vorn_pivot_table(matrix(1, dimnames = list("a", "\u0142")), "T"),
+                    class = "vorn_invalid_argument")
+  expect_identical(e$argument, "x")
+  expect_false(any(startsWith(journal(), "StartPivotTable(")))
+  vorn_end_procedure()
 })
 
 test_that("the code page comes from the profile, else from the runtime locale", {
