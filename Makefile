@@ -82,6 +82,7 @@ demo: install
 test: deps-test all unit native-tools native-unit bench-short check-install
 	$(RSCRIPT) tools/run-tests.R
 	$(MAKE) workflows
+	$(MAKE) zones
 
 # The workflows (tests/testthat/test-workflows.R) against the reference
 # engine's alternate dialect, whose codes, format numbers, dates, names
@@ -92,6 +93,18 @@ test: deps-test all unit native-tools native-unit bench-short check-install
 workflows: all
 	VORNREF_DIALECT=alternate VORN_TEST_PROFILE=alternate $(RSCRIPT) tools/run-tests.R workflows
 	VORNREF_DIALECT=alternate VORN_TEST_PROFILE= $(RSCRIPT) tools/run-tests.R workflows
+
+# The profile and date tests (test-profile.R, test-dates.R, test-convert.R)
+# again under time zones other than UTC, in which an origin or a date read
+# or written in the session's zone instead of UTC is found out.  A zone R
+# does not know (no tzdata) fails the run rather than passing as UTC.
+ZONES := Europe/Berlin America/New_York
+.PHONY: zones
+zones: all
+	for tz in $(ZONES); do \
+	  TZ=$$tz $(RSCRIPT) -e 'z <- Sys.getenv("TZ"); if (as.POSIXlt(as.POSIXct("2000-07-01", tz = "UTC"), tz = z)$$gmtoff == 0) stop("R does not know the time zone ", z)' && \
+	  TZ=$$tz $(RSCRIPT) tools/run-tests.R 'profile|dates|convert' || exit 1; \
+	done
 
 # The loader against a fake platform layer, with GoogleTest.
 unit: $(BUILD)/unit/loader_test
@@ -232,7 +245,8 @@ $(BUILD)/unit/engine_batch_test: tests/unit/engine_batch_test.cpp tests/unit/eng
 	$(CXX) -std=c++17 -g -Wall -Wextra -o $@ tests/unit/engine_batch_test.cpp -lgtest -lgtest_main -pthread -ldl
 
 # The engine's two dialects side by side: copies of the engine loaded with
-# VORNREF_DIALECT unset and set to "alternate"; the code table is checked
+# VORNREF_DIALECT unset and set to "alternate", and with conventions a test
+# picks (VORNREF_CONVENTIONS); the code table is checked
 # against the code constants of the engine's sources.
 $(BUILD)/unit/engine_dialect_test: tests/unit/engine_dialect_test.cpp tests/unit/engine_module.h src/backend/functions.def | deps
 	mkdir -p $(BUILD)/unit

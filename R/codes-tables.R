@@ -76,7 +76,7 @@ reference_codes <- data.frame(
     "the number of new variables differs from the buffer's size",
     "the number of new variables is negative",
     "a variable name is repeated in the list or already in the active dataset",
-    "a variable name is empty",
+    "a variable name is empty, longer than 64 bytes or holds blanks or control characters",
     "a variable type is outside 0 to 32767",
     "the names and types of the new variables are not yet given",
     "a data step is open",

@@ -125,7 +125,7 @@ vorn_insert_variable <- function(dataset, name, type = 0L, index = NULL) {
     count <- variable_count(dataset)
     index <- if (is.null(index)) count else check_whole(index, "index", 1, count + 1) - 1L
     native_c(ext_InsertVariable, dataset, index, name, type)
-  })
+  }, variable_label(name, dataset))
   invisible(TRUE)
 }
 

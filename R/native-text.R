@@ -3,9 +3,10 @@
 # in its code page and the library makes them in the native encoding byte
 # for byte, so every text to the engine is converted from UTF-8 to the code
 # page (to_code_page()) and every text from it back (from_code_page()),
-# both in native.R's calls (native_do()).  The code page is the profile's `code_page`,
-# else the one the engine's runtime locale names; with neither, texts keep
-# their bytes and the session is told once how to name it.
+# both in native.R's calls (native_do()).  The code page is the profile's
+# `code_page`, else the one the engine's runtime locale names; with
+# neither, texts keep their bytes and the session is told once how to name
+# it.
 #
 # What the engine is asked for this (its mode, its runtime locale) is asked
 # once per loaded engine and kept here; vorn_unicode() renews the mode, and

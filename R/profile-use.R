@@ -158,7 +158,8 @@ announce_contract_profile <- function() {
     "read as numbers, Date and POSIXct columns cannot be written, integer, logical and",
     "factor columns are written without a display format or measurement level (so",
     "factors and logicals come back as numbers), and the engine's codes come without",
-    "meanings; to use the engine's own conventions, %s.\n"),
+    "meanings; to find the engine's conventions, run vorn_discover_engine() and check",
+    "what it found with vorn_check_engine(); to use them, %s.\n"),
     vorn_contract_profile()$name, profile_pointer())
   message(structure(class = c("vorn_contract_profile_message", "vorn_message", "message",
                               "condition"),

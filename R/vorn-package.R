@@ -17,7 +17,9 @@
 #'   \code{\link{vorn_set_engine_profile}} (what the package needs to know of
 #'   an engine), \code{\link{vorn_write_engine_profile}} and
 #'   \code{\link{vorn_read_engine_profile}} (a profile kept in a file),
-#'   \code{\link{vorn_check_engine}} (a profile checked against the engine);
+#'   \code{\link{vorn_check_engine}} (a profile checked against the engine),
+#'   \code{\link{vorn_discover_engine}} (an engine's conventions found by
+#'   trial, for an engine the package has no profile of);
 #'   the engine's settings: \code{\link{vorn_unicode}},
 #'   \code{\link{vorn_output_language}}, \code{\link{vorn_set_temp_folder}}
 #'   and the rest of \link{session}.}

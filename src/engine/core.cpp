@@ -460,6 +460,18 @@ bool same_variable_name(const std::string& a, const std::string& b) {
   return dialect().names_keep_case ? a == b : same_ignoring_case(a, b);
 }
 
+bool valid_variable_name(const std::string& name) {
+  if (name.empty() || name.size() < dialect().min_name_bytes ||
+      name.size() > dialect().max_name_bytes) {
+    return false;
+  }
+  for (const char ch : name) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c <= ' ' || c == 0x7f) return false;
+  }
+  return true;
+}
+
 bool name_taken(const Dataset& ds, const std::string& name) {
   for (const Variable& v : ds.variables) {
     if (same_variable_name(v.name, name)) return true;
@@ -539,6 +551,28 @@ bool is_user_missing(const Variable& v, const char* bytes, int width) {
     if (m.c[i].size() == n && m.c[i].compare(0, n, bytes, n) == 0) return true;
   }
   return false;
+}
+
+// The era algorithms of H. Hinnant, proleptic Gregorian.
+Civil civil_from_days(long long days) {
+  const long long z = days + 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long doe = z - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  const long long day = doy - (153 * mp + 2) / 5 + 1;
+  const long long month = mp < 10 ? mp + 3 : mp - 9;
+  return Civil{yoe + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
+long long days_from_civil(long long y, long long m, long long d) {
+  y -= m <= 2 ? 1 : 0;
+  const long long era = (y >= 0 ? y : y - 399) / 400;
+  const long long yoe = y - era * 400;
+  const long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
 }
 
 std::string format_text(int type, int width, int decimals) {

@@ -36,19 +36,6 @@ std::vector<std::string>& opened() {
 
 const bool kReset = add_reset([] { opened().clear(); });
 
-// 1 to 64 bytes (128 in the alternate dialect), no blank or control
-// character.
-bool valid_variable_name(const char* name) {
-  if (name == nullptr || *name == '\0' || std::strlen(name) > dialect().max_name_bytes) {
-    return false;
-  }
-  for (const char* p = name; *p != '\0'; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c <= ' ' || c == 0x7f) return false;
-  }
-  return true;
-}
-
 // A dataset's variable for the getters, which need no data step.
 const Variable* any_variable(const char* dataset, int index, int* code) {
   Dataset* ds = dataset != nullptr ? find_dataset(dataset) : nullptr;
@@ -366,6 +353,7 @@ int SetVarNMissingValuesInDS(const char* dataset, int index, int format,
   Variable* v = edited_variable(dataset, index, &result);
   if (v == nullptr) return result;
   if (v->type != 0) return code::kTypeMismatch;
+  format = engine_missing_format(format);  // the caller numbers in its dialect
   const bool known = format >= -3 && format <= 3 && format != -1;
   if (!known || (format < 0 && !(value1 <= value2))) {
     return code::kBadMissingValues;
@@ -385,6 +373,7 @@ int SetVarCMissingValuesInDS(const char* dataset, int index, int format,
   Variable* v = edited_variable(dataset, index, &result);
   if (v == nullptr) return result;
   if (v->type == 0) return code::kTypeMismatch;
+  format = engine_missing_format(format);
   if (format < 0 || format > 3) return code::kBadMissingValues;
   const char* values[3] = {value1, value2, value3};
   for (int k = 0; k < format; ++k) {

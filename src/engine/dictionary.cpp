@@ -306,7 +306,7 @@ int GetVarNMissingValues(int index, int* format, double* value1, double* value2,
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return err;
   if (v->type != 0) return code::kNotNumeric;
-  *format = v->missing.format;
+  *format = interface_missing_format(v->missing.format);
   *value1 = v->missing.n[0];
   *value2 = v->missing.n[1];
   *value3 = v->missing.n[2];
@@ -321,7 +321,7 @@ int GetVarCMissingValues(int index, int* format, char* value1, char* value2,
   const Variable* v = active_variable(index, &err);
   if (v == nullptr) return err;
   if (v->type == 0) return code::kNotString;
-  *format = v->missing.format;
+  *format = interface_missing_format(v->missing.format);
   char* fields[3] = {value1, value2, value3};
   for (int i = 0; i < 3; ++i) {
     const std::string& value = v->missing.c[i];
@@ -594,7 +594,7 @@ int SetVarNameAndType(char** names, int* types, int count) {
   }
   for (int i = 0; code == 0 && i < count; ++i) {
     Variable v = new_variable(names[i], types[i]);
-    if (v.name.empty()) {
+    if (!valid_variable_name(v.name)) {
       code = code::kInvalidName;
     } else if (v.type < 0 || v.type > dialect().max_string_width) {
       code = code::kInvalidType;

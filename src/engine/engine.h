@@ -46,14 +46,29 @@ namespace code {
 // wherever the rules leave them to the engine.  Inside, the engine works in
 // the standard numbering throughout; the alternate one is applied where
 // codes and format types leave it and where format types enter it.
+// How the engine writes the date part of a date value it shows, and the
+// time of day of a date-time value (docs/dialects.md, "Conventions").
+enum class DateStyle { kIso, kDayMonthName, kMonthDayYear, kDayMonthYearDots, kDayOfYear };
+enum class ClockStyle { kSeconds, kMinutes, kNone };
+
 struct Dialect {
   bool alternate = false;
   double system_missing = -1.7976931348623157e308;  // -DBL_MAX
   int max_string_width = 32767;     // widest string variable, in bytes
+  std::size_t min_name_bytes = 1;   // shortest variable name
   std::size_t max_name_bytes = 64;  // longest variable name
   bool names_keep_case = false;     // false: names compare ignoring ASCII case
   int batch_limit = 0;              // most cases in a batch; 0: no limit
-  long long epoch_days = 0;         // day 0 of dates, in days from 1970-01-01
+  long long epoch_seconds = 0;      // instant of date value 0, in seconds from 1970-01-01
+  double seconds_per_unit = 1;      // seconds in one unit of a date or time value
+  DateStyle date_style = DateStyle::kIso;
+  ClockStyle clock = ClockStyle::kSeconds;
+  // The numbers at the interface of the missing-value formats none, one,
+  // two and three values, a range, a range and a value (the engine keeps
+  // 0, 1, 2, 3, -2, -3), and of the dimension places row, column, layer
+  // (kept as 0, 1, 2).
+  int missing_formats[6] = {0, 1, 2, 3, -2, -3};
+  int places[3] = {0, 1, 2};
   bool end_split_flag = true;       // false: IsEndSplit's flag is always 0
 };
 // A plain global: the standard dialect until the engine's load selects one.
@@ -75,6 +90,19 @@ int interface_format(int type);  // the engine's number as the caller sees it
 int engine_format(int type);     // the caller's number as the engine keeps it
 // The letters of format type `type` (the engine's numbering), or null.
 const char* format_letters(int type);
+// Missing-value formats and dimension places between the engine's numbers
+// and those at the interface; a number at the interface that names none
+// becomes -1, which the engine refuses.
+int engine_missing_format(int format);
+int interface_missing_format(int format);
+int engine_place(int place);
+// A day's date from its number of days from 1970-01-01 (proleptic
+// Gregorian).
+struct Civil {
+  long long year, month, day;
+};
+Civil civil_from_days(long long days);
+long long days_from_civil(long long year, long long month, long long day);
 
 // ---------------------------------------------------------------------------
 // Function identities, in table order.
@@ -451,6 +479,10 @@ bool same_ignoring_case(const std::string& a, const std::string& b);
 // Whether two variable names are the same: ignoring ASCII case in the
 // standard dialect, byte for byte in the alternate one.
 bool same_variable_name(const std::string& a, const std::string& b);
+// The one rule for a new variable's name, however it enters (InsertVariable,
+// SetVarNameAndType): 1 to 64 bytes (128 in the alternate dialect, or as
+// the conventions set), no blank or control character.
+bool valid_variable_name(const std::string& name);
 // Whether the dataset has a variable of that name (as same_variable_name
 // compares names).
 bool name_taken(const Dataset& ds, const std::string& name);

@@ -199,21 +199,21 @@ std::string plain_number(double v) {
   return buffer;
 }
 
-// A value of a date format (docs/dictionary.md): seconds from the epoch
-// (1970-01-01 00:00:00; 1582-10-14 00:00:00 in the alternate dialect) as
-// "YYYY-MM-DD" (DATE), "HH:MM:SS" (TIME, hours past 24 kept) or
-// "YYYY-MM-DD HH:MM:SS" (DATETIME); whole seconds, rounded down.  The
-// calendar is the proleptic Gregorian one, by days from the epoch.
-std::string date_text(double seconds, int type) {
-  const double whole = std::floor(seconds);
-  if (!(std::fabs(whole) < 1e15)) return fixed(seconds, 0);
-  const long long total = static_cast<long long>(whole);
-  long long days = total / 86400;
-  long long rest = total % 86400;
-  if (rest < 0) {
-    rest += 86400;
-    --days;
-  }
+// A value of a date format (docs/dictionary.md): units of the dialect's
+// seconds from its epoch (1970-01-01 00:00:00; 1582-10-14 00:00:00 in the
+// alternate dialect), written in its date style and clock (dialects.md,
+// "Conventions"), by default "YYYY-MM-DD" (DATE), "HH:MM:SS" (TIME, hours
+// past 24 kept) or "YYYY-MM-DD HH:MM:SS" (DATETIME); whole seconds, rounded
+// down.  The calendar is the proleptic Gregorian one, by days from the
+// epoch.
+std::string date_text(double value, int type) {
+  const Dialect& dia = dialect();
+  const double seconds = dia.seconds_per_unit == 1 ? value : value * dia.seconds_per_unit;
+  double whole = std::floor(seconds);
+  // A product that falls a hair short of a whole second is that second.
+  if (dia.seconds_per_unit != 1 && seconds - whole > 1 - 1e-6) whole += 1;
+  if (!(std::fabs(whole) < 1e15)) return fixed(value, 0);
+  long long total = static_cast<long long>(whole);
   char buffer[96];  // room for any year the day count may give
   if (type == 22) {
     const long long hours = total >= 0 ? total / 3600 : -((-total) / 3600);
@@ -222,23 +222,46 @@ std::string date_text(double seconds, int type) {
                   hours < 0 ? -hours : hours, within / 60, within % 60);
     return buffer;
   }
-  // Days from 1970-01-01 to a civil date (the era algorithm of H. Hinnant).
-  const long long z = days + dialect().epoch_days + 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const long long doe = z - era * 146097;
-  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const long long mp = (5 * doy + 2) / 153;
-  const long long day = doy - (153 * mp + 2) / 5 + 1;
-  const long long month = mp < 10 ? mp + 3 : mp - 9;
-  const long long year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  if (type == 20) {
-    std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lld", year, month, day);
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lld %02lld:%02lld:%02lld", year,
-                  month, day, rest / 3600, rest / 60 % 60, rest % 60);
+  total += dia.epoch_seconds;
+  long long days = total / 86400;
+  long long rest = total % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    --days;
   }
-  return buffer;
+  const Civil c = civil_from_days(days);
+  static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  switch (dia.date_style) {
+    case DateStyle::kIso:
+      std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lld", c.year, c.month, c.day);
+      break;
+    case DateStyle::kDayMonthName:
+      std::snprintf(buffer, sizeof buffer, "%02lld-%s-%04lld", c.day, kMonths[c.month - 1],
+                    c.year);
+      break;
+    case DateStyle::kMonthDayYear:
+      std::snprintf(buffer, sizeof buffer, "%02lld/%02lld/%04lld", c.month, c.day, c.year);
+      break;
+    case DateStyle::kDayMonthYearDots:
+      std::snprintf(buffer, sizeof buffer, "%02lld.%02lld.%04lld", c.day, c.month, c.year);
+      break;
+    case DateStyle::kDayOfYear:
+      std::snprintf(buffer, sizeof buffer, "%04lld:%03lld", c.year,
+                    days - days_from_civil(c.year, 1, 1) + 1);
+      break;
+  }
+  std::string text = buffer;
+  if (type == 23 && dia.clock != ClockStyle::kNone) {
+    if (dia.clock == ClockStyle::kSeconds) {
+      std::snprintf(buffer, sizeof buffer, " %02lld:%02lld:%02lld", rest / 3600, rest / 60 % 60,
+                    rest % 60);
+    } else {
+      std::snprintf(buffer, sizeof buffer, " %02lld:%02lld", rest / 3600, rest / 60 % 60);
+    }
+    text += buffer;
+  }
+  return text;
 }
 
 bool date_format(int type) { return type == 20 || type == 22 || type == 23; }
@@ -296,8 +319,9 @@ Table* find_table(TABLE_KEY_PARAMS, int* err) {
 // The dimension of `table` that the key names; null with *err set.
 Dimension* find_dimension(Table* table, DIMENSION_KEY_PARAMS, int* err) {
   if (table == nullptr) return nullptr;
+  const int kept = engine_place(place);  // the caller numbers in its dialect
   for (Dimension& d : table->dimensions) {
-    if (d.name == dimension && d.place == place && d.position == position &&
+    if (d.name == dimension && d.place == kept && d.position == position &&
         d.hide_name == (hide_name != 0) && d.hide_labels == (hide_labels != 0)) {
       *err = 0;
       return &d;
@@ -566,7 +590,8 @@ int AddDimension(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS) {
   if (*dimension == '\0') {
     return output::code::kEmptyDimensionName;
   }
-  if (place < kRow || place > kLayer) return output::code::kBadPlace;
+  const int kept = engine_place(place);  // the caller numbers in its dialect
+  if (kept < kRow || kept > kLayer) return output::code::kBadPlace;
   for (const Dimension& d : t->dimensions) {
     if (d.name == dimension) return output::code::kDimensionExists;
   }
@@ -574,7 +599,7 @@ int AddDimension(TABLE_KEY_PARAMS, DIMENSION_KEY_PARAMS) {
   if (!t->cells.empty()) return output::code::kTableHasCells;
   Dimension d;
   d.name = dimension;
-  d.place = place;
+  d.place = kept;
   d.position = position;
   d.hide_name = hide_name != 0;
   d.hide_labels = hide_labels != 0;

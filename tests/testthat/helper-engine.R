@@ -103,3 +103,21 @@ tools_path <- function(...) file.path(Sys.getenv("VORN_TEST_TOOLS"), ...)
 skip_if_no_tools <- function() {
   skip_if_not(file.exists(tools_path("probe.so")), "test tools are not built")
 }
+
+# The engine check or discovery leaves no cursor, data step, procedure or
+# snapshot behind.
+expect_engine_released <- function() {
+  expect_account_clean()
+  expect_identical(vc("ext_HasCursor", flag = 0L, err = 0L)$flag, 0L)
+  expect_silent(vorn_data_step(NULL))
+  expect_length(vorn_xpath_handles(), 0L)
+}
+
+# Runs `fn` in a fresh R process whose reference engine speaks `dialect`
+# ("standard" or "alternate"), returning its value.
+run_in_dialect <- function(dialect, fn, args = list()) {
+  skip_if_no_engine()
+  run_fresh(fn, args = args, env = c(
+    VORN_HOME = Sys.getenv("VORN_HOME"),
+    VORNREF_DIALECT = if (identical(dialect, "alternate")) "alternate" else "standard"))
+}

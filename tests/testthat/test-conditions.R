@@ -25,6 +25,68 @@ test_that("the files written from the tables of codes are as tools/codes.R makes
   expect_identical(vorn:::call_forms, structure(entries$form, names = entries$entry))
 })
 
+# The rows of `macro` in a table of codes, read here on their own, one
+# row a line, without tools/codes.R: a data frame of the row's arguments
+# (`columns`), the texts without their quotes and escapes.
+code_rows <- function(file, macro, columns) {
+  lines <- readLines(file.path(package_folder(), "src", file), warn = FALSE)
+  rows <- lines[startsWith(lines, paste0(macro, "("))]
+  args <- lapply(rows, function(row) {
+    inside <- sub("\\)[[:space:]]*$", "", sub("^[A-Z_]+\\(", "", row))
+    quote <- regexpr("\"", inside, fixed = TRUE)
+    words <- strsplit(if (quote > 0L) substr(inside, 1L, quote - 1L) else inside, ",")[[1]]
+    words <- trimws(words[nzchar(trimws(words))])
+    if (quote > 0L) {
+      text <- substr(inside, quote + 1L, nchar(inside) - 1L)
+      words <- c(words, gsub("\\\\(.)", "\\1", text))
+    }
+    words
+  })
+  stopifnot(all(lengths(args) == length(columns)))
+  as.data.frame(setNames(lapply(seq_along(columns), function(i) vapply(args, `[[`, "", i)),
+                         columns), stringsAsFactors = FALSE)
+}
+
+test_that("the package's tables of codes say what the tables of codes.def say", {
+  skip_if_not(file.exists(file.path(package_folder(), "src", "engine", "codes.def")),
+              "the package's sources are not at hand")
+  own <- code_rows(file.path("engine", "codes.def"), "CODE",
+                   c("name", "standard", "alternate", "meaning"))
+  contract <- code_rows(file.path("engine", "codes.def"), "CONTRACT_CODE", c("name", "number"))
+  library <- code_rows(file.path("host", "codes.def"), "VORN_CODE",
+                       c("name", "code", "source", "meaning"))
+  expect_gt(nrow(own), 50L)
+  expect_identical(vorn:::reference_codes,
+                   data.frame(code = as.integer(own$standard), meaning = own$meaning,
+                              stringsAsFactors = FALSE))
+  expect_identical(vorn:::alternate_codes,
+                   setNames(as.integer(own$alternate), own$standard))
+  expect_identical(vorn:::library_codes,
+                   data.frame(code = as.integer(library$code), source = library$source,
+                              meaning = library$meaning, stringsAsFactors = FALSE))
+  # kNotLoaded is code_not_loaded.
+  for (i in seq_len(nrow(library))) {
+    words <- regmatches(library$name[i], gregexpr("[A-Z][a-z0-9]*", library$name[i]))[[1]]
+    constant <- paste0("code_", paste(tolower(words), collapse = "_"))
+    expect_identical(get(constant, asNamespace("vorn")), as.integer(library$code[i]),
+                     info = constant)
+  }
+  # The contract's codes are the library's, and the engine's own are not.
+  expect_true(all(contract$number %in% library$code[library$source == "contract" |
+                                                      library$code == "0"]))
+  expect_false(any(c(own$standard, own$alternate) %in% library$code))
+  # The documents' table of both dialects: a row for every code.
+  doc <- readLines(file.path(package_folder(), "src", "engine", "docs", "dialects.md"),
+                   warn = FALSE, encoding = "UTF-8")
+  rows <- regmatches(doc, regexec("^\\| (-?[0-9]+) \\| (-?[0-9]+) \\| (.*) \\|$", doc))
+  rows <- do.call(rbind, rows[lengths(rows) == 4L])
+  expect_false(anyDuplicated(rows[, 2]) > 0L)
+  expect_setequal(rows[, 2], c(contract$number, own$standard))
+  shown <- match(own$standard, rows[, 2])
+  expect_identical(rows[shown, 3], own$alternate)
+  expect_identical(rows[shown, 4], own$meaning)
+})
+
 test_that("a .Call the package cannot decode is an internal error, raised before the call", {
   local_engine()
   ns <- asNamespace("vorn")

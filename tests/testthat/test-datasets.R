@@ -435,6 +435,40 @@ test_that("an engine's refusal names the dataset, variable or case and says the 
   expect_account_clean()
 })
 
+test_that("every variable editor's refusal names the variable and the dataset", {
+  local_engine()
+  vorn_data_step(vorn_create_dataset_from("d", data.frame(n = 1:2, s = c("a", "b")),
+                                          activate = TRUE))
+  # The variable as the user gave it (name or position), a value of its
+  # type, and how a refusal names it: as given, and by name (a cell's).
+  variables <- list(list("n", 7, '"n"', '"n"'), list("s", "x", '"s"', '"s"'),
+                    list(1, 7, "1", '"n"'), list(2, "x", "2", '"s"'))
+  editors <- list(
+    label = function(v, x) vorn_set_variable_label("d", v, "L"),
+    format = function(v, x) vorn_set_variable_format("d", v, 5, 8),
+    level = function(v, x) vorn_set_measurement_level("d", v, "nominal"),
+    missing = function(v, x) vorn_set_missing_values("d", v, x),
+    value_label = function(v, x) vorn_set_value_label("d", v, x, "seven"),
+    attribute = function(v, x) vorn_set_attribute("d", v, "role", "input"),
+    cell = function(v, x) vorn_set_cell("d", 1, v, x))
+  # Outside a data step every edit is refused by the engine.
+  for (editor in names(editors)) {
+    for (variable in variables) {
+      err <- expect_error(editors[[editor]](variable[[1]], variable[[2]]),
+                          class = "vorn_engine_error", info = editor)
+      shown <- variable[[if (editor == "cell") 4L else 3L]]
+      expect_match(conditionMessage(err), sprintf('variable %s of dataset "d"', shown),
+                   fixed = TRUE, info = paste(editor, variable[[1]]))
+    }
+  }
+  # A new variable is named too.
+  err <- expect_error(vorn_insert_variable("d", "fresh"), class = "vorn_engine_error")
+  expect_match(conditionMessage(err), 'variable "fresh" of dataset "d": ', fixed = TRUE)
+  err <- expect_error(vorn_data_step(vorn_insert_variable("d", "N")), class = "vorn_engine_error")
+  expect_match(conditionMessage(err), 'variable "N" of dataset "d": ', fixed = TRUE)
+  expect_account_clean()
+})
+
 test_that("the editors check their other arguments before they look the variable up", {
   local_engine()
   journal_clear()

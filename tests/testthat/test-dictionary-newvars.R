@@ -56,6 +56,10 @@ test_that("the engine's rules for a definition reach R as codes", {
          codes = list(set = 59L, commit = 62L)),
     list(what = "empty name", run = function() define(list(""), list(0L))[2:3],
          codes = list(set = 60L, commit = 62L)),
+    list(what = "name too long", run = function() define(list(strrep("x", 65)), list(0L))[2:3],
+         codes = list(set = 60L, commit = 62L)),
+    list(what = "blank in a name", run = function() define(list("a b"), list(0L))[2:3],
+         codes = list(set = 60L, commit = 62L)),
     list(what = "bad type", run = function() define(list("a"), list(-1L))[2:3],
          codes = list(set = 61L, commit = 62L)),
     list(what = "negative size", run = function() {
@@ -135,4 +139,61 @@ test_that("new variable names follow one rule, whichever function makes them", {
   expect_identical(journal(), character())
   expect_identical(calls_of("SetVarNameAndType"), character())
   expect_identical(calls_of("InsertVariable"), character())
+})
+
+# What becomes of each of `names` (a named list) given to each function
+# that makes variables, under the contract-only profile (only the engine
+# judges the names) and under the dialect's own profile (the package
+# judges them first): "made", "refused by R" or "refused by the engine".
+# Run in a fresh process whose engine speaks `dialect`.
+name_outcomes <- function(dialect, names) {
+  library(vorn)
+  makers <- list(
+    define = function(name) vorn_define_variables(name, 0),
+    insert = function(name) vorn_data_step(vorn_insert_variable("base", name)),
+    create = function(name) vorn_data_step(vorn_create_dataset_from(
+      "made", structure(list(1), names = name, class = "data.frame", row.names = 1L))))
+  target <- c(define = "base", insert = "base", create = "made")
+  profiles <- list(contract = vorn_contract_profile(), own = vorn_reference_profile(dialect))
+  out <- expand.grid(name = names(names), maker = names(makers), profile = names(profiles),
+                     stringsAsFactors = FALSE)
+  out$outcome <- NA_character_
+  for (i in seq_len(nrow(out))) {
+    vorn:::reference_control("reset")
+    vorn_set_engine_profile(profiles[[out$profile[i]]])
+    vorn_data_step(vorn_create_dataset_from("base", data.frame(id = 1), activate = TRUE))
+    name <- names[[out$name[i]]]
+    out$outcome[i] <- tryCatch({
+      makers[[out$maker[i]]](name)
+      if (name %in% vorn_dataset_variables(target[[out$maker[i]]])$name) "made" else "lost"
+    }, vorn_invalid_argument = function(e) "refused by R",
+       vorn_engine_error = function(e) "refused by the engine")
+  }
+  out
+}
+
+test_that("a name is judged by one rule in bytes, in the engine and in R, whichever way it enters", {
+  for (dialect in c("standard", "alternate")) {
+    limit <- vorn_reference_profile(dialect)$name_bytes[2L]
+    # name, whether the dialect takes it
+    cases <- list(
+      at_limit = list(strrep("n", limit), TRUE),
+      past_limit = list(strrep("n", limit + 1L), FALSE),
+      # Two bytes a character: at the limit in bytes, and one byte past
+      # it with half as many characters as bytes.
+      multibyte_at_limit = list(strrep("\u00e9", limit / 2), TRUE),
+      multibyte_past_limit = list(paste0(strrep("\u00e9", limit / 2), "n"), FALSE),
+      three_bytes_past_limit = list(strrep("\u20ac", limit %/% 3 + 1), FALSE),
+      eighty_bytes = list(strrep("v", 80), limit >= 80),
+      empty = list("", FALSE),
+      blank = list("a b", FALSE),
+      control = list("tab\there", FALSE))
+    got <- run_in_dialect(dialect, name_outcomes,
+                          args = list(dialect = dialect, names = lapply(cases, `[[`, 1L)))
+    takes <- vapply(cases, `[[`, TRUE, 2L)[got$name]
+    got$expected <- unname(ifelse(takes, "made", ifelse(got$profile == "contract",
+                                                        "refused by the engine", "refused by R")))
+    wrong <- got[got$outcome != got$expected, ]
+    expect(nrow(wrong) == 0L, paste(c(dialect, capture.output(print(wrong))), collapse = "\n"))
+  }
 })

@@ -27,14 +27,6 @@ user_view <- function() {
 
 results <- function(x) structure(x$result, names = x$check)
 
-# The check leaves no cursor, data step, procedure or snapshot behind.
-expect_engine_released <- function() {
-  expect_account_clean()
-  expect_identical(vc("ext_HasCursor", flag = 0L, err = 0L)$flag, 0L)
-  expect_silent(vorn_data_step(NULL))
-  expect_length(vorn_xpath_handles(), 0L)
-}
-
 test_that("arguments are checked before the engine is called", {
   local_engine()
   journal_clear()

@@ -174,3 +174,22 @@ test_that("with no folder set, the page goes into R's temporary folder of the se
     expect_false(r$in_shared)
   }
 })
+
+test_that("a folder the user set is kept when the engine is found only after loading", {
+  skip_if_no_engine()
+  r <- run_fresh(function(home) {
+    Sys.unsetenv("VORN_HOME")
+    library(vorn)
+    Sys.setenv(VORN_HOME = home)  # the engine found after loading
+    mine <- file.path(tempdir(), "mine")
+    dir.create(mine)
+    vorn_set_temp_folder(mine)
+    vorn_start_procedure("P")
+    vorn_end_procedure()
+    vorn_plot(plot(1))
+    list(mine = normalizePath(mine), page = normalizePath(dirname(vorn_output_html())),
+         engine = normalizePath(vorn:::reference_control("get temp-folder")))
+  }, args = list(home = Sys.getenv("VORN_HOME")))
+  expect_identical(r$page, r$mine)
+  expect_identical(r$engine, r$mine)
+})

@@ -149,6 +149,60 @@ test_that("the page shows each graphic at its place, from a copy beside it", {
                              basename(gone)), fixed = TRUE)
 })
 
+# PNG's CRC-32 of raw bytes, bit by bit as the PNG specification states
+# it (polynomial 0xEDB88320, reflected, starting from all ones and
+# inverted at the end), in 32 logicals, lowest bit first: a computation of
+# its own, not the package's table-driven one.  Four bytes, highest first.
+bitwise_crc32 <- function(bytes) {
+  polynomial <- rev(strsplit("11101101101110001000001100100000", "")[[1]]) == "1"
+  crc <- rep(TRUE, 32L)
+  for (byte in as.integer(bytes)) {
+    crc[1:8] <- xor(crc[1:8], as.logical(bitwAnd(byte, 2L^(0:7))))
+    for (k in 1:8) {
+      low <- crc[1L]
+      crc <- c(crc[-1L], FALSE)
+      if (low) crc <- xor(crc, polynomial)
+    }
+  }
+  crc <- !crc
+  as.raw(vapply(4:1, function(k) sum(crc[(8L * k - 7L):(8L * k)] * 2^(0:7)), 0))
+}
+
+# The chunks of a PNG file: type, data and stored CRC of each.
+png_chunks <- function(path) {
+  bytes <- readBin(path, "raw", file.size(path))
+  stopifnot(identical(bytes[1:8], as.raw(c(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a))))
+  chunks <- list()
+  at <- 9L
+  while (at <= length(bytes)) {
+    size <- sum(as.integer(bytes[at:(at + 3L)]) * 256^(3:0))
+    chunks[[length(chunks) + 1L]] <- list(
+      type = rawToChar(bytes[(at + 4L):(at + 7L)]),
+      data = bytes[seq_len(size) + at + 7L],
+      crc = bytes[(at + 8L + size):(at + 11L + size)])
+    at <- at + 12L + size
+  }
+  chunks
+}
+
+test_that("the title's chunk is right after the header and its CRC holds over its type and data", {
+  local_engine()
+  local_folder("png-crc")
+  expect_identical(bitwise_crc32(charToRaw("123456789")), as.raw(c(0xcb, 0xf4, 0x39, 0x26)))
+  for (label in c("Given <label>", "Gr\u00f6\u00dfe \u20ac", strrep("long title ", 30))) {
+    chunks <- png_chunks(vorn_plot(plot(1), label = label))
+    expect_identical(vapply(chunks, `[[`, "", "type")[c(1:2, length(chunks))],
+                     c("IHDR", "iTXt", "IEND"))
+    title <- chunks[[2L]]
+    expect_identical(title$data, c(charToRaw("Title"), as.raw(rep(0, 5)),
+                                   charToRaw(enc2utf8(label))))
+    expect_identical(title$crc, bitwise_crc32(c(charToRaw(title$type), title$data)),
+                     info = label)
+    # The header the device wrote holds still.
+    expect_identical(chunks[[1L]]$crc, bitwise_crc32(c(charToRaw("IHDR"), chunks[[1L]]$data)))
+  }
+})
+
 test_that("a graphic is labelled by the label given, else by its plot's title, else numbered", {
   local_engine()
   local_folder("page-labels")

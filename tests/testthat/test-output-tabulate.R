@@ -186,7 +186,10 @@ test_that("XPath answers are read as the type asked for", {
   for (case in cases) {
     expect_identical(vorn_xpath("t", case[[1]], type = case[[2]]), case[[3]], label = case[[1]])
   }
-  for (case in list(list("//title", "numeric"), list("//cell", "logical"))) {
+  # An empty or blank answer is not a number (nor a truth value).
+  for (case in list(list("//title", "numeric"), list("string(//nothing)", "numeric"),
+                    list("' '", "numeric"), list("string(//nothing)", "logical"),
+                    list("//cell", "logical"))) {
     err <- expect_error(vorn_xpath("t", case[[1]], type = case[[2]]),
                         class = "vorn_invalid_argument")
     expect_identical(err$argument, "type")

@@ -85,7 +85,13 @@ test_that("the constructor refuses what is not a convention", {
     list(name = "p", format_types = c(F = 5L, f = 6L), argument = "format_types"),
     list(name = "p", format_types = c(F8 = 5L), argument = "format_types"),
     list(name = "p", code_page = "NO-SUCH-PAGE", argument = "code_page"),
-    list(name = "p", code_page = "", argument = "code_page"))
+    list(name = "p", code_page = "", argument = "code_page"),
+    # What a graphic's text names: "path" or "name", nothing else.
+    list(name = "p", graphic_text = "file", argument = "graphic_text"),
+    list(name = "p", graphic_text = "Path", argument = "graphic_text"),
+    list(name = "p", graphic_text = NA_character_, argument = "graphic_text"),
+    list(name = "p", graphic_text = c("path", "name"), argument = "graphic_text"),
+    list(name = "p", graphic_text = 1, argument = "graphic_text"))
   for (args in bad) {
     err <- expect_error(do.call(vorn_engine_profile,
                                 args[!names(args) %in% c("argument", "message")]),
@@ -236,6 +242,8 @@ test_that("a malformed file is refused, naming the file and the field", {
     list("name: x\nmissing_formats:\n none", "missing_formats", "key value"),
     list("name: x\ndimension_places:\n row 0\n col 1\n layer 2", "dimension_places", "\"col\""),
     list("name: \"a\\qb\"", "name", "escapes"),
+    list("name: x\ngraphic_text: file", "graphic_text", "must be one of \"path\", \"name\""),
+    list("name: x\ngraphic_text: Name", "graphic_text", "not \"Name\""),
     list("name: x\ngarbage", NULL, "line 2"),
     list(" x\nname: y", NULL, "line 1"))
   for (case in cases) {
@@ -288,6 +296,13 @@ test_that("without a profile set, the option comes first, then VORN_PROFILE", {
   options(vorn.engine_profile = NULL)
   vorn_write_engine_profile(vorn_engine_profile("VORN_PROFILE, written again"), env_file)
   expect_identical(vorn_get_engine_profile()$name, "VORN_PROFILE, written again")
+  # Rewritten with the same size but other content (its time set apart, as
+  # a later write would leave it), it is read again too.
+  before <- file.size(env_file)
+  vorn_write_engine_profile(vorn_engine_profile("VORN_PROFILE, written anew!"), env_file)
+  expect_identical(file.size(env_file), before)
+  Sys.setFileTime(env_file, file.mtime(env_file) + 10)
+  expect_identical(vorn_get_engine_profile()$name, "VORN_PROFILE, written anew!")
   Sys.unsetenv("VORN_PROFILE")
   expect_identical(vorn_get_engine_profile(), vorn_reference_profile())
 })
@@ -341,7 +356,8 @@ test_that("the contract-only profile is announced once, with an engine the packa
   expect_identical(r$class, c("vorn_contract_profile_message", "vorn_message", "message",
                               "condition"))
   for (words in c("\"contract only\"", "read as numbers", "without a display format",
-                  "without meanings", "vorn_set_engine_profile()", "VORN_PROFILE")) {
+                  "without meanings", "vorn_set_engine_profile()", "VORN_PROFILE",
+                  "vorn_discover_engine()", "vorn_check_engine()")) {
     expect_match(r$text, words, fixed = TRUE)
   }
   pointer <- vorn:::profile_pointer()

@@ -253,3 +253,24 @@ test_that("rows written into a dataset known to hold cases are refused, or go fi
                "holds 2 cases already", class = "vorn_dataset_has_cases")
   expect_account_clean()
 })
+
+test_that("the refusal holds with several variables, whatever the order of the data's columns", {
+  skip_without_system_missing()
+  local_engine()
+  held <- data.frame(id = 1:2, name = c("a", "b"), score = c(0.5, 1.5))
+  vorn_data_step(vorn_create_dataset_from("d", held, activate = TRUE))
+  new_row <- data.frame(id = 9L, name = "z", score = 9.5)
+  journal_clear()
+  for (order in list(c("id", "name", "score"), c("score", "id", "name"),
+                     c("name", "score", "id"))) {
+    err <- expect_error(vorn_data_step(vorn_write_cases("d", new_row[order])),
+                        "holds 2 cases already", class = "vorn_dataset_has_cases",
+                        info = paste(order, collapse = " "))
+    expect_identical(err$argument, "dataset")
+  }
+  expect_identical(calls_of("InsertCase"), character())
+  expect_equal(vorn_read_cases(), held, ignore_attr = TRUE)
+  # Asked for, the row goes first, each column into its own variable.
+  vorn_data_step(vorn_write_cases("d", new_row[c("score", "name", "id")], before = TRUE))
+  expect_equal(vorn_read_cases(), rbind(new_row, held), ignore_attr = TRUE)
+})

@@ -38,8 +38,9 @@
 namespace {
 
 // A copy of the engine's library loaded with VORNREF_DIALECT set to
-// `value` (unset when null), or null.  The file goes once it is loaded.
-void* load_copy(const char* value) {
+// `value` and VORNREF_CONVENTIONS to `conventions` (each unset when null),
+// or null.  The file goes once it is loaded.
+void* load_copy(const char* value, const char* conventions = nullptr) {
   char folder[] = "/tmp/vorn-dialect-XXXXXX";
   if (mkdtemp(folder) == nullptr) return nullptr;
   const std::string path = std::string(folder) + "/vornxd_p32.dll";
@@ -53,8 +54,11 @@ void* load_copy(const char* value) {
   if (copied) {
     if (value != nullptr) setenv("VORNREF_DIALECT", value, 1);
     else unsetenv("VORNREF_DIALECT");
+    if (conventions != nullptr) setenv("VORNREF_CONVENTIONS", conventions, 1);
+    else unsetenv("VORNREF_CONVENTIONS");
     module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     unsetenv("VORNREF_DIALECT");
+    unsetenv("VORNREF_CONVENTIONS");
   }
   std::remove(path.c_str());
   rmdir(folder);
@@ -497,13 +501,14 @@ TEST_F(Dialects, FormatTypesRoundTripInTheDialectsNumbers) {
 
 // A value shown in the output: the label of a category made from the value
 // of the active dataset's variable t, in the format the test sets.
-std::string shown(const Engine& e, int format_type, double value) {
-  e.start({"fixture dataset d", "fixture variable d t 0",
-           "dict format d t " + std::to_string(format_type) + " 20 0"});
+// `place` is the dimension's place in the engine's numbers.
+std::string shown(const Engine& e, int format_type, double value, int place = 0) {
+  e.start({"fixture dataset d", "fixture variable d tt 0",
+           "dict format d tt " + std::to_string(format_type) + " 20 0"});
   EXPECT_EQ(e.StartProcedure("p"), 0);
   EXPECT_EQ(e.StartPivotTable("", "T", "s", 0), 0);
-  EXPECT_EQ(e.AddDimension("", "T", "s", 0, "v", 0, 0, 0, 0), 0);
-  EXPECT_EQ(e.AddVarValueDoubleCategory("", "T", "s", 0, "v", 0, 0, 0, 0, 0, value), 0);
+  EXPECT_EQ(e.AddDimension("", "T", "s", 0, "v", place, 0, 0, 0), 0);
+  EXPECT_EQ(e.AddVarValueDoubleCategory("", "T", "s", 0, "v", place, 0, 0, 0, 0, value), 0);
   const std::string xml = e.reply("output xml");
   const std::string open = "<category kind=\"varValue\">";
   const auto at = xml.find(open);
@@ -629,3 +634,151 @@ TEST_F(Dialects, SystemMissingValueIsTheDialectsOwn) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// Conventions a test sets through VORNREF_CONVENTIONS, over either dialect.
+
+const char kPicked[] =
+    "origin=1900-01-01;unit=86400;dates=dmy-mon;clock=hm;"
+    "formats=A:44,AHEX:45,COMMA:46,DOLLAR:47,F:40,N:48,E:49,DATE:41,TIME:43,DATETIME:42;"
+    "names=2-20;case=keep;widest=300;"
+    "missing=none:9,one:8,two:7,three:6,range:5,range_one:4;places=row:7,column:5,layer:3";
+
+const Engine& picked_engine() {
+  static const Engine e(load_copy(nullptr, kPicked));
+  return e;
+}
+
+std::map<std::string, std::string> conventions_of(const Engine& e) {
+  std::map<std::string, std::string> found;
+  for (const std::string& line : lines_of(e.reply("conventions"))) {
+    const auto blank = line.find(' ');
+    found[line.substr(0, blank)] += (found.count(line.substr(0, blank)) ? "|" : "") +
+                                    line.substr(blank + 1);
+  }
+  return found;
+}
+
+TEST(Conventions, TheDialectsOwnWithoutSettings) {
+  const auto standard = conventions_of(standard_engine());
+  EXPECT_EQ(standard.at("origin"), "1970-01-01T00:00:00");
+  EXPECT_EQ(standard.at("unit"), "1");
+  EXPECT_EQ(standard.at("dates"), "iso");
+  EXPECT_EQ(standard.at("clock"), "hms");
+  EXPECT_EQ(standard.at("names"), "1-64");
+  EXPECT_EQ(standard.at("case"), "ignore");
+  EXPECT_EQ(standard.at("widest"), "32767");
+  EXPECT_EQ(standard.at("missing"), "none:0,one:1,two:2,three:3,range:-2,range_one:-3");
+  EXPECT_EQ(standard.at("places"), "row:0,column:1,layer:2");
+  EXPECT_EQ(standard.at("formats"),
+            "A:1,AHEX:2,COMMA:3,DOLLAR:4,F:5,N:6,E:17,DATE:20,TIME:22,DATETIME:23");
+  EXPECT_EQ(standard.count("error"), 0u);
+  const auto alternate = conventions_of(alternate_engine());
+  EXPECT_EQ(alternate.at("origin"), "1582-10-14T00:00:00");
+  EXPECT_EQ(alternate.at("names"), "1-128");
+  EXPECT_EQ(alternate.at("case"), "keep");
+  EXPECT_EQ(alternate.at("widest"), "4096");
+  EXPECT_EQ(alternate.at("formats"),
+            "A:5,AHEX:6,COMMA:17,DOLLAR:3,F:1,N:2,E:4,DATE:23,TIME:20,DATETIME:22");
+}
+
+TEST(Conventions, SettingsThatCannotBeTakenAreNamedAndChangeNothing) {
+  void* module = load_copy("alternate", "unit=0;dates=julian;bogus=1;case=ignore;case=keep;"
+                                        "names=9-3;formats=F:1,A:1;places=row:1;origin=1600-13-01");
+  ASSERT_NE(module, nullptr) << dlerror();
+  const Engine e(module);
+  const auto found = conventions_of(e);
+  EXPECT_EQ(found.at("error"), "unit=0|dates=julian|bogus=1|case=keep|names=9-3|formats=F:1,A:1|"
+                               "places=row:1|origin=1600-13-01");
+  EXPECT_EQ(found.at("case"), "ignore");  // the first setting of a key is taken
+  EXPECT_EQ(found.at("unit"), "1");
+  EXPECT_EQ(found.at("names"), "1-128");
+  EXPECT_EQ(found.at("origin"), "1582-10-14T00:00:00");
+  EXPECT_EQ(found.at("places"), "row:0,column:1,layer:2");
+}
+
+TEST(Conventions, PickedConventionsTakeEffect) {
+  const Engine& e = picked_engine();
+  ASSERT_NE(e.module, nullptr) << dlerror();
+  EXPECT_EQ(conventions_of(e).count("error"), 0u);
+  // Dates: days from 1900-01-01, written as 01-MAR-2024, the clock in minutes.
+  EXPECT_EQ(shown(e, 41, 45350, 7), "01-MAR-2024");
+  EXPECT_EQ(shown(e, 41, 0, 7), "01-JAN-1900");
+  EXPECT_EQ(shown(e, 42, 45349.5, 7), "29-FEB-2024 12:00");
+  EXPECT_EQ(shown(e, 43, 0.5, 7), "12:00:00");  // a duration of half a unit
+  EXPECT_EQ(shown(e, 40, 45350, 7), "45350");  // no date: a number
+
+  // Format numbers: the picked ones, not the standard ones.
+  e.start({"fixture dataset d", "fixture variable d n 0", "fixture variable d s 8",
+           "dict datastep 1"});
+  int type = -1, width = -1, decimals = -1;
+  EXPECT_EQ(e.SetVarFormatInDS("d", 0, 41, 11, 0), 0);
+  EXPECT_EQ(e.SetVarFormatInDS("d", 0, 20, 11, 0), 22);  // standard DATE: no type here
+  EXPECT_EQ(e.SetVarFormatInDS("d", 1, 44, 8, 0), 0);
+  EXPECT_EQ(e.SetVarFormatInDS("d", 1, 1, 8, 0), 22);
+  // Names of 2 to 20 bytes, case kept; strings up to 300 bytes.
+  EXPECT_EQ(e.InsertVariable("d", 2, "a", 0), 19);
+  EXPECT_EQ(e.InsertVariable("d", 2, "ab", 0), 0);
+  EXPECT_EQ(e.InsertVariable("d", 2, "AB", 0), 0);
+  EXPECT_EQ(e.InsertVariable("d", 2, std::string(20, 'n').c_str(), 0), 0);
+  EXPECT_EQ(e.InsertVariable("d", 2, std::string(21, 'm').c_str(), 0), 19);
+  EXPECT_EQ(e.InsertVariable("d", 2, "ww", 300), 0);
+  EXPECT_EQ(e.InsertVariable("d", 2, "xx", 301), 17);
+  // Missing-value formats in the picked numbers, in and out.
+  EXPECT_EQ(e.SetVarNMissingValuesInDS("d", 0, 5, 1, 2, 0), 0);
+  EXPECT_EQ(e.SetVarNMissingValuesInDS("d", 0, -2, 1, 2, 0), 24);
+  EXPECT_EQ(e.SetVarCMissingValuesInDS("d", 1, 8, "zz", "", ""), 0);
+  EXPECT_EQ(e.SetVarCMissingValuesInDS("d", 1, 1, "zz", "", ""), 24);
+  ASSERT_EQ(e.EndDataStep(), 0);
+  EXPECT_EQ(e.GetVariableFormatType(0, &type, &width, &decimals), 0);
+  EXPECT_EQ(type, 41);
+  int err = -1;
+  EXPECT_STREQ(e.GetVariableFormat(0, &err), "DATE11");
+  EXPECT_EQ(e.GetVariableFormatType(1, &type, &width, &decimals), 0);
+  EXPECT_EQ(type, 44);
+  int format = 0;
+  double v1 = 0, v2 = 0, v3 = 0;
+  EXPECT_EQ(e.GetVarNMissingValues(0, &format, &v1, &v2, &v3), 0);
+  EXPECT_EQ(format, 5);
+  char f1[9] = {0}, f2[9] = {0}, f3[9] = {0};
+  EXPECT_EQ(e.GetVarCMissingValues(1, &format, f1, f2, f3), 0);
+  EXPECT_EQ(format, 8);
+  // Dimension places: 7 a row, 5 a column; the engine's 0 is none here.
+  ASSERT_EQ(e.StartProcedure("p"), 0);
+  ASSERT_EQ(e.StartPivotTable("", "T", "s", 0), 0);
+  EXPECT_EQ(e.AddDimension("", "T", "s", 0, "r", 7, 1, 0, 0), 0);
+  EXPECT_EQ(e.AddDimension("", "T", "s", 0, "c", 5, 1, 0, 0), 0);
+  EXPECT_EQ(e.AddDimension("", "T", "s", 0, "z", 0, 1, 0, 0), 86);
+  EXPECT_EQ(e.AddNumberCategory("", "T", "s", 0, "r", 7, 1, 0, 0, 1), 0);
+  EXPECT_EQ(e.AddNumberCategory("", "T", "s", 0, "r", 0, 1, 0, 0, 1), 88);
+  const std::string xml = e.reply("output xml");
+  EXPECT_NE(xml.find("name=\"r\" place=\"row\""), std::string::npos) << xml;
+  EXPECT_NE(xml.find("name=\"c\" place=\"column\""), std::string::npos) << xml;
+}
+
+TEST(Conventions, EveryDateStyleAndClock) {
+  const struct {
+    const char* settings;
+    double date, datetime;  // both 2024-02-29, the date-time at 13:45:10
+    const char* date_text;
+    const char* datetime_text;
+  } cases[] = {
+      {"dates=iso", 1709164800, 1709214310, "2024-02-29", "2024-02-29 13:45:10"},
+      {"dates=dmy-mon;clock=hms", 1709164800, 1709214310, "29-FEB-2024", "29-FEB-2024 13:45:10"},
+      {"dates=mdy;clock=hm", 1709164800, 1709214310, "02/29/2024", "02/29/2024 13:45"},
+      {"dates=dmy-dot;clock=none", 1709164800, 1709214310, "29.02.2024", "29.02.2024"},
+      {"dates=day-of-year", 1709164800, 1709214310, "2024:060", "2024:060 13:45:10"},
+      // An origin with a time of day, in minutes.
+      {"origin=2000-01-01T06:00:00;unit=60", 12707640, 12708465.1666666667, "2024-02-29",
+       "2024-02-29 13:45:10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    void* module = load_copy(nullptr, c.settings);
+    ASSERT_NE(module, nullptr) << dlerror();
+    const Engine e(module);
+    EXPECT_EQ(conventions_of(e).count("error"), 0u);
+    EXPECT_EQ(shown(e, 20, c.date), c.date_text);
+    EXPECT_EQ(shown(e, 23, c.datetime), c.datetime_text);
+  }
+}
