@@ -11,11 +11,14 @@
 #'
 #' @param dataset a single string: the name of the dataset to edit.
 #' @param name a single string: the new variable's name.
-#' @param type a single whole number.  For a variable: 0 for a number,
+#' @param type for a variable, a single whole number: 0 for a number,
 #' otherwise the width in bytes of a string (at most the engine's widest
-#' string where its profile gives it: 32767 for the reference engine).  For a format: the
-#' engine's format type code (5 F, 3 COMMA, 4 DOLLAR, 6 N, 17 E, 20 DATE,
-#' 22 TIME, 23 DATETIME; 1 A or 2 AHEX for strings).
+#' string where its profile gives it).  For a format: the format's text,
+#' such as `"F8.2"`, `"DATE11"` or `"A20"` (its width and decimals are then
+#' those of the text), or its letters alone (`"F"`, with `width`), translated
+#' to the engine's number by the engine profile's `format_types`
+#' (\code{\link{vorn_discover_engine}} finds them); or the engine's own
+#' format type number.
 #' @param index a single whole number: the 1-based position the new variable
 #' or case will have (a variable goes after the last one when `NULL`).
 #' @param variable one variable of `dataset`: its name, or its 1-based
@@ -23,7 +26,8 @@
 #' @param label the label text: a single string, or for
 #' `vorn_set_value_label` one string per value.
 #' @param width,decimals single whole numbers: the display format's width and
-#' decimals.
+#' decimals.  A format text that gives them needs neither; given as well, they
+#' must agree with it.
 #' @param level `"unknown"`, `"nominal"`, `"ordinal"` or
 #' `"scale"`.
 #' @param values up to three missing values, numbers for a numeric variable
@@ -89,7 +93,7 @@
 #'   vorn_set_cell("edit_example", 1:2, "id", c(101, 102))
 #'   vorn_set_cell("edit_example", 1:2, 2, c("a", "b"))
 #'   vorn_set_variable_label("edit_example", "id", "Identifier")
-#'   vorn_set_variable_format("edit_example", "id", type = 5L, width = 6L)
+#'   vorn_set_variable_format("edit_example", "id", type = "F6")
 #'   vorn_set_measurement_level("edit_example", "group", "nominal")
 #'   vorn_set_value_label("edit_example", "group", c("a", "b"), c("first", "second"))
 #'   vorn_set_missing_values("edit_example", "id", 999)
@@ -142,12 +146,13 @@ vorn_set_variable_label <- function(dataset, variable, label) {
 
 #' @rdname dataset-editing
 #' @export
-vorn_set_variable_format <- function(dataset, variable, type, width, decimals = 0L) {
+vorn_set_variable_format <- function(dataset, variable, type, width = NULL, decimals = NULL) {
   check_given_args()
   check_dataset_variable(dataset, variable)
-  type <- check_whole(type, "type", min = 0)
-  width <- check_whole(width, "width", min = 0)
-  decimals <- check_whole(decimals, "decimals", min = 0)
+  format <- format_of(type, "type", vorn_get_engine_profile()$format_types)
+  type <- format[["type"]]
+  width <- format_part(width, "width", format[["width"]], NULL)
+  decimals <- format_part(decimals, "decimals", format[["decimals"]], 0L)
   v <- dataset_variable(dataset, variable)
   edit_of(v$dataset, native_c(ext_SetVarFormatInDS, v$dataset, v$index, type, width, decimals),
           v$what)

@@ -29,17 +29,21 @@ month_names <- c("JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", 
 # What one text says: a list with `kind` ("date", "datetime", "time" or
 # NA when it cannot be read), `style` (the date style's name, NA for a
 # time), `time` (the instant as a POSIXct in UTC for a date or date-time,
-# else NA) and `seconds` (the time of day, or the duration of a time;
-# NA for a date alone).  A text that more than one style reads as different
-# dates is not read.
+# else NA), `seconds` (the time of day, or the duration of a time;
+# NA for a date alone) and `precision` (the seconds of the text's last
+# place: 86400 for a date alone, 60 for a clock of hours and minutes, 1
+# for one with seconds, less with fractions).  A text that more than one
+# style reads as different dates is not read.
 read_date_text <- function(text) {
   unread <- list(kind = NA_character_, style = NA_character_,
-                 time = .POSIXct(NA_real_, tz = "UTC"), seconds = NA_real_)
+                 time = .POSIXct(NA_real_, tz = "UTC"), seconds = NA_real_,
+                 precision = NA_real_)
   if (!is.character(text) || length(text) != 1L || is.na(text)) return(unread)
   text <- trimws(text)
   duration <- read_duration(text)
   if (!is.na(duration)) return(list(kind = "time", style = NA_character_,
-                                    time = .POSIXct(NA_real_, tz = "UTC"), seconds = duration))
+                                    time = .POSIXct(NA_real_, tz = "UTC"), seconds = duration,
+                                    precision = attr(duration, "precision")))
   readings <- list()
   for (style in names(date_text_styles)) {
     s <- date_text_styles[[style]]
@@ -47,13 +51,15 @@ read_date_text <- function(text) {
                                   text))[[1L]]
     if (!length(m)) next
     day <- date_of_fields(m[2:4], s$order)
+    # The fields of the time of day follow the three of the date.
     if (is.na(day)) next
     clock <- if (nzchar(m[5L])) clock_seconds(m[7L], m[8L], m[10L]) else NA_real_
     if (nzchar(m[5L]) && is.na(clock)) next
     readings[[style]] <- list(kind = if (is.na(clock)) "date" else "datetime", style = style,
                               time = .POSIXct(as.double(day) * 86400 +
                                                 if (is.na(clock)) 0 else clock, tz = "UTC"),
-                              seconds = clock)
+                              seconds = clock,
+                              precision = if (is.na(clock)) 86400 else clock_precision(m[10L]))
   }
   if (!length(readings)) return(unread)
   instants <- unique(vapply(readings, function(r) as.double(r$time), 0))
@@ -102,5 +108,13 @@ read_duration <- function(text) {
   seconds <- if (nzchar(m[8L])) as.double(sub(",", ".", m[8L], fixed = TRUE)) else 0
   if (minutes > 59 || seconds >= 60) return(NA_real_)
   total <- days * 86400 + as.double(m[5L]) * 3600 + minutes * 60 + seconds
-  if (nzchar(m[2L])) -total else total
+  structure(if (nzchar(m[2L])) -total else total, precision = clock_precision(m[8L]))
+}
+
+# The seconds of the last place of a clock whose seconds (with their
+# fractions) are `seconds`, "" where it stops at the minutes.
+clock_precision <- function(seconds) {
+  if (!nzchar(seconds)) return(60)
+  fraction <- sub("^[0-9]+[.,]?", "", seconds)
+  10^-nchar(fraction)
 }

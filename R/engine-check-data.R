@@ -39,13 +39,31 @@ compare_column <- function(run, check, kind, written, got) {
   if (identical(got, expected)) {
     return(pass(run, check, c("read back identical", if (kind == "integer") "(as double)")))
   }
+  if (kind == "POSIXct" && same_instants(got, expected, run$profile)) {
+    return(pass(run, check, sprintf(paste(
+      "read back as the same instants, fractions of a second included, to within the",
+      "resolution the engine keeps with the profile's date_origin (%s s at most)"),
+      format(signif(max(kept_resolution(expected[!is.na(expected)], run$profile)), 2)))))
+  }
   if (codes && identical(got, as.double(unclass(written)))) {
     return(pass(run, check, sprintf(paste(
       "read back as its codes, as with a profile without measurement_levels",
       "(which would give the variable the level that makes it %s)"),
       c(logical = "a logical", factor = "a factor", ordered = "an ordered factor")[[kind]])))
   }
-  fail(run, check, sprintf("wrote %s; came back %s", shown_column(expected), shown_column(got)))
+  fail(run, check, c(sprintf("wrote %s; came back %s", shown_column(expected), shown_column(got)),
+                     column_fields(kind)))
+}
+
+# The profile's fields a column's round trip rests on, for a failing row.
+column_fields <- function(kind) {
+  switch(kind,
+         Date = "(the profile's date_format, date_types, date_origin and seconds_per_unit)",
+         POSIXct = paste("(the profile's datetime_format, datetime_types, date_origin and",
+                         "seconds_per_unit: the engine may keep fewer fractions of a second)"),
+         logical = , factor = , ordered = "(the profile's measurement_levels and number_format)",
+         integer = "(the profile's number_format)",
+         NULL)
 }
 
 # A column in a few words: its class and its values.
@@ -54,7 +72,7 @@ shown_column <- function(x) {
   what <- if (is.factor(x)) sprintf("%s (levels %s)", class(x)[1L],
                                      paste(levels(x), collapse = ", "))
           else if (is.object(x)) class(x)[1L] else typeof(x)
-  values <- if (inherits(x, "POSIXct")) format(x, "%Y-%m-%d %H:%M:%S", usetz = TRUE)
+  values <- if (inherits(x, "POSIXct")) format(x, "%Y-%m-%d %H:%M:%OS6", usetz = TRUE)
             else if (is.double(x) && !is.object(x)) format(x, digits = 15)
             else as.character(x)
   values[is.na(x)] <- "NA"
@@ -91,12 +109,17 @@ check_dictionary <- function(run) {
   profile <- run$profile
   data <- run$data
   problems <- character()
-  expect <- function(what, got, wanted) {
+  # `field`: the profile's field that says what is written, or NULL where
+  # the engine is to keep what it was given.
+  expect <- function(what, got, wanted, field = NULL) {
     if (!identical(got, wanted)) {
-      problems <<- c(problems, sprintf("%s is %s, not %s", what, deparse1(got), deparse1(wanted)))
+      problems <<- c(problems, sprintf("%s is %s, not %s (%s)", what, deparse1(got),
+                                       deparse1(wanted), if (is.null(field))
+        "as written: no profile field decides it" else sprintf("the profile's %s", field)))
     }
   }
   at <- function(name) match(name, d$name)
+  expect("the names", d$name, names(data))
   texts <- vapply(data, is.character, TRUE)
   # A width is the engine's bytes: of its code page outside Unicode mode.
   page <- engine_code_page()
@@ -108,13 +131,17 @@ check_dictionary <- function(run) {
   formats <- c(Int = profile$number_format, Lgl = profile$number_format,
                Fct = profile$number_format, Ord = profile$number_format,
                Day = profile$date_format[1L], Stamp = profile$datetime_format[1L])
+  fields <- c(Int = "number_format", Lgl = "number_format", Fct = "number_format",
+              Ord = "number_format", Day = "date_format", Stamp = "datetime_format")
   for (name in intersect(names(formats), d$name)) {
-    expect(sprintf("the format type of \"%s\"", name), types[at(name)], formats[[name]])
+    expect(sprintf("the format type of \"%s\"", name), types[at(name)], formats[[name]],
+           fields[[name]])
   }
   if (!is.null(profile$measurement_levels)) {
     levels <- c(Lgl = "nominal", Fct = "nominal", Ord = "ordinal")
     for (name in intersect(names(levels), d$name)) {
-      expect(sprintf("the level of \"%s\"", name), d$measure[at(name)], levels[[name]])
+      expect(sprintf("the level of \"%s\"", name), d$measure[at(name)], levels[[name]],
+             "measurement_levels")
     }
   }
   if (length(problems)) return(fail(run, "dictionary", paste(problems, collapse = "; ")))

@@ -1,5 +1,4 @@
-# Checks of missing values, a cursor read, the engine's codes and a pivot
-# table.
+# Checks of missing values, a cursor read and the engine's codes.
 
 check_missing_values <- function(run) {
   if (!is.null(run$rows[["missing values"]])) return()
@@ -24,7 +23,10 @@ check_missing_values <- function(run) {
   same("\"MvOne\" read", read$na$MvOne, c(1, NA, 2))
   same("\"MvRange\" read", read$na$MvRange, c(1, NA, 2))
   same("\"MvOne\" read keeping user-missing values", read$kept$MvOne, c(1, 9, 2))
-  if (length(problems)) return(fail(run, "missing values", paste(problems, collapse = "; ")))
+  if (length(problems)) {
+    return(fail(run, "missing values", paste0(paste(problems, collapse = "; "),
+                                              " (the profile's missing_formats)")))
+  }
   pass(run, "missing values", paste(
     "a value, a range and a text defined and read back, with the format codes of the",
     "profile; missing cases read as NA, or kept when asked"))
@@ -95,35 +97,4 @@ check_codes <- function(run) {
                              if (is.na(e$meaning)) "gives no meaning"
                              else sprintf("calls \"%s\": check that this meaning fits",
                                           e$meaning)))
-}
-
-check_pivot_table <- function(run, output) {
-  if (!output) {
-    return(skip(run, "pivot table", paste(
-      "made only with output = TRUE, since the table stays in the engine's output")))
-  }
-  if (is.null(run$profile$dimension_places)) {
-    return(skip(run, "pivot table", paste(
-      "the profile gives no dimension_places, which a pivot table needs")))
-  }
-  title <- sprintf("Engine check %s", run$scratch)
-  found <- attempt(run, "pivot table", {
-    vorn_start_procedure("Engine check")
-    run$procedure_open <- TRUE
-    cells <- matrix(c(1, 2, 3, 4), 2, dimnames = list(c("r1", "r2"), c("c1", "c2")))
-    vorn_pivot_table(cells, title)
-    run$procedure_open <- FALSE
-    vorn_end_procedure()
-    handles <- vorn_xpath_handles()
-    handle <- free_dataset_name(handles)
-    vorn_xpath_snapshot(handle)
-    run$handle <- handle
-    vorn_xpath(handle, sprintf("boolean(//*[text() = '%s'])", title))
-  }, "building the table")
-  if (is.null(found)) return()
-  if (!identical(found, "true")) {
-    return(fail(run, "pivot table", sprintf("the output holds no text \"%s\"", title)))
-  }
-  pass(run, "pivot table", sprintf(
-    "\"%s\" built in the output and found there by XPath", title))
 }

@@ -28,6 +28,13 @@ fail <- function(run, check, detail) record(run, check, "fail", detail)
 
 skip <- function(run, check, detail) record(run, check, "skip", detail)
 
+# A note added to a row that is there.
+note_row <- function(run, check, detail) {
+  if (!is.null(run$rows[[check]])) {
+    run$rows[[check]]$detail <- paste(run$rows[[check]]$detail, detail)
+  }
+}
+
 # `code` evaluated; a condition becomes a "fail" row of `check` (when
 # given) and NULL.  Interrupts pass through, to the cleanup.
 attempt <- function(run, check, code, what = NULL) {

@@ -21,7 +21,14 @@ scratch_data <- function(profile) {
     data$Day <- as.Date(c("2024-02-29", NA, "1969-07-20"))
   }
   if (is.null(date_gap(profile, "POSIXct"))) {
-    data$Stamp <- as.POSIXct(c("2024-02-29 12:34:56", "1901-01-01 00:00:01", NA), tz = "UTC")
+    # Fractions of a second, kept at the resolution the engine keeps.
+    data$Stamp <- as.POSIXct(c("2024-02-29 12:34:56", "1901-01-01 00:00:01", NA), tz = "UTC") +
+      c(0.25, 0.123456, 0)
+  }
+  # The profile's other date and date-time types, shown in the output.
+  for (column in names(shown_date_columns(profile))) {
+    base <- sub("[0-9]+$", "", column)
+    if (column != base) data[[column]] <- data[[base]]
   }
   data$MvOne <- c(1, 9, 2)
   data$MvRange <- c(1, 95, 2)
@@ -93,6 +100,7 @@ write_scratch <- function(run, data) {
   } else {
     pass(run, "write", sprintf("%d columns of 3 cases", length(data)))
   }
+  set_shown_formats(run)
   attempt(run, "value labels", if (!is.null(run$data$Chr)) {
     vorn_set_value_label(scratch, "Chr", "a", "letter a")
   }, "setting a text's value label")
@@ -156,3 +164,21 @@ check_names_active <- function(run) {
 shown_names <- function(x) paste0("\"", vapply(x, function(n) {
   if (nchar(n) > 12L) paste0(substr(n, 1L, 10L), "...") else n
 }, ""), "\"", collapse = ", ")
+
+# The columns of the profile's other date and date-time types get them;
+# a type the engine refuses fails the row of the dates shown.
+set_shown_formats <- function(run) {
+  columns <- shown_date_columns(run$profile)
+  for (column in intersect(names(columns), names(run$data))) {
+    f <- columns[[column]]
+    if (f$written) next
+    done <- tryCatch(vorn_set_variable_format(run$scratch, column, f$type, f$width),
+                     error = function(e) e)
+    if (inherits(done, "condition")) {
+      run$refused[[column]] <- conditionMessage(done)
+      fail(run, "date formats shown", sprintf(
+        "the engine refused the type %s of the profile's %s for a numeric variable: %s",
+        format_label(f$type, run$profile$format_types), f$field, conditionMessage(done)))
+    }
+  }
+}

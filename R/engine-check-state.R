@@ -150,11 +150,48 @@ check_verify <- function(run) {
       "the active dataset is not %s as before", run$active_text),
       if (inherits(run$restored, "condition")) conditionMessage(run$restored)))
   }
-  if (identical(after$datasets, before$datasets) && identical(after$shapes, before$shapes)) {
-    pass(run, "user's datasets kept", "the same datasets, with the same variables")
+  changes <- dataset_changes(before, after, run$active$name)
+  if (!length(changes)) {
+    pass(run, "user's datasets kept", paste(
+      "the same datasets, with the same variables", if (!is.null(run$active$name))
+        "(and the active one with the same cases)"))
   } else {
-    fail(run, "user's datasets kept", sprintf("before: %s; after: %s",
-                                              shown_names(before$datasets),
-                                              shown_names(after$datasets)))
+    fail(run, "user's datasets kept", paste0(paste(changes, collapse = "; "), "."))
   }
 }
+
+# What changed of the user's datasets between two engine_state()s, in
+# words: datasets gone or new, variables (names and types) changed, and the
+# cases of the active dataset `active` (NULL: none, or not known).
+dataset_changes <- function(before, after, active) {
+  changes <- character()
+  gone <- setdiff(before$datasets, after$datasets)
+  new <- setdiff(after$datasets, before$datasets)
+  if (length(gone)) changes <- c(changes, sprintf("gone: %s", shown_names(gone)))
+  if (length(new)) changes <- c(changes, sprintf("new: %s", shown_names(new)))
+  for (d in intersect(before$datasets, after$datasets)) {
+    b <- before$shapes[[d]]
+    a <- after$shapes[[d]]
+    if (!identical(a$names, b$names)) {
+      changes <- c(changes, sprintf("\"%s\" had the variables %s, now %s", d,
+                                    shown_variables(b$names), shown_variables(a$names)))
+    } else if (!identical(a$types, b$types)) {
+      at <- which(a$types != b$types)
+      changes <- c(changes, sprintf("\"%s\": the type of %s was %s, now %s", d,
+                                    shown_names(a$names[at]), paste(b$types[at], collapse = ", "),
+                                    paste(a$types[at], collapse = ", ")))
+    }
+  }
+  if (!is.null(active) && !inherits(before$active, "condition") &&
+      !inherits(after$active, "condition") && !identical(before$active$cases, after$active$cases)) {
+    changes <- c(changes, sprintf("\"%s\" had %d cases, now %d", active, before$active$cases,
+                                  after$active$cases))
+  }
+  if (!length(changes) && !identical(after$datasets, before$datasets)) {
+    changes <- sprintf("the datasets were %s, now %s", shown_names(before$datasets),
+                       shown_names(after$datasets))
+  }
+  changes
+}
+
+shown_variables <- function(x) if (length(x)) shown_names(x) else "none"

@@ -16,8 +16,10 @@
 #' @param profile the engine profile to check (\code{\link{vorn_engine_profile}}),
 #' by default the profile in use.  It is in use while the check runs, and
 #' the profile in use before is set again afterwards.
-#' @param output `TRUE` or `FALSE`: whether to build a pivot table
-#' too, which stays in the engine's output.
+#' @param output `TRUE` or `FALSE`: whether to build pivot tables too,
+#' which stay in the engine's output.  Only with them are the date origin,
+#' the kinds of the date formats and the places of a table's dimensions
+#' checked: without them those rows are skipped, saying so.
 #' @param x the result of `vorn_check_engine`.
 #' @param ... not used.
 #'
@@ -25,35 +27,61 @@
 #' In one data step the check writes, with \code{\link{vorn_create_dataset_from}},
 #' a scratch dataset of 3 cases with a column of each type the profile can
 #' write: double, integer, logical, character, factor and ordered factor
-#' always; `Date` and `POSIXct` when the profile gives their format
-#' types, formats and the date origin; a variable name as long as the
-#' profile's `name_bytes` allow and a text as wide as its
-#' `widest_string`, where it gives them.  It sets a variable label, a
-#' text's value label and, with the profile's `missing_formats`, a
-#' missing value, a missing range and a missing text.  It then makes the
+#' always; `Date` and `POSIXct` (with fractions of a second) when the
+#' profile gives their format types, formats and the date origin, and a
+#' column for each other type of its `date_types` and `datetime_types`; a
+#' variable name as long as the profile's `name_bytes` allow and a text as
+#' wide as its `widest_string`, where it gives them.  It sets a variable
+#' label, a text's value label and, with the profile's `missing_formats`,
+#' a missing value, a missing range and a missing text.  It then makes the
 #' scratch dataset active and reads it back: every column compared with
 #' `identical()` to what was written (an integer column comes back as
 #' double; a logical or factor comes back as its codes where the profile
-#' gives no `measurement_levels`), the dictionary (names, widths, the
-#' label, the format types the profile wrote, the levels), the value labels,
-#' the missing values (their definitions, and the cases read with and
-#' without them) and the cases once more through a case cursor.  It writes a
-#' variable label beyond ASCII and reads it back (outside Unicode mode the
-#' characters of the single bytes the code page in use holds, see
-#' \link{session}), and hands its bytes to the engine's own conversion
+#' gives no `measurement_levels`; a `POSIXct` column to within the
+#' resolution a double keeps of the engine's values with the profile's
+#' origin and unit), the dictionary (names, widths, the label, the format
+#' types the profile wrote, the levels), the value labels, the missing values
+#' (their definitions, and the cases read with and without them) and the
+#' cases once more through a case cursor.  It writes a variable label
+#' beyond ASCII and reads it back (outside Unicode mode the characters of
+#' the single bytes the code page in use holds, see \link{session}), and
+#' hands its bytes to the engine's own conversion
 #' (\code{\link{vorn_transcode}}), which must read the same characters: a
-#' round trip alone comes back alike under any code page that holds the text,
-#' while the engine reads the bytes of a wrong code page as other characters.
-#' The `"code page"` row fails when they differ, passes with a note when
-#' the engine's conversion refuses, and is skipped when no code page is
-#' known (the profile's `code_page`).  It asks the
-#' engine to make a dataset that does not exist active, and shows the code
-#' the engine answers with the meaning the profile gives it.  With
-#' `output = TRUE` it builds a pivot table in a procedure of its own
-#' and finds its title in the output by XPath.  At the end it makes the
-#' user's active dataset active again, closes the scratch dataset in a second
-#' data step, and checks that the datasets, the active dataset's variables
-#' and case count and the other datasets' variables are as they were.
+#' round trip alone comes back alike under any code page that holds the
+#' text, while the engine reads the bytes of a wrong code page as other
+#' characters.  The `"code page"` row fails when they differ or the engine's
+#' conversion refuses them, passes with a note when that conversion does
+#' not give back a plain text, and is skipped when no code page is known
+#' (the profile's `code_page`).  It asks the engine to make a dataset that
+#' does not exist active, and shows the code the engine answers with the
+#' meaning the profile gives it.
+#'
+#' With `output = TRUE` it builds, in a procedure of its own, a table of 2
+#' rows and 3 columns and one table per value of its date and date-time
+#' variables, and reads them back by XPath: the row and column dimensions
+#' must come out where the profile's `dimension_places` put them (the
+#' output must name a dimension's place in a word, such as `row`); each
+#' type of `date_types` must show a date, each of `datetime_types` a date
+#' with a time of day (not a time alone, as a TIME format shows); and the
+#' dates shown must be those written, which checks `date_origin` and
+#' `seconds_per_unit`.  The engine's date texts are read in the common
+#' styles (2024-02-29, 29-FEB-2024, 02/29/2024, 29.02.2024, 2024/02/29),
+#' with or without a time of day; a text in another style
+#' leaves those rows skipped, never guessed.
+#'
+#' In a last data step it probes the engine's own rules, under a profile
+#' without them: a name that differs from another only in case (the
+#' `case rule` row, against `names_ignore_case`), a name one byte longer
+#' than `name_bytes` allow and a string one byte wider than
+#' `widest_string` (a limit narrower than the engine's passes with a note:
+#' it refuses what the engine would take, but keeps nothing wrong; a
+#' limit wider than the engine's fails, as the engine refuses the name or
+#' text written), and the code by which the engine says a variable has no
+#' missing values (`missing_formats`' `"none"`).  At the end it makes the
+#' user's active dataset active again, closes the scratch dataset in a
+#' second data step, and checks that the datasets, the active dataset's
+#' variables and case count and the other datasets' variables are as they
+#' were; the row that says otherwise says what changed.
 #'
 #' The user's data are left alone: the scratch dataset's name
 #' (`"vorncheck"`, or with a number) is one that no dataset of the
@@ -70,26 +98,17 @@
 #'
 #' A check the engine fails is a row with the result `"fail"` whose
 #' detail says what was written and what came back, or the condition's
-#' message; the check itself raises no condition for it.  A check the
+#' message, and names the profile's field that is wrong where one decides
+#' it; the check itself raises no condition for it.  A check the
 #' profile cannot support is `"skip"`, with a detail naming the
 #' profile's field that would enable it (`date_origin`,
 #' `date_types`, `missing_formats`, `dimension_places`, ...).
-#' A `"pass"` says the engine kept what was written, not that the profile
-#' is right.  Some wrong conventions cannot show in a round trip:
-#' \itemize{
-#' \item a profile whose date format is in fact the engine's time format,
-#'   written and read alike, passes;
-#' \item a wrong `date_origin` passes the `Date` and `POSIXct` rows when
-#'   the engine stores the numbers as they are written: the same origin turns
-#'   them into numbers and back.  The dates are then wrong only for the
-#'   engine (its output, its procedures, data it made itself).
-#' }
-#' The listing of the formats is how to tell: a variable of the user's
-#' that holds dates must be read as `"Date"` or `"POSIXct"`, and its
-#' values, read with \code{\link{vorn_read_cases}}, must be the dates the
-#' engine shows.  The `"codes"` row passes when the engine answers a code
+#' A `"pass"` says the engine did what the profile says, as far as these
+#' checks reach.  The `"codes"` row passes when the engine answers a code
 #' at all: its detail shows the meaning the profile gives that code, which
-#' only the user can judge against the engine's documentation.
+#' only the user can judge against the engine's documentation.  The listing
+#' of the active dataset's formats shows what a variable of the user's is
+#' read as.
 #'
 #' @return
 #' A data frame of class `"vorn_engine_check"` with one row per check
@@ -123,12 +142,13 @@
 #' vorn_data_step(vorn_create_dataset_from(
 #'   "visits", data.frame(id = 1:2, day = as.Date(c("2024-05-01", "2024-05-02"))),
 #'   replace = TRUE, activate = TRUE))
-#' vorn_check_engine()
+#' vorn_check_engine(output = TRUE)
 #'
 #' # The profile of another engine (the reference engine's alternate
-#' # dialect) against this one: its names, widest string and formats fail.
+#' # dialect) against this one: its names, widest string, formats and
+#' # dates fail.
 #' wrong <- vorn_reference_profile("alternate")
-#' x <- vorn_check_engine(wrong)
+#' x <- vorn_check_engine(wrong, output = TRUE)
 #' x[x$result == "fail", ]
 #' attr(x, "formats")
 #'
@@ -154,12 +174,12 @@ vorn_check_engine <- function(profile = vorn_get_engine_profile(), output = FALS
 # The rows, in the order they are shown.  Those a run never reached are
 # skipped with the reason of the step that stopped it.
 engine_checks <- c(
-  "engine", "datasets", "active dataset", "data step", "write", "names",
+  "engine", "datasets", "active dataset", "data step", "write", "names", "case rule",
   "double column", "integer column", "logical column", "character column",
   "factor column", "ordered column", "Date column", "POSIXct column",
-  "widest string", "dictionary", "value labels", "missing values", "cursor read",
-  "code page", "codes", "pivot table", "scratch dataset closed", "active dataset kept",
-  "user's datasets kept")
+  "widest string", "dictionary", "value labels", "missing values", "no missing values",
+  "cursor read", "code page", "codes", "pivot table", "dimension places", "date formats shown",
+  "date origin", "scratch dataset closed", "active dataset kept", "user's datasets kept")
 
 # The last rows are made after the cleanup, whatever stopped the checks.
 verify_checks <- c("scratch dataset closed", "active dataset kept", "user's datasets kept")
@@ -213,7 +233,8 @@ check_steps <- function(run, output) {
   check_cursor(run)
   check_engine_texts(run)
   check_codes(run)
-  check_pivot_table(run, output)
+  check_output(run, output)
+  check_probes(run)
 }
 
 check_result <- function(run) {

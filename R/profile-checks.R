@@ -41,8 +41,23 @@ keyed <- function(field, values) structure(values, names = profile_keys[[field]]
 # The format fields: the date and date-time types (no type both), the
 # number format (not a date type: written numbers would come back as
 # dates) and the formats of written date and date-time columns.
+# Each may be given by its format text, translated with `format_types`.
 profile_formats <- function(date_types, datetime_types, number_format, date_format,
-                            datetime_format) {
+                            datetime_format, format_types) {
+  if (any(vapply(list(date_types, datetime_types, number_format, date_format, datetime_format),
+                 is.character, TRUE))) {
+    format_types <- profile_format_types(format_types)
+    date_types <- format_types_of(date_types, "date_types", format_types, in_profile = TRUE)
+    datetime_types <- format_types_of(datetime_types, "datetime_types", format_types,
+                                      in_profile = TRUE)
+    if (is.character(number_format)) {
+      number_format <- format_types_of(number_format, "number_format", format_types,
+                                       in_profile = TRUE)
+    }
+    date_format <- format_with_width(date_format, "date_format", format_types, in_profile = TRUE)
+    datetime_format <- format_with_width(datetime_format, "datetime_format", format_types,
+                                         in_profile = TRUE)
+  }
   date_types <- check_wholes(date_types, "date_types")
   datetime_types <- check_wholes(datetime_types, "datetime_types")
   both <- intersect(date_types, datetime_types)

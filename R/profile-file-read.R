@@ -116,6 +116,7 @@ field_value <- function(lines, kind) {
            value
          },
          wholes = read_wholes(paste(lines, collapse = " ")),
+         formats = read_formats(paste(lines, collapse = " ")),
          instant = read_instant(single("a date and time")),
          codes = {
            rows <- key_rows(lines)
@@ -136,7 +137,7 @@ field_value <- function(lines, kind) {
 }
 
 # The kinds of field whose value may be the word NA.
-na_field_kinds <- c("flag", "number", "wholes", "instant")
+na_field_kinds <- c("flag", "number", "wholes", "formats", "instant")
 
 field_fault <- function(problem) {
   stop(structure(class = c("vorn_profile_field", "condition"),
@@ -161,6 +162,17 @@ read_wholes <- function(x) {
   bad <- !grepl("^[-+]?[0-9]+$", words) | is.na(numbers) | abs(numbers) > int_max
   if (any(bad)) field_fault(sprintf("must be whole numbers, not %s", shown_text(words[bad][1L])))
   as.integer(numbers)
+}
+
+# Format types: whole numbers (the engine's), or words that are formats'
+# texts or letters ("DATE11", "F"), which the constructor translates with
+# the file's format_types.
+read_formats <- function(x) {
+  words <- unlist(strsplit(x, "[ \t]+"))
+  words <- words[nzchar(words)]
+  # A word that starts like a number is read as one (and refused unless whole).
+  if (!any(grepl("^[A-Za-z]", words))) return(read_wholes(x))
+  words
 }
 
 # A plain or quoted text.

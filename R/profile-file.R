@@ -7,7 +7,8 @@
 #
 #   codes, measurement_levels, missing_formats, mr_set_kinds,
 #   dimension_places   one "key value" a line, on the lines below the field
-#   date_types, ...    whole numbers separated by blanks (none: empty)
+#   date_types, ...    whole numbers separated by blanks (none: empty);
+#                      the format fields also formats' texts ("DATE11")
 #   date_origin        "YYYY-MM-DD[ HH:MM:SS][ UTC]", always in UTC, or a
 #                      number: seconds from 1970-01-01 00:00:00 UTC
 #   texts              as they are, or in double quotes with the escapes
@@ -37,7 +38,11 @@
 #' \samp{#} are comments, blank lines are passed over.  Values:
 #' \itemize{
 #' \item whole numbers separated by blanks (`date_types`,
-#'   `name_bytes`, ...); an empty value is none;
+#'   `name_bytes`, ...); an empty value is none.  The format fields
+#'   (`date_types`, `datetime_types`, `number_format`, `date_format`,
+#'   `datetime_format`) take formats' texts or letters too
+#'   (\samp{date_format: DATE11}, \samp{date_types: DATE}), translated
+#'   with the file's `format_types`; a profile is written with numbers;
 #' \item `TRUE` or `FALSE`; a number (`seconds_per_unit`);
 #' \item `date_origin`: \samp{YYYY-MM-DD}, with \samp{HH:MM:SS} and
 #'   \samp{UTC} after it or not, always in UTC; or a number of seconds from
@@ -80,8 +85,9 @@
 #' mine <- vorn_engine_profile(
 #'   "my engine", codes = data.frame(code = c(11, 14),
 #'                                   meaning = c("no such dataset", "no active dataset")),
-#'   date_types = 20L, datetime_types = 22L, date_format = c(20L, 11L),
-#'   datetime_format = c(22L, 20L), date_origin = as.POSIXct("1582-10-14", tz = "UTC"))
+#'   date_types = "DATE", datetime_types = "DATETIME", date_format = "DATE11",
+#'   datetime_format = "DATETIME20", date_origin = as.POSIXct("1582-10-14", tz = "UTC"),
+#'   format_types = c(F = 1L, A = 5L, DATE = 20L, TIME = 21L, DATETIME = 22L))
 #'
 #' # A profile in a file, as a site keeps it (see "Profiles in files").
 #' file <- tempfile(fileext = ".dcf")
@@ -99,8 +105,8 @@ NULL
 # How each field is written and read, in the order of the constructor's
 # arguments (a test holds the two to each other).
 profile_field_kinds <- c(
-  name = "text", codes = "codes", date_types = "wholes", datetime_types = "wholes",
-  number_format = "wholes", date_format = "wholes", datetime_format = "wholes",
+  name = "text", codes = "codes", date_types = "formats", datetime_types = "formats",
+  number_format = "formats", date_format = "formats", datetime_format = "formats",
   date_origin = "instant", seconds_per_unit = "number", name_bytes = "wholes",
   names_ignore_case = "flag", name_forbidden = "text", dataset_name_bytes = "wholes",
   widest_string = "wholes", measurement_levels = "named_texts",
@@ -149,7 +155,7 @@ field_lines <- function(field, value, kind) {
          text = paste(head, text_value(value)),
          flag = paste(head, if (value) "TRUE" else "FALSE"),
          number = paste(head, number_value(value)),
-         wholes = if (length(value)) paste(head, paste(value, collapse = " ")) else head,
+         wholes = , formats = if (length(value)) paste(head, paste(value, collapse = " ")) else head,
          instant = paste(head, instant_value(value)),
          codes = c(head, sprintf(" %d %s", value$code, vapply(value$meaning, text_value, ""))),
          named_texts = c(head, sprintf(" %s %s", names(value), vapply(value, text_value, ""))),

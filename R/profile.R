@@ -28,11 +28,15 @@
 #' columns `code` (whole numbers) and `meaning` (texts), or
 #' `NULL` for none.
 #' @param date_types,datetime_types the format types (format integer 1) of
-#' the numeric variables read as `Date` and as `POSIXct`.
+#' the numeric variables read as `Date` and as `POSIXct`: the engine's
+#' numbers, or the formats' letters (`"DATE"`) translated with
+#' `format_types`.
 #' @param number_format the format type of the plain number format that
-#' integer, logical and factor columns get when written, or `NULL`.
+#' integer, logical and factor columns get when written (a number, or letters
+#' such as `"F"`), or `NULL`.
 #' @param date_format,datetime_format format type and width that written
-#' `Date` and `POSIXct` columns get, or `NULL`.
+#' `Date` and `POSIXct` columns get: two whole numbers, or the format's text
+#' with its width (`"DATE11"`); or `NULL`.
 #' @param date_origin,seconds_per_unit the instant of the engine's date value
 #' 0, a `POSIXct` of length 1 (`NULL`: not known), and the seconds
 #' in one unit of its date values.
@@ -144,13 +148,17 @@
 #' vorn_get_engine_profile()
 #'
 #' # A closed engine whose codes 11 and 14 are known, its dates counted in
-#' # seconds from 1582-10-14 in format types 20 (date) and 22 (date-time).
+#' # seconds from 1582-10-14; its formats given by their texts, which its
+#' # format_types (the engine's numbers) translate.
 #' mine <- vorn_engine_profile(
 #'   "my engine", codes = data.frame(code = c(11, 14),
 #'                                   meaning = c("no such dataset", "no active dataset")),
-#'   date_types = 20L, datetime_types = 22L, date_format = c(20L, 11L),
-#'   datetime_format = c(22L, 20L), date_origin = as.POSIXct("1582-10-14", tz = "UTC"))
+#'   date_types = "DATE", datetime_types = "DATETIME", number_format = "F",
+#'   date_format = "DATE11", datetime_format = "DATETIME20",
+#'   date_origin = as.POSIXct("1582-10-14", tz = "UTC"),
+#'   format_types = c(F = 1L, A = 5L, DATE = 20L, TIME = 21L, DATETIME = 22L))
 #' mine
+#' mine$date_format
 #'
 #' @name profile
 NULL
@@ -171,7 +179,8 @@ vorn_engine_profile <- function(name, codes = NULL, date_types = integer(),
   # Each step checks its arguments in the order of the arguments.
   structure(class = "vorn_engine_profile", c(
     list(name = check_string(name, "name", empty = FALSE), codes = profile_codes(codes)),
-    profile_formats(date_types, datetime_types, number_format, date_format, datetime_format),
+    profile_formats(date_types, datetime_types, number_format, date_format, datetime_format,
+                    format_types),
     list(date_origin = profile_origin(date_origin),
          seconds_per_unit = check_positive_number(seconds_per_unit, "seconds_per_unit")),
     profile_names(name_bytes, names_ignore_case, name_forbidden, dataset_name_bytes),

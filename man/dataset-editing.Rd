@@ -16,7 +16,13 @@ vorn_insert_variable(dataset, name, type = 0L, index = NULL)
 
 vorn_set_variable_label(dataset, variable, label)
 
-vorn_set_variable_format(dataset, variable, type, width, decimals = 0L)
+vorn_set_variable_format(
+  dataset,
+  variable,
+  type,
+  width = NULL,
+  decimals = NULL
+)
 
 vorn_set_measurement_level(dataset, variable, level)
 
@@ -33,11 +39,14 @@ vorn_set_cell(dataset, case, variable, value)
 
 \item{name}{a single string: the new variable's name.}
 
-\item{type}{a single whole number.  For a variable: 0 for a number,
+\item{type}{for a variable, a single whole number: 0 for a number,
 otherwise the width in bytes of a string (at most the engine's widest
-string where its profile gives it: 32767 for the reference engine).  For a format: the
-engine's format type code (5 F, 3 COMMA, 4 DOLLAR, 6 N, 17 E, 20 DATE,
-22 TIME, 23 DATETIME; 1 A or 2 AHEX for strings).}
+string where its profile gives it).  For a format: the format's text,
+such as \code{"F8.2"}, \code{"DATE11"} or \code{"A20"} (its width and decimals are then
+those of the text), or its letters alone (\code{"F"}, with \code{width}), translated
+to the engine's number by the engine profile's \code{format_types}
+(\code{\link{vorn_discover_engine}} finds them); or the engine's own
+format type number.}
 
 \item{index}{a single whole number: the 1-based position the new variable
 or case will have (a variable goes after the last one when \code{NULL}).}
@@ -49,7 +58,8 @@ position (\code{vorn_set_cell}: one or several).}
 \code{vorn_set_value_label} one string per value.}
 
 \item{width, decimals}{single whole numbers: the display format's width and
-decimals.}
+decimals.  A format text that gives them needs neither; given as well, they
+must agree with it.}
 
 \item{level}{\code{"unknown"}, \code{"nominal"}, \code{"ordinal"} or
 \code{"scale"}.}
@@ -121,7 +131,7 @@ vorn_data_step({
   vorn_set_cell("edit_example", 1:2, "id", c(101, 102))
   vorn_set_cell("edit_example", 1:2, 2, c("a", "b"))
   vorn_set_variable_label("edit_example", "id", "Identifier")
-  vorn_set_variable_format("edit_example", "id", type = 5L, width = 6L)
+  vorn_set_variable_format("edit_example", "id", type = "F6")
   vorn_set_measurement_level("edit_example", "group", "nominal")
   vorn_set_value_label("edit_example", "group", c("a", "b"), c("first", "second"))
   vorn_set_missing_values("edit_example", "id", 999)

@@ -34,7 +34,11 @@ blank or a tab go on with the field above, lines that start with
 \samp{#} are comments, blank lines are passed over.  Values:
 \itemize{
 \item whole numbers separated by blanks (\code{date_types},
-\code{name_bytes}, ...); an empty value is none;
+\code{name_bytes}, ...); an empty value is none.  The format fields
+(\code{date_types}, \code{datetime_types}, \code{number_format}, \code{date_format},
+\code{datetime_format}) take formats' texts or letters too
+(\samp{date_format: DATE11}, \samp{date_types: DATE}), translated
+with the file's \code{format_types}; a profile is written with numbers;
 \item \code{TRUE} or \code{FALSE}; a number (\code{seconds_per_unit});
 \item \code{date_origin}: \samp{YYYY-MM-DD}, with \samp{HH:MM:SS} and
 \samp{UTC} after it or not, always in UTC; or a number of seconds from
@@ -68,8 +72,9 @@ vorn_use_reference_engine()
 mine <- vorn_engine_profile(
   "my engine", codes = data.frame(code = c(11, 14),
                                   meaning = c("no such dataset", "no active dataset")),
-  date_types = 20L, datetime_types = 22L, date_format = c(20L, 11L),
-  datetime_format = c(22L, 20L), date_origin = as.POSIXct("1582-10-14", tz = "UTC"))
+  date_types = "DATE", datetime_types = "DATETIME", date_format = "DATE11",
+  datetime_format = "DATETIME20", date_origin = as.POSIXct("1582-10-14", tz = "UTC"),
+  format_types = c(F = 1L, A = 5L, DATE = 20L, TIME = 21L, DATETIME = 22L))
 
 # A profile in a file, as a site keeps it (see "Profiles in files").
 file <- tempfile(fileext = ".dcf")

@@ -47,13 +47,17 @@ columns \code{code} (whole numbers) and \code{meaning} (texts), or
 \code{NULL} for none.}
 
 \item{date_types, datetime_types}{the format types (format integer 1) of
-the numeric variables read as \code{Date} and as \code{POSIXct}.}
+the numeric variables read as \code{Date} and as \code{POSIXct}: the engine's
+numbers, or the formats' letters (\code{"DATE"}) translated with
+\code{format_types}.}
 
 \item{number_format}{the format type of the plain number format that
-integer, logical and factor columns get when written, or \code{NULL}.}
+integer, logical and factor columns get when written (a number, or letters
+such as \code{"F"}), or \code{NULL}.}
 
 \item{date_format, datetime_format}{format type and width that written
-\code{Date} and \code{POSIXct} columns get, or \code{NULL}.}
+\code{Date} and \code{POSIXct} columns get: two whole numbers, or the format's text
+with its width (\code{"DATE11"}); or \code{NULL}.}
 
 \item{date_origin, seconds_per_unit}{the instant of the engine's date value
 0, a \code{POSIXct} of length 1 (\code{NULL}: not known), and the seconds
@@ -191,13 +195,17 @@ vorn_use_reference_engine()
 vorn_get_engine_profile()
 
 # A closed engine whose codes 11 and 14 are known, its dates counted in
-# seconds from 1582-10-14 in format types 20 (date) and 22 (date-time).
+# seconds from 1582-10-14; its formats given by their texts, which its
+# format_types (the engine's numbers) translate.
 mine <- vorn_engine_profile(
   "my engine", codes = data.frame(code = c(11, 14),
                                   meaning = c("no such dataset", "no active dataset")),
-  date_types = 20L, datetime_types = 22L, date_format = c(20L, 11L),
-  datetime_format = c(22L, 20L), date_origin = as.POSIXct("1582-10-14", tz = "UTC"))
+  date_types = "DATE", datetime_types = "DATETIME", number_format = "F",
+  date_format = "DATE11", datetime_format = "DATETIME20",
+  date_origin = as.POSIXct("1582-10-14", tz = "UTC"),
+  format_types = c(F = 1L, A = 5L, DATE = 20L, TIME = 21L, DATETIME = 22L))
 mine
+mine$date_format
 
 }
 \seealso{

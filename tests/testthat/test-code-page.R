@@ -262,8 +262,9 @@ test_that("the self-check passes the right code page and fails a wrong one", {
     info <- paste(case$engine, case$profile, row$detail)
     expect_identical(row$result, case$result, info = info)
     if (case$result == "fail") expect_match(row$detail, "the engine's code page is another one", info = info)
-    others <- x$result[!x$check %in% c("code page", "pivot table")]
-    expect_true(all(others == "pass"), info = paste(x$check, x$result, x$detail, collapse = "\n"))
+    # The other rows keep to their verdicts in Unicode mode.
+    others <- x$result[x$check != "code page"]
+    expect_false(any(others == "fail"), info = paste(x$check, x$result, x$detail, collapse = "\n"))
     expect_identical(vorn_read_cases()$s, "caf\u00e9")
   }
 })

@@ -88,8 +88,10 @@ test_that("the reference engine passes its own profile and the user's data stay"
   tables <- vorn_xpath("before", "count(//*[starts-with(text(), 'Engine check')])")
   vorn_xpath_remove("before")
   y <- vorn_check_engine()
-  expect_identical(results(y)[["pivot table"]], "skip")
-  expect_match(y$detail[y$check == "pivot table"], "output = TRUE", fixed = TRUE)
+  for (check in c("pivot table", "dimension places", "date formats shown", "date origin")) {
+    expect_identical(results(y)[[check]], "skip")
+    expect_match(y$detail[y$check == check], "output = TRUE", fixed = TRUE)
+  }
   vorn_xpath_snapshot("after")
   expect_identical(vorn_xpath("after", "count(//*[starts-with(text(), 'Engine check')])"), tables)
   vorn_xpath_remove("after")
@@ -166,7 +168,10 @@ test_that("the contract-only profile skips what it does not give, saying which f
   skipped <- x[x$result == "skip", ]
   fields <- c("Date column" = "date_origin", "POSIXct column" = "datetime_types",
               "missing values" = "missing_formats", "widest string" = "widest_string",
-              "pivot table" = "dimension_places", codes = "codes")
+              "pivot table" = "dimension_places", codes = "codes",
+              "case rule" = "names_ignore_case", "no missing values" = "missing_formats",
+              "dimension places" = "dimension_places", "date formats shown" = "date_types",
+              "date origin" = "date_origin")
   expect_setequal(skipped$check, names(fields))
   for (check in names(fields)) {
     expect_match(skipped$detail[skipped$check == check], fields[[check]], fixed = TRUE)
@@ -238,4 +243,113 @@ test_that("without an engine the first row fails and the rest are skipped", {
   expect_identical(r$result, c("fail", rep("skip", length(r$result) - 1L)))
   expect_match(r$detail, "8011", fixed = TRUE)
   expect_match(r$out[1], "0 pass, 1 fail", fixed = TRUE)
+})
+
+test_that("every wrong profile fails a row naming its field, in both dialects", {
+  local_engine()
+  engine("journal off")
+  true <- vorn_reference_profile()
+  expect_profiles_judged(check_profiles(true, wrong_profiles), true, "standard")
+  expect_engine_released()
+  environment(wrong_profiles) <- globalenv()
+  environment(check_profiles) <- globalenv()
+  true <- vorn_reference_profile("alternate")
+  r <- run_fresh(function(check, wrong, true) check(true, wrong),
+                 env = c(VORNREF_DIALECT = "alternate", VORN_HOME = Sys.getenv("VORN_HOME")),
+                 args = list(check = check_profiles, wrong = wrong_profiles, true = true))
+  expect_profiles_judged(r, true, "alternate")
+})
+
+# Conventions a test picks for the engine (VORNREF_CONVENTIONS), and the
+# profile that says them.
+picked_conventions <- list(
+  list(dialect = "standard", settings = paste(
+    "origin=1900-01-01;unit=86400;dates=dmy-mon;clock=hm;names=2-40;case=keep;widest=2000",
+    "formats=A:41,AHEX:42,COMMA:43,DOLLAR:44,F:40,N:45,E:46,DATE:50,TIME:51,DATETIME:52",
+    "missing=none:9,one:8,two:7,three:6,range:5,range_one:4;places=row:7,column:3,layer:1",
+    sep = ";"),
+    fields = list(date_origin = as.POSIXct("1900-01-01", tz = "UTC"), seconds_per_unit = 86400,
+                  name_bytes = c(2L, 40L), names_ignore_case = FALSE, widest_string = 2000L,
+                  format_types = c(A = 41L, AHEX = 42L, COMMA = 43L, DOLLAR = 44L, F = 40L,
+                                   N = 45L, E = 46L, DATE = 50L, TIME = 51L, DATETIME = 52L),
+                  missing_formats = c(none = 9L, one = 8L, two = 7L, three = 6L, range = 5L,
+                                      range_one = 4L),
+                  dimension_places = c(row = 7L, column = 3L, layer = 1L))),
+  list(dialect = "alternate", settings = paste(
+    "origin=2001-01-01T12:00:00;dates=mdy;names=1-20;case=ignore;widest=300",
+    "places=row:2,column:0,layer:1", sep = ";"),
+    fields = list(date_origin = as.POSIXct("2001-01-01 12:00:00", tz = "UTC"),
+                  name_bytes = c(1L, 20L), names_ignore_case = TRUE, widest_string = 300L,
+                  dimension_places = c(row = 2L, column = 0L, layer = 1L))),
+  list(dialect = "standard", settings = "dates=dmy-dot;unit=3600;origin=1999-12-31",
+       fields = list(date_origin = as.POSIXct("1999-12-31", tz = "UTC"),
+                     seconds_per_unit = 3600)))
+
+test_that("every wrong profile fails a row naming its field, on conventions a test picks", {
+  skip_if_no_engine()
+  environment(wrong_profiles) <- globalenv()
+  environment(check_profiles) <- globalenv()
+  for (picked in picked_conventions) {
+    base <- unclass(vorn_reference_profile(picked$dialect))
+    fields <- utils::modifyList(base, picked$fields)
+    ft <- fields$format_types
+    formats <- list(date_types = ft[["DATE"]], datetime_types = ft[["DATETIME"]],
+                    number_format = ft[["F"]], date_format = c(ft[["DATE"]], base$date_format[2L]),
+                    datetime_format = c(ft[["DATETIME"]], base$datetime_format[2L]))
+    true <- do.call(vorn_engine_profile, utils::modifyList(fields, c(
+      list(name = paste("picked:", picked$settings)), formats)))
+    r <- run_fresh(function(check, wrong, true) check(true, wrong),
+                   env = c(VORNREF_DIALECT = picked$dialect, VORN_HOME = Sys.getenv("VORN_HOME"),
+                           VORNREF_CONVENTIONS = picked$settings),
+                   args = list(check = check_profiles, wrong = wrong_profiles, true = true))
+    expect_profiles_judged(r, true, picked$settings)
+  }
+})
+
+# `code` run at the start of the check's internal function `step` while
+# the check runs, and the check's rows.
+check_with_tamper <- function(step, code, output = FALSE) {
+  ns <- asNamespace("vorn")
+  suppressMessages(trace(step, tracer = bquote(.(code)()), where = ns, print = FALSE))
+  on.exit(suppressMessages(untrace(step, where = ns)))
+  vorn_check_engine(output = output)
+}
+
+test_that("the dictionary row fails when the engine answers otherwise than was written", {
+  cases <- list(
+    list(command = "dict label vorncheck Num Another", says = "variable label of \"Num\""),
+    list(command = sprintf("dict format vorncheck Int %d 8 2",
+                           vorn_reference_profile()$format_types[["COMMA"]]),
+         says = "format type of \"Int\" is .* \\(the profile's number_format\\)"),
+    list(command = "fixture variable vorncheck Extra 0", says = "the names is .*\"Extra\""),
+    list(command = "fixture variable vorncheck Extra 7", says = "the widths is .*7L"))
+  for (case in cases) {
+    local_user_data()
+    before <- user_view()
+    x <- check_with_tamper("check_dictionary", function() engine(case$command))
+    info <- paste(case$command, paste(x$check, x$result, x$detail, collapse = "\n"), sep = "\n")
+    expect_identical(results(x)[["dictionary"]], "fail", info = info)
+    expect_match(x$detail[x$check == "dictionary"], case$says, info = info)
+    expect_identical(results(x)[["user's datasets kept"]], "pass", info = info)
+    expect_identical(user_view(), before)
+    expect_engine_released()
+  }
+})
+
+test_that("the user's datasets kept row fails when a dataset's variables or cases change", {
+  cases <- list(
+    list(command = "fixture variable mine extra 0",
+         says = "\"mine\" had the variables \"a\", \"d\", \"s\", now \"a\", \"d\", \"s\", \"extra\""),
+    list(command = "fixture variable other wide 9",
+         says = "\"other\" had the variables \"b\", now \"b\", \"wide\""),
+    list(command = "fixture case mine 4 0 w", says = "\"mine\" had 3 cases, now 4"),
+    list(command = "fixture dataset gained", says = "new: \"gained\""))
+  for (case in cases) {
+    local_user_data()
+    x <- check_with_tamper("check_verify", function() engine(case$command))
+    info <- paste(case$command, paste(x$check, x$result, x$detail, collapse = "\n"), sep = "\n")
+    expect_identical(results(x)[["user's datasets kept"]], "fail", info = info)
+    expect_match(x$detail[x$check == "user's datasets kept"], case$says, fixed = TRUE,
+                 info = info)
+  }
 })

@@ -281,3 +281,27 @@ test_that("the profile in use, written to a file, serves as the site's profile",
   expect_identical(err$meaning, if (is.null(profile$codes)) NA_character_ else
     profile$codes$meaning[match(err$code, profile$codes$code)])
 })
+
+test_that("the vignette's code runs against the engine of the tests", {
+  profile <- local_workflow()
+  vignette <- file.path(package_folder(), "vignettes", "vorn.Rmd")
+  skip_if_not(file.exists(vignette), "the vignette's source is not at hand")
+  skip_if_not_installed("knitr")
+  # The vignette writes Date and POSIXct columns and pivot tables: it needs
+  # a profile of the engine, which a user of another engine sets as a
+  # site's profile, in a file.
+  skip_if(is.null(profile$date_origin) || is.null(profile$dimension_places),
+          "the profile in use gives no dates or dimension places, which the vignette needs")
+  code <- tempfile(fileext = ".R")
+  file <- tempfile(fileext = ".dcf")
+  on.exit(unlink(c(code, file)), add = TRUE)
+  knitr::purl(vignette, output = code, quiet = TRUE)
+  vorn_write_engine_profile(profile, file)
+  ran <- run_fresh(function(code) {
+    source(code, local = new.env(), echo = FALSE)
+    "ran"
+  }, env = c(engine_env(), VORN_PROFILE = file,
+             VORNREF_DIALECT = Sys.getenv("VORNREF_DIALECT"), TMPDIR = tempdir()),
+  args = list(code = code))
+  expect_identical(ran, "ran")
+})
