@@ -42,7 +42,8 @@ read_date_text <- function(text) {
   text <- trimws(text)
   duration <- read_duration(text)
   if (!is.na(duration)) return(list(kind = "time", style = NA_character_,
-                                    time = .POSIXct(NA_real_, tz = "UTC"), seconds = duration,
+                                    time = .POSIXct(NA_real_, tz = "UTC"),
+                                    seconds = as.vector(duration),
                                     precision = attr(duration, "precision")))
   readings <- list()
   for (style in names(date_text_styles)) {

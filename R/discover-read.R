@@ -15,6 +15,7 @@ try_output <- function(d) {
   dimension <- function(name, place, position) list(name, as.integer(place), as.integer(position), 0L, 0L)
   call <- function(entry, ...) do.call(native_code, c(list(entry), tk, ..., list(NAOK = TRUE)))
   built <- tryCatch({
+    tell_session_temp_folder()
     native_c(ext_StartProcedure, "vorn discovery")
     d$procedure_open <- TRUE
     check_code(call(ext_StartPivotTable))
@@ -131,7 +132,7 @@ read_dates <- function(d) {
   for (k in unread) {
     note(d, "date_types", sprintf("%s not read", k$letters), sprintf(
       "%s shows its values as %s, neither a number nor a date in a style the package reads",
-      k$letters, paste0("\"", head(k$texts, 3L), "\"", collapse = ", ")), FALSE)
+      k$letters, paste0("\"", k$texts[seq_len(min(3L, length(k$texts)))], "\"", collapse = ", ")), FALSE)
   }
   if (!length(dated)) {
     return(note(d, "date_origin", "not known", if (length(unread))

@@ -116,7 +116,7 @@ field_value <- function(lines, kind) {
            value
          },
          wholes = read_wholes(paste(lines, collapse = " ")),
-         formats = read_formats(paste(lines, collapse = " ")),
+         formats = read_format_words(paste(lines, collapse = " ")),
          instant = read_instant(single("a date and time")),
          codes = {
            rows <- key_rows(lines)
@@ -167,7 +167,7 @@ read_wholes <- function(x) {
 # Format types: whole numbers (the engine's), or words that are formats'
 # texts or letters ("DATE11", "F"), which the constructor translates with
 # the file's format_types.
-read_formats <- function(x) {
+read_format_words <- function(x) {
   words <- unlist(strsplit(x, "[ \t]+"))
   words <- words[nzchar(words)]
   # A word that starts like a number is read as one (and refused unless whole).

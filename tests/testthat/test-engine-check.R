@@ -307,10 +307,12 @@ test_that("every wrong profile fails a row naming its field, on conventions a te
 })
 
 # `code` run at the start of the check's internal function `step` while
-# the check runs, and the check's rows.
+# the check runs, and the check's rows: a function, or an expression
+# evaluated in the step's frame.
 check_with_tamper <- function(step, code, output = FALSE) {
   ns <- asNamespace("vorn")
-  suppressMessages(trace(step, tracer = bquote(.(code)()), where = ns, print = FALSE))
+  tracer <- if (is.function(code)) bquote(.(code)()) else code
+  suppressMessages(trace(step, tracer = tracer, where = ns, print = FALSE))
   on.exit(suppressMessages(untrace(step, where = ns)))
   vorn_check_engine(output = output)
 }
@@ -352,4 +354,21 @@ test_that("the user's datasets kept row fails when a dataset's variables or case
     expect_match(x$detail[x$check == "user's datasets kept"], case$says, fixed = TRUE,
                  info = info)
   }
+})
+
+test_that("a POSIXct column the engine keeps to whole seconds fails, showing the fractions", {
+  local_user_data()
+  # While the check runs, the engine's value of the first stamp loses its
+  # fraction of a second, as an engine that keeps whole seconds would.
+  x <- check_with_tamper("check_columns", quote({
+    written <- as.double(run$data$Stamp[1L])
+    held <- (floor(written) - as.double(run$profile$date_origin)) / run$profile$seconds_per_unit
+    vorn_data_step(vorn_set_cell(run$scratch, 1L, "Stamp", held))
+  }))
+  row <- x[x$check == "POSIXct column", ]
+  expect_identical(row$result, "fail")
+  expect_match(row$detail, "wrote POSIXct 2024-02-29 12:34:56.25", fixed = TRUE)
+  expect_match(row$detail, "came back POSIXct 2024-02-29 12:34:56.00", fixed = TRUE)
+  expect_match(row$detail, "seconds_per_unit", fixed = TRUE)
+  expect_identical(results(x)[["user's datasets kept"]], "pass")
 })
