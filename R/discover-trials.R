@@ -47,7 +47,7 @@ discovery_trials <- function(d) {
     d$active_set <- TRUE
     vorn_set_active(d$scratch)
   })
-  read_format_texts(d)
+  read_formats(d)
   read_missing_codes(d)
   read_levels(d)
   try_output(d)
@@ -108,7 +108,7 @@ try_formats <- function(d) {
   }
 }
 
-read_format_texts <- function(d) {
+read_formats <- function(d) {
   if (!length(d$formats)) {
     return(note(d, "format_types", "none", sprintf(
       "the engine took none of the format types %d to %d", min(discovery_types),
