@@ -10,7 +10,10 @@
 #'
 #' @return
 #' `vorn_case_count`: the number of cases.
-#' `vorn_system_missing`: the engine's missing number.
+#' `vorn_system_missing`: the engine's missing number, the one number the
+#' engine holds as "no value"; it is the engine's own (another engine may
+#' take another).  The case writers (\code{\link{vorn_write_cases}}) refuse
+#' a column holding it, and write `NA` as it.
 #'
 #' @section Conditions:
 #' A code from the engine raises a

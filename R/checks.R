@@ -185,6 +185,15 @@ check_text_array <- function(x, arg, shape, like) {
   x
 }
 
+# A package of Suggests that argument `arg` asks for: installed, or a
+# refusal that says how to install it.
+check_suggested <- function(package, arg) {
+  if (requireNamespace(package, quietly = TRUE)) return(invisible(TRUE))
+  stop_invalid(arg, sprintf(paste(
+    "= TRUE needs the package %s, which is not installed; install it with",
+    "install.packages(\"%s\"), or pass %s = FALSE"), package, package, arg))
+}
+
 # An engine profile (vorn_engine_profile()); NULL too when `null` is TRUE.
 check_profile <- function(x, arg, null = FALSE) {
   if (missing(x)) stop_missing(arg)

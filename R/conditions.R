@@ -54,7 +54,18 @@
 #' the case-batch functions that every engine shares (conditions of reading
 #' that the package handles itself, listed so that every code has a
 #' meaning), and the name of the engine profile in use for the engine's
-#' codes it gives (none for the contract-only profile).
+#' codes it gives (none for the contract-only profile).  The rows are in
+#' the order of the codes.
+#'
+#' A code's meaning is the package's only where the package made it.  The
+#' library's codes 56 and 57 come from its case writer alone
+#' (\code{\link{vorn_write_cases}}), for a column whose R type does not fit
+#' its variable; an engine may use the same numbers for codes of its own.
+#' So a 56 or 57 from any other call, or from the writer for columns that
+#' fit, is the engine's: a condition takes the profile's meaning for it (or
+#' none), and `vorn_codes()` lists the profile's row for such a number
+#' beside the library's, each with its `source`.  The library's other codes
+#' are its own wherever they come from.
 #'
 #' @seealso
 #' \code{\link{vorn_engine_profile}}, which gives the meanings of an
@@ -83,37 +94,54 @@
 NULL
 
 # The codes a call can report, with their meanings: the library's, and the
-# engine's as the engine profile in use gives them.
+# engine's as the engine profile in use gives them.  A code of the
+# library's that the engine may report too (writer_codes) keeps the
+# profile's row beside the library's; `source` says whose each is.
 #' @rdname conditions
 #' @export
 vorn_codes <- function() {
   profile <- vorn_get_engine_profile()
   engine <- profile$codes
   if (is.null(engine)) engine <- data.frame(code = integer(), meaning = character())
-  engine <- engine[!engine$code %in% library_codes$code, c("code", "meaning")]
+  engine <- engine[!engine$code %in% library_only_codes(), c("code", "meaning")]
   table <- rbind(library_codes[c("code", "meaning", "source")],
                  data.frame(engine, source = rep(profile$name, nrow(engine)),
                             stringsAsFactors = FALSE))
-  table <- table[order(table$code), ]
+  table <- table[order(table$code, table$source != "library"), ]
   rownames(table) <- NULL
   table
 }
 
-# The meaning of a code: the library's, else the profile's (NULL: none), or
-# NA when neither gives one.
-code_meaning <- function(code, profile = NULL) {
-  i <- match(code, library_codes$code)
-  if (!is.na(i)) return(library_codes$meaning[[i]])
+# The library reports the codes of the case writer (56 and 57) from that
+# one entry point only, and only for a column whose R type does not fit its
+# variable; anywhere else, and there for columns that fit, a 56 or 57 is
+# the engine's, with the profile's meaning.  The library's other codes are
+# its own wherever they come from.
+writer_codes <- c(code_string_column_expected, code_numeric_column_expected)
+
+library_only_codes <- function() setdiff(library_codes$code, writer_codes)
+
+# The meaning of a code: the library's where the library made it
+# (`by_library`), else the profile's (NULL: none), or NA when neither
+# gives one.
+code_meaning <- function(code, profile = NULL, by_library = code %in% library_only_codes()) {
+  if (by_library) {
+    i <- match(code, library_codes$code)
+    if (!is.na(i)) return(library_codes$meaning[[i]])
+  }
   i <- match(code, profile$codes$code)
   if (is.na(i)) NA_character_ else profile$codes$meaning[[i]]
 }
 
+# `by_library`: whether the package's library made the code (see
+# writer_codes); the engine's codes take their meanings from the profile.
 make_condition <- function(code, detail = NULL, class = condition_class(code),
-                           argument = NULL, frame = user_frame()) {
+                           argument = NULL, frame = user_frame(),
+                           by_library = code %in% library_only_codes()) {
   force(frame)
   code <- as.integer(code)
-  profile <- if (code %in% library_codes$code) NULL else profile_or_contract()
-  meaning <- code_meaning(code, profile)
+  profile <- if (by_library) NULL else profile_or_contract()
+  meaning <- code_meaning(code, profile, by_library)
   message <- if (is.na(meaning)) {
     sprintf(paste("the engine reported code %d, whose meaning is the engine's own",
                   "(the engine profile in use, \"%s\", does not give it)"), code, profile$name)
@@ -140,11 +168,12 @@ condition_class <- function(code) {
   else "vorn_engine_error"
 }
 
-stop_code <- function(code, detail = NULL, frame = user_frame()) {
+stop_code <- function(code, detail = NULL, frame = user_frame(),
+                      by_library = code %in% library_only_codes()) {
   force(frame)
   code <- as.integer(code)
   if (identical(code, code_not_loaded) && is.null(detail)) detail <- not_loaded_detail()
-  stop(make_condition(code, detail, frame = frame))
+  stop(make_condition(code, detail, frame = frame, by_library = by_library))
 }
 
 # Codes travel back from every native call; a non-zero one is signalled.

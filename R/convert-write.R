@@ -1,7 +1,7 @@
 # Converting R's columns into the engine's variables and values.
 
 kinds_written <- c("double", "integer", "logical", "character", "factor",
-                   "ordered", "Date", "POSIXct")
+                   "ordered", "Date", "POSIXct", "labelled")
 
 # The kind of an R column: one of `kinds_written`, or NA for a column the
 # engine cannot hold (a list, a matrix, complex or raw values, another
@@ -10,6 +10,10 @@ column_kind <- function(x) {
   if (!is.null(dim(x))) return(NA_character_)
   storage <- typeof(x)
   if (is.factor(x)) return(if (is.ordered(x)) "ordered" else "factor")
+  # haven's labelled vectors (haven_labelled_spss too), of numbers or texts.
+  if (inherits(x, "haven_labelled")) {
+    return(if (storage %in% c("double", "integer", "character")) "labelled" else NA_character_)
+  }
   if (inherits(x, "Date") || inherits(x, "POSIXct")) {
     if (!storage %in% c("double", "integer")) return(NA_character_)
     return(if (inherits(x, "Date")) "Date" else "POSIXct")
@@ -49,7 +53,14 @@ engine_values <- function(x, kind, type = 0L, page = NULL, profile = NULL, name 
          Date = engine_time(unclass(x) * seconds_per_day, profile),
          POSIXct = engine_time(unclass(x), profile),
          character = text(x),
+         labelled = if (is.character(x)) text(plain_vector(x)) else plain_vector(x),
          x)
+}
+
+# A vector's values without its class and attributes.
+plain_vector <- function(x) {
+  attributes(x) <- NULL
+  x
 }
 
 # Date and POSIXct columns need the engine's date origin, and for a new
@@ -93,7 +104,10 @@ column_variable <- function(x, kind, width = NULL, profile = NULL) {
          },
          Date = variable(format = c(profile$date_format, 0L)),
          POSIXct = variable(format = c(profile$datetime_format, 0L)),
-         character = variable(type = width))
+         character = variable(type = width),
+         labelled = variable(type = if (is.character(x)) width else 0L,
+                             format = if (is.integer(x)) number(11L),
+                             level = level("nominal"), value_labels = labelled_labels(x)))
 }
 
 # A column's "label" attribute: NULL, or a single text.
@@ -116,6 +130,39 @@ refuse_column <- function(x, name) {
     paste(kinds_written, collapse = ", ")))
 }
 
+# A number equal to the engine's system-missing value (`missing`, asked of
+# the engine) would be held as a missing value, not as that number: such
+# a column is refused, naming its first rows.  The column's ends are
+# compared first (min() and max() make no copy), so a column that cannot
+# hold the value is passed over in one pass where the value is below its
+# numbers, the usual case, and in two where it is above them; integer and
+# logical columns hold only whole numbers.
+refuse_system_missing <- function(values, name, missing) {
+  if (length(values) == 0L || is.na(missing) || is.character(values)) return(invisible())
+  if (!is.double(values) &&
+      (missing != trunc(missing) || abs(missing) > .Machine$integer.max)) {
+    return(invisible())
+  }
+  end <- function(f) {
+    x <- f(values)  # faster than na.rm = TRUE where there is no NA
+    if (is.na(x)) suppressWarnings(f(values, na.rm = TRUE)) else x
+  }
+  if (missing < end(min) || missing > end(max)) return(invisible())
+  rows <- which(values == missing)
+  if (length(rows) == 0L) return(invisible())
+  stop_invalid("data", sprintf(paste(
+    "column \"%s\" holds the engine's system-missing value (%s) in row%s %s, which the",
+    "engine would hold as a missing value, not as that number; nothing was written (write",
+    "NA for a missing value)"), name, format(missing, digits = 15L),
+    if (length(rows) > 1L) "s" else "", few_rows(rows)))
+}
+
+# Up to 5 row numbers, then how many more.
+few_rows <- function(rows, most = 5L) {
+  if (length(rows) <= most) return(paste(rows, collapse = ", "))
+  sprintf("%s and %d more", paste(rows[seq_len(most)], collapse = ", "), length(rows) - most)
+}
+
 refuse_width <- function(name, width, limit) {
   stop_invalid("data", sprintf(
     "column \"%s\" holds a text of %d bytes, more than the %d its variable takes",
@@ -125,7 +172,7 @@ refuse_width <- function(name, width, limit) {
 # Every column of `data` prepared for a new dataset: name, values to write,
 # variable (type and dictionary) and label.  Refuses what the engine would.
 # `page`: the engine's code page outside Unicode mode (else NULL).
-new_dataset_columns <- function(data, page, profile) {
+new_dataset_columns <- function(data, page, profile, missing = vorn_system_missing()) {
   if (length(data) == 0L) stop_invalid("data", "has no columns")
   column_names <- check_new_variable_names(names(data), "data", profile)
   check_code_page(column_names, page, "names(data)", "data", item = "element")
@@ -142,8 +189,21 @@ new_dataset_columns <- function(data, page, profile) {
       check_code_page(levels(x), page, sprintf("the levels of column \"%s\"", name), "data",
                       item = "level")
     }
+    if (kind == "labelled") {
+      problem <- labelled_labels_problem(x)
+      if (!is.null(problem)) stop_invalid("data", sprintf("column \"%s\" %s", name, problem))
+      labels <- labelled_labels(x)
+      check_code_page(labels$labels, page, sprintf("the value labels of column \"%s\"", name),
+                      "data", item = "label")
+    }
     values <- engine_values(x, kind, page = page, profile = profile, name = name)
-    texts <- if (kind == "character") text_facts(values)
+    texts <- if (is.character(values)) text_facts(values)
+    # A string variable is as wide as its widest value label's value too.
+    if (kind == "labelled" && is.character(values)) {
+      label_values <- texts_in_code_page(labels$values, page, sprintf(
+        "the labelled values of column \"%s\"", name), "data", item = "value")
+      texts$width <- max(texts$width, nchar(label_values, "bytes"))
+    }
     if (!is.null(texts) && !is.na(widest) && texts$width > widest) {
       refuse_width(column_names[j], texts$width, widest)
     }
@@ -151,13 +211,18 @@ new_dataset_columns <- function(data, page, profile) {
                            label = column_label(x, name, page)),
                       column_variable(x, kind, texts$width, profile))
   }
+  # Last, as it asks the engine: a number the engine would hold as missing.
+  for (column in columns) {
+    if (column$type == 0L) refuse_system_missing(column$values, column$name, missing)
+  }
   columns
 }
 
 # The columns of `data` for the variables of an existing dataset
 # (`variables`: its names and engine types), matched by name and put in the
 # dataset's order; each must fit its variable.
-existing_dataset_columns <- function(data, variables, dataset, page, profile) {
+existing_dataset_columns <- function(data, variables, dataset, page, profile,
+                                     missing = vorn_system_missing()) {
   if (nrow(variables) == 0L) {
     stop_invalid("dataset", sprintf("names dataset \"%s\", which has no variables", dataset))
   }
@@ -180,7 +245,9 @@ existing_dataset_columns <- function(data, variables, dataset, page, profile) {
     name <- variables$name[j]
     type <- variables$type[j]
     kind <- kinds[[j]]
-    fits <- if (type == 0L) kind != "character" else kind %in% c("character", "factor", "ordered")
+    fits <- if (kind == "labelled") (type == 0L) != is.character(x)
+            else if (type == 0L) kind != "character"
+            else kind %in% c("character", "factor", "ordered")
     if (!fits) {
       stop_invalid("data", sprintf(
         "column \"%s\" is %s, which does not fit the %s variable \"%s\"", name,
@@ -190,6 +257,7 @@ existing_dataset_columns <- function(data, variables, dataset, page, profile) {
     values <- engine_values(x, kind, type, page, profile, name)
     texts <- if (type > 0L) text_facts(values)
     if (!is.null(texts) && texts$width > type) refuse_width(name, texts$width, type)
+    if (type == 0L) refuse_system_missing(values, name, missing)
     columns[[j]] <- list(name = name, values = values, na_text = texts$na_text)
   }
   columns

@@ -43,10 +43,13 @@ logical_labels <- c("FALSE", "TRUE")
 # `index`: the 0-based indices of the variables read.  NULL when nothing
 # is converted.
 read_conversion <- function(index, factors = TRUE, logicals = TRUE, dates = TRUE,
-                            variable_labels = TRUE, profile = NULL) {
-  if (length(index) == 0L || !(factors || logicals || dates || variable_labels)) return(NULL)
+                            variable_labels = TRUE, profile = NULL, labelled = FALSE) {
+  if (length(index) == 0L || !(factors || logicals || dates || variable_labels || labelled)) {
+    return(NULL)
+  }
   indices <- as.list(unname(index))
-  numeric <- variable_types(indices) == 0L
+  types <- variable_types(indices)
+  numeric <- types == 0L
   how <- rep("none", length(index))
   value_labels <- vector("list", length(index))
   # Which format types are dates is the engine's: without a profile that
@@ -56,11 +59,16 @@ read_conversion <- function(index, factors = TRUE, logicals = TRUE, dates = TRUE
     how[numeric & types %in% profile$date_types] <- "Date"
     how[numeric & types %in% profile$datetime_types] <- "POSIXct"
   }
-  if (factors || logicals) {
+  if (factors || logicals || labelled) {
     level <- variable_levels(indices)
-    for (j in which(numeric & how == "none" & level %in% c("nominal", "ordinal"))) {
-      labels <- numeric_value_labels(indices[[j]])
-      kind <- category_kind(labels, level[j], factors, logicals)
+    categorical <- level %in% c("nominal", "ordinal")
+    for (j in which(how == "none" & (categorical | labelled) & (numeric | labelled))) {
+      labels <- if (numeric[j]) numeric_value_labels(indices[[j]])
+                else string_value_labels(indices[[j]], types[j])
+      kind <- if (categorical[j] && numeric[j]) {
+        category_kind(labels, level[j], factors && !labelled, logicals)
+      } else "none"
+      if (kind == "none" && labelled && length(labels$values) > 0L) kind <- "labelled"
       if (kind == "none") next
       how[j] <- kind
       value_labels[[j]] <- labels
@@ -110,6 +118,7 @@ read_converted <- function(read, conversion) {
 convert_column <- function(x, how, labels, profile = NULL) {
   switch(how,
          Date = structure(r_time(x, profile) / seconds_per_day, class = "Date"),
+         labelled = labelled_column(x, labels),
          logical = if (any(x != 0 & x != 1, na.rm = TRUE)) {
            category_column(x, labels, "factor")
          } else {

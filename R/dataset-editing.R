@@ -40,7 +40,10 @@
 #' texts for a string one): for `vorn_set_value_label` the values to
 #' label, for `vorn_set_cell` the cells' values (`NA` makes a
 #' number system-missing and a text the empty text, as
-#' \code{\link{vorn_write_cases}} does: see there what reads back).
+#' \code{\link{vorn_write_cases}} does: see there what reads back).  The
+#' numbers of `vorn_set_cell` go to the engine as they are: one equal to the
+#' engine's system-missing value (\code{\link{vorn_system_missing}}) is held
+#' as missing too, and reads back as `NA`, where the case writers refuse it.
 #' @param case whole numbers: the 1-based positions of the cases.
 #'
 #' @details

@@ -9,7 +9,7 @@ print.vorn_dictionary <- function(x, ...) {
     cat("Value labels:\n")
     for (name in names(labels)) {
       l <- labels[[name]]
-      cat(sprintf("  %s: %s\n", name, paste(shown_value(l$value, quoted),
+      cat(sprintf("  %s: %s\n", name, paste(shown_values(l$value),
                                              shown_value(l$label, quoted), collapse = ", ")))
     }
   }
@@ -28,11 +28,21 @@ print.vorn_dictionary <- function(x, ...) {
 # Definitions whose format code the profile does not give: whether one of
 # them means "none" is the engine's to say, so they are listed once per
 # answer of the engine, with the variables that gave it, not once a
-# variable.
-print_unread_missing <- function(missing) {
+# variable.  The heading says whether the profile gives no format codes at
+# all or only not these.
+print_unread_missing <- function(missing, profile = profile_or_contract()) {
   answers <- vapply(missing, unread_missing_text, "")
-  cat(paste("Missing values, as the engine answers (the engine profile in use gives no",
-            "missing_formats, so the meaning of the codes is the engine's):\n"))
+  formats <- profile$missing_formats
+  cat(if (is.null(formats)) {
+    sprintf(paste("Missing values, as the engine answers (the engine profile in use, \"%s\",",
+                  "gives no missing_formats, so the meaning of the codes is the engine's):\n"),
+            profile$name)
+  } else {
+    sprintf(paste("Missing values, as the engine answers (their format codes are not among the",
+                  "missing_formats of the engine profile in use, \"%s\": %s; so their",
+                  "meaning is the engine's):\n"), profile$name,
+            paste(names(formats), formats, collapse = ", "))
+  })
   # The most common answer first; equal counts in the order of the variables.
   counts <- table(factor(answers, unique(answers)))
   for (answer in names(counts)[order(-counts)]) {
@@ -48,19 +58,25 @@ few_names <- function(names, most = 6L) {
 }
 
 unread_missing_text <- function(x) {
-  sprintf("format code %d, values %s", x$format, paste(shown_missing(x$raw), collapse = ", "))
+  sprintf("format code %d, values %s", x$format, paste(shown_values(x$raw), collapse = ", "))
 }
 
-shown_missing <- function(v) if (is.character(v)) paste0("\"", v, "\"") else format(v)
+# Values as the prints show them: numbers formatted; texts quoted, without
+# the blanks that pad them to the variable's width, and cut after 40
+# characters, so that a wide string variable does not fill the console.
+shown_values <- function(v) {
+  if (!is.character(v)) return(format(v))
+  vapply(sub(" +$", "", v), shown_text, "", USE.NAMES = FALSE)
+}
 
 # A definition as the print methods show it, after the variable's name.
 missing_values_text <- function(x) {
   if (is.null(x$values) && is.null(x$range)) {
     return(sprintf("%s (the code's meaning is the engine's)", unread_missing_text(x)))
   }
-  parts <- c(if (!is.null(x$range)) sprintf("%s to %s", shown_missing(x$range[1]),
-                                            shown_missing(x$range[2])),
-             if (length(x$values)) paste(shown_missing(x$values), collapse = ", "))
+  parts <- c(if (!is.null(x$range)) sprintf("%s to %s", shown_values(x$range[1]),
+                                            shown_values(x$range[2])),
+             if (length(x$values)) paste(shown_values(x$values), collapse = ", "))
   if (length(parts)) paste(parts, collapse = "; ") else "none"
 }
 

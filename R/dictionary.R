@@ -39,13 +39,18 @@
 #' also lists the value labels and missing values of the variables that have
 #' them (the attributes `value_labels` and `missing_values`).  Which
 #' format code of the engine means "no missing values" only the engine
-#' profile's `missing_formats` say; without them every variable has a
-#' definition the package cannot read, so the print method does not list
+#' profile's `missing_formats` say; without them, or for a code they do
+#' not give, a variable has a definition the package cannot read, so the
+#' print method does not list
 #' them one by one but once per answer of the engine (its format code and
 #' three values), with the variables that have it, the most common answer
 #' first (often that of the variables without a definition, but only the
-#' engine can say).  `attr(x, "missing_values")` keeps them all, one a
-#' variable.
+#' engine can say), and says whether the profile gives no
+#' `missing_formats` or only not those codes.  `attr(x, "missing_values")`
+#' keeps them all, one a variable.  The print shows the texts of string
+#' variables' values (value labels' values, missing values) quoted, without
+#' the blanks that pad them to the variable's width, and cut after 40
+#' characters; the objects keep them whole.
 #' `vorn_variable_format` returns the integers `type`, `width`
 #' and `decimals` of the display format, named, of class
 #' `"vorn_format"`, with the format as the engine spells it in the

@@ -26,8 +26,12 @@
 #' the page.  Numbers of the GeneralStat format line up at their decimal
 #' point, those of the other formats (whose decimals are fixed) at their
 #' right end.  Only the
-#' reference engine writes such a page; with another engine it raises a
-#' `"vorn_invalid_argument"` condition that says so.  The package asks
+#' reference engine writes such a page.  Whether the engine in use writes
+#' one is the field `output_page` of the engine profile in use
+#' (\code{\link{vorn_engine_profile}}): where it is `FALSE`, as in a
+#' profile of the user's that does not set it, the page is not asked for and
+#' a `"vorn_invalid_argument"` condition names that field; where it is
+#' `TRUE` and the engine has no page, the condition says so too.  The package asks
 #' the engine for the page through the reference engine's own extension,
 #' never by loading the engine a second time.
 #' `vorn_view_output` writes the page and shows it.
@@ -64,21 +68,35 @@ NULL
 #' @rdname output-page
 #' @export
 vorn_output_html <- function() {
-  if (!isTRUE(vorn_get_engine_profile()$output_page)) {
+  profile <- vorn_get_engine_profile()
+  if (!isTRUE(profile$output_page)) {
     vorn_unicode()  # a missing engine is said first
-    stop_no_output_page()
+    stop_no_output_page(profile)
   }
   r <- extension_call("output html")
   check_code(r$err)
-  if (r$found == 0L) stop_no_output_page()
+  if (r$found == 0L) stop_no_output_page(profile, said = TRUE)
   r$reply
 }
 
-stop_no_output_page <- function() {
-  stop(make_condition(code_invalid_argument, paste(
-    "the output page is the reference engine's; the engine in use (engine profile",
-    sprintf("\"%s\") writes none", profile_or_contract()$name)),
-    class = "vorn_invalid_argument"))
+# The profile's field output_page decides whether the page is asked for;
+# the message names it, and says what to change when the profile was
+# wrong.  `said`: the profile says the engine writes one, and it has none.
+stop_no_output_page <- function(profile, said = FALSE) {
+  text <- if (said) {
+    sprintf(paste(
+      "the engine profile in use (\"%s\") says that the engine writes the output page",
+      "(its field output_page is TRUE), but the engine has none: the page is the reference",
+      "engine's, written through its own extension; set output_page = FALSE in the",
+      "profile for this engine"), profile$name)
+  } else {
+    sprintf(paste(
+      "the output page is the reference engine's, and the engine profile in use (\"%s\")",
+      "says that the engine in use writes none (its field output_page is FALSE); for an",
+      "engine that does write it, give the profile output_page = TRUE",
+      "(?vorn_engine_profile)"), profile$name)
+  }
+  stop(make_condition(code_invalid_argument, text, class = "vorn_invalid_argument"))
 }
 
 # Opens the output page with `open` (NULL: the default opener): by default R's viewer (the IDE's pane)

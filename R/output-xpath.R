@@ -23,7 +23,13 @@
 #' found (or the value of a number, text or truth result), read as
 #' `type` says: `vorn_xpath(h, "count(//cell)", type = "numeric")`
 #' is a number.  An answer that is not of that type raises a
-#' `"vorn_invalid_argument"` condition naming `type`.  In the reference
+#' `"vorn_invalid_argument"` condition naming `type`.  Numbers read
+#' back this way are the engine's texts of them, read by R: they hold the
+#' digits the engine writes (the reference engine writes 15 significant
+#' digits), not the double the engine was given.  A cell set to `1/3`
+#' reads back as `0.333333333333333`, which is not `identical()` to
+#' `1/3`; compare such numbers with \code{\link{all.equal}} or after
+#' rounding them.  The same holds for a cell's attribute `value`.  In the reference
 #' engine's snapshot the root element `output` holds a `procedure`
 #' element (attribute `name`) for each procedure and a `posted`
 #' element for text posted outside procedures.  A procedure holds its

@@ -35,6 +35,9 @@
 #' stay numbers.
 #' @param variable_labels `TRUE` or `FALSE`: whether a variable's
 #' label becomes the column's `"label"` attribute.
+#' @param labelled `TRUE` or `FALSE`: whether a variable with value labels
+#' becomes a `haven::labelled()` vector (numbers or texts, with its labels)
+#' instead of a factor; needs the package haven.  See Details.
 #'
 #' @details
 #' The engine holds numbers (doubles) and texts.  What else a column was is
@@ -67,8 +70,20 @@
 #' double, and a format with 0 decimals is only a display width (it would
 #' show 2.5 as 3), so it cannot tell that the values were whole;
 #' `as.integer()` restores the column.  A `Date` comes back with
-#' double storage also when it had integer storage; a `POSIXct` keeps its
-#' instant, with fractions of seconds, and takes the time zone `"UTC"`.
+#' double storage also when it had integer storage; a `POSIXct` takes the
+#' time zone `"UTC"` and keeps its instant as far as the engine's date value
+#' holds it.  That value is a double counting `seconds_per_unit` seconds
+#' from the profile's `date_origin` (\code{\link{vorn_engine_profile}}),
+#' and a double holds about 16 significant digits: an instant `d`
+#' seconds from the origin is kept to about `d * 2.2e-16` seconds (to the
+#' next power of two), plus the rounding of the conversion when the origin
+#' is not 1970-01-01 or a unit is not one second.  With the reference
+#' engine (seconds from 1970) an instant of this century is kept to about
+#' 0.25 microseconds; with an engine whose day 0 is 1582-10-14 (its dates
+#' near 1.4e10 seconds) to about 2 microseconds, so a written
+#' `05:00:00.123456` may read back a microsecond off.  Whole seconds come
+#' back `identical()` on both, fractions of a second to that resolution.  A
+#' `Date` of whole days comes back as written.
 #' Empty labels (`""`) are not kept, and a factor without levels has no
 #' value labels and comes back as numbers.
 #'
@@ -83,6 +98,29 @@
 #' engine's date formats are DATE and DATETIME, values in seconds from
 #' 1970-01-01 00:00:00; its format TIME (a duration in seconds) stays a
 #' number.
+#'
+#' **Labelled vectors.**  With `labelled = TRUE` (the package haven
+#' installed), every variable with value labels, numeric or string, of any
+#' measurement level, is read as `haven::labelled(values, labels)`: the
+#' numbers (or texts) as they are, the value labels as its `"labels"`
+#' attribute, the variable label as its `"label"` attribute (with
+#' `variable_labels = TRUE`), as the users of labelled survey data hold
+#' them; `haven::as_factor()` makes factors of them.  Dates stay dates, and a
+#' variable labelled 0 `"FALSE"`, 1 `"TRUE"` stays logical while
+#' `logicals = TRUE`.  Written back with
+#' \code{\link{vorn_create_dataset_from}}, such a column becomes a variable
+#' of its type with its value labels, its variable label and the level
+#' nominal; reading it back with `labelled = TRUE` gives it again, with
+#' double storage (an integer one comes back double), and with the
+#' defaults a factor.  What a labelled vector of haven's does not hold is
+#' not read: the measurement level, the display format, user-missing
+#' values (read as `NA`, or kept as values with `keep_user_missing =
+#' TRUE`); empty labels are left out.  Without `labelled = TRUE` factors stay the
+#' default.
+#'
+#' A read of many cases shows a progress bar in an interactive session once
+#' it has run a few seconds (\link{progress}); it changes nothing of what
+#' is read.
 #'
 #' The dictionary is read once per call, before the cases: the conversions
 #' cost a few queries per variable, and columns that are not converted are
@@ -144,6 +182,10 @@
 #' str(vorn_read_cases())
 #' str(vorn_read_cases(c("group", "day"), factors = FALSE, dates = FALSE))
 #' length(vorn_read_split_groups())
+#' # Value labels as haven's labelled vectors, where haven is installed.
+#' if (requireNamespace("haven", quietly = TRUE)) {
+#'   str(vorn_read_cases("group", labelled = TRUE)$group)
+#' }
 #'
 #' @name read-cases
 NULL
@@ -154,40 +196,47 @@ NULL
 #' @export
 vorn_read_cases <- function(variables = NULL, n = Inf, keep_user_missing = FALSE,
                             missing_as_na = TRUE, factors = TRUE, logicals = TRUE,
-                            dates = TRUE, variable_labels = TRUE) {
+                            dates = TRUE, variable_labels = TRUE, labelled = FALSE) {
   n <- check_case_limit(n, "n")
   q <- read_request(variables, keep_user_missing, missing_as_na, factors, logicals,
-                    dates, variable_labels)
+                    dates, variable_labels, labelled)
   probe <- needs_probe(q$index)
-  cases_frame(read_converted(function() {
-    native_result(ext_GetDataFromVORN, if (probe) list(0L) else as.list(q$index), n,
+  progress <- progress_start(function() cases_to_read(n))
+  on.exit(progress_end(progress, complete = FALSE))
+  variables <- with_progress(if (probe) list(0L) else as.list(q$index), progress)
+  cases <- cases_frame(read_converted(function() {
+    native_result(ext_GetDataFromVORN, variables, n,
                   as.integer(keep_user_missing), as.integer(missing_as_na))
   }, q$conversion), names(q$index), probe)
+  progress_end(progress)
+  cases
 }
 
 #' @rdname read-cases
 #' @export
 vorn_read_split_groups <- function(variables = NULL, keep_user_missing = FALSE,
                                    missing_as_na = TRUE, factors = TRUE, logicals = TRUE,
-                                   dates = TRUE, variable_labels = TRUE) {
+                                   dates = TRUE, variable_labels = TRUE, labelled = FALSE) {
   q <- read_request(variables, keep_user_missing, missing_as_na, factors, logicals,
-                    dates, variable_labels)
+                    dates, variable_labels, labelled)
   read_split_groups(q$index, keep_user_missing, missing_as_na, identity, q$conversion)
 }
 
 # The readers' options checked, and the variables with the conversion of
 # their columns that the dictionary asks for (R/convert.R).
 read_request <- function(variables, keep_user_missing, missing_as_na, factors,
-                         logicals, dates, variable_labels) {
+                         logicals, dates, variable_labels, labelled = FALSE) {
   check_flag(keep_user_missing, "keep_user_missing")
   check_flag(missing_as_na, "missing_as_na")
+  check_flag(factors, "factors")
+  check_flag(logicals, "logicals")
+  check_flag(dates, "dates")
+  check_flag(variable_labels, "variable_labels")
+  if (check_flag(labelled, "labelled")) check_suggested("haven", "labelled")
   index <- check_variables(variables, "variables", vorn_variable_names())
   list(index = index,
-       conversion = read_conversion(index, check_flag(factors, "factors"),
-                                    check_flag(logicals, "logicals"),
-                                    check_flag(dates, "dates"),
-                                    check_flag(variable_labels, "variable_labels"),
-                                    vorn_get_engine_profile()))
+       conversion = read_conversion(index, factors, logicals, dates, variable_labels,
+                                    vorn_get_engine_profile(), labelled))
 }
 
 # The largest number of cases to read: a whole number, or Inf for all of

@@ -14,7 +14,7 @@
 #' @param ... further arguments passed to `FUN`.
 #' @param keep_user_missing,missing_as_na `TRUE` or `FALSE`, as for
 #' \code{\link{vorn_read_cases}}.
-#' @param factors,logicals,dates,variable_labels `TRUE` or
+#' @param factors,logicals,dates,variable_labels,labelled `TRUE` or
 #' `FALSE`: which conversions of the columns to make, as for
 #' \code{\link{vorn_read_cases}}.
 #'
@@ -74,10 +74,10 @@ vorn_for_each_split_group <- function(FUN, variables = NULL, ...,
                                       keep_user_missing = FALSE,
                                       missing_as_na = TRUE, factors = TRUE,
                                       logicals = TRUE, dates = TRUE,
-                                      variable_labels = TRUE) {
+                                      variable_labels = TRUE, labelled = FALSE) {
   check_function(FUN, "FUN")
   q <- read_request(variables, keep_user_missing, missing_as_na, factors, logicals,
-                    dates, variable_labels)
+                    dates, variable_labels, labelled)
   read_split_groups(q$index, keep_user_missing, missing_as_na,
                     function(group) FUN(group, ...), q$conversion)
 }
@@ -102,10 +102,12 @@ read_split_groups <- function(index, keep_user_missing, missing_as_na, FUN,
   cases <- vorn_case_count()
   probe <- cases != 0L && needs_probe(index)
   variables <- if (probe) list(0L) else as.list(index)
+  progress <- progress_start(function() if (cases < 0L) NA_real_ else cases)
+  on.exit(progress_end(progress, complete = FALSE), add = TRUE)
   read <- 0
   while (cases < 0L || read < cases) {
     columns <- read_converted(function() {
-      native_result(ext_GetSplitDataFromVORN, "", variables,
+      native_result(ext_GetSplitDataFromVORN, "", with_progress(variables, progress, read),
                   as.integer(keep_user_missing), as.integer(missing_as_na), 0L)
     }, conversion)
     group <- cases_frame(columns, names(index), probe)
@@ -113,6 +115,8 @@ read_split_groups <- function(index, keep_user_missing, missing_as_na, FUN,
     if (rows == 0L) break
     read <- read + rows
     results[length(results) + 1L] <- list(FUN(group))
+    progress_show(progress, read)
   }
+  progress_end(progress)
   results
 }

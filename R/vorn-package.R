@@ -25,7 +25,8 @@
 #'   and the rest of \link{session}.}
 #' \item{Reading cases}{\code{\link{vorn_read_cases}},
 #'   \code{\link{vorn_read_split_groups}}, \code{\link{vorn_for_each_split_group}},
-#'   \code{\link{vorn_case_count}}, \code{\link{vorn_system_missing}}.}
+#'   \code{\link{vorn_case_count}}, \code{\link{vorn_system_missing}};
+#'   the progress bars of long reads and writes, \link{progress}.}
 #' \item{The dictionary}{\code{\link{vorn_dictionary}} (every variable at
 #'   once), \code{\link{vorn_variable_names}}, \code{\link{vorn_value_labels}},
 #'   \code{\link{vorn_missing_values}}, \code{\link{vorn_variable_format}},

@@ -11,7 +11,8 @@
 #' @param dataset the dataset's name, a single non-empty text.
 #' @param data a data frame.  Its columns may be double, integer, logical,
 #' character, factor, ordered factor, `Date` or `POSIXct`
-#' vectors, each with a `"label"` attribute or without.
+#' vectors, or labelled vectors of the package haven (`haven::labelled()`,
+#' of numbers or texts), each with a `"label"` attribute or without.
 #' @param replace `TRUE` or `FALSE`: whether an existing dataset of
 #' that name is emptied and reused; otherwise such a name is refused.
 #' @param activate `TRUE` or `FALSE`: whether the new dataset becomes
@@ -19,6 +20,12 @@
 #' @param before `TRUE` or `FALSE`: whether rows may be written
 #' before cases the dataset is known to hold (see Details); with
 #' `FALSE` such a write is refused.
+#' @param row_names `NULL` (the default), or the name of the variable
+#' that takes the row names of `data` as texts: for
+#' `vorn_create_dataset_from` a new string variable, the dataset's first,
+#' which `data` must not have as a column already; for `vorn_write_cases`
+#' a string variable of the dataset, for which `data` then has no column.
+#' Automatic row names (`1`, `2`, ...) are written as those texts.
 #'
 #' @details
 #' `vorn_create_dataset_from` adds one variable per column, named by the
@@ -41,6 +48,13 @@
 #' `replace = TRUE` the engine empties the dataset of that name when the
 #' creation begins, so a failure after that closes it too (and if it was the
 #' active dataset, none is active afterwards).
+#'
+#' A labelled vector (`haven::labelled()`) becomes a numeric or string
+#' variable of its values with its value labels (its `"labels"`
+#' attribute), its variable label and the level nominal; `vorn_read_cases(
+#' labelled = TRUE)` reads it back as such (see there).  Writing one needs no
+#' haven.  `vorn_write_cases`, which leaves the dictionary as it is, writes
+#' only its values.
 #'
 #' `vorn_write_cases` writes each column into the dataset's variable of
 #' the same name (`data` needs one column per variable and no other; the
@@ -65,15 +79,34 @@
 #' new dataset (\code{vorn_create_dataset_from(dataset, rbind(old, new),
 #' replace = TRUE)}).
 #'
+#' A write of many rows shows a progress bar in an interactive session once
+#' it has run a few seconds (\link{progress}).
+#'
 #' All of this is checked before the first case is written; the dictionary
 #' is left as it is.  When
 #' the engine refuses a cell anyway, part way through, the cases before it
 #' stay (the engine offers no way to remove a case) and the condition says
 #' so.
 #'
+#' **What is not written.**  A data frame's row names are dropped unless
+#' `row_names` names the variable that takes them (mtcars' car names, say).
+#' So are its class and attributes beyond the columns: a tibble or a
+#' data.table is written as the plain data frame of its columns, and reads
+#' back as a `data.frame` with automatic row names.  Of a column's
+#' attributes only what the type table of \code{\link{vorn_read_cases}}
+#' lists is kept (a factor's levels, the classes above, the `"label"`
+#' attribute); any other attribute of a column is dropped.
+#'
 #' **Missing values.**  Missing numbers (`NA`, `NaN`,
 #' `Inf`, `-Inf`) become the engine's system-missing value, which
 #' reads back as `NA` (or `NaN`, see \code{\link{vorn_read_cases}}).
+#' That value is a number of the engine's (\code{\link{vorn_system_missing}};
+#' `-.Machine$double.xmax` for the reference engine, another number for
+#' another engine): a column holding that very number, whose cells the
+#' engine would hold as missing rather than as the number, is refused (a
+#' `"vorn_invalid_argument"` naming the column and its rows) before
+#' anything is written.  (\code{\link{vorn_set_cell}}, which passes its
+#' numbers as they are, stores such a number as the system-missing value.)
 #' A string variable has no missing value of its own: the engine's texts are
 #' all real texts, and only a text the variable declares missing (a
 #' user-missing value, \code{\link{vorn_set_missing_values}}) reads back as
@@ -142,17 +175,25 @@ NULL
 # the first case is written (R/convert.R).
 #' @rdname write-cases
 #' @export
-vorn_write_cases <- function(dataset, data, before = FALSE) {
+vorn_write_cases <- function(dataset, data, before = FALSE, row_names = NULL) {
   dataset <- check_dataset_name(dataset, "dataset")
   data <- check_data_frame(data, "data")
   check_flag(before, "before")
+  if (!is.null(row_names)) row_names <- check_string(row_names, "row_names", empty = FALSE)
   edit_of(dataset, {
     variables <- vorn_dataset_variables(dataset)
     profile <- vorn_get_engine_profile()
+    if (!is.null(row_names)) {
+      data <- with_row_names(data, row_names_variable(row_names, variables, dataset, profile,
+                                                      names(data)))
+    }
     columns <- existing_dataset_columns(data, variables, dataset, current_code_page(), profile)
     if (!before && nrow(data) > 0L) check_no_cases(dataset, variables$name, nrow(data))
     code <- write_columns(dataset, columns)
-    if (code != 0L) stop_code(code, write_refused_detail(dataset, variables$name))
+    if (code != 0L) {
+      stop_code(code, write_refused_detail(dataset, variables$name),
+                by_library = writer_made(code, columns, variables$type))
+    }
   })
   invisible(TRUE)
 }
@@ -189,12 +230,18 @@ check_no_cases <- function(dataset, names, n) {
 # it becomes the active dataset only when it is complete.
 #' @rdname write-cases
 #' @export
-vorn_create_dataset_from <- function(dataset, data, replace = FALSE, activate = FALSE) {
+vorn_create_dataset_from <- function(dataset, data, replace = FALSE, activate = FALSE,
+                                     row_names = NULL) {
   dataset <- enc2native(check_dataset_name(dataset, "dataset"))
   data <- check_data_frame(data, "data")
   replace <- check_flag(replace, "replace")
   activate <- check_flag(activate, "activate")
-  columns <- new_dataset_columns(data, current_code_page(), vorn_get_engine_profile())
+  profile <- vorn_get_engine_profile()
+  if (!is.null(row_names)) {
+    row_names <- check_string(row_names, "row_names", empty = FALSE)
+    data <- with_row_names(data, new_row_names_variable(row_names, names(data), profile))
+  }
+  columns <- new_dataset_columns(data, current_code_page(), profile)
   created <- complete <- FALSE
   on.exit(if (created && !complete) native_code(ext_CloseDataset, dataset))
   about(dataset_label(dataset), advice = creation_advice(dataset, replace, function() created), {
@@ -202,47 +249,12 @@ vorn_create_dataset_from <- function(dataset, data, replace = FALSE, activate = 
     created <- TRUE
     forget_active(dataset)
     for (j in seq_along(columns)) define_variable(dataset, j - 1L, columns[[j]])
-    check_code(write_columns(dataset, columns))
+    code <- write_columns(dataset, columns)
+    types <- vapply(columns, `[[`, 0L, "type")
+    if (code != 0L) stop_code(code, by_library = writer_made(code, columns, types))
     if (activate) native_c(ext_SetActive, dataset)
     complete <- TRUE
   })
   if (activate) remember_active(dataset)
   invisible(TRUE)
-}
-
-# Writes the prepared columns as the dataset's cases 0 to n - 1 and
-# returns the engine's code.  The case writer turns the text "NA" into an
-# empty text, as it does R's NA; cells that held that text are set to it
-# again afterwards.
-write_columns <- function(dataset, columns) {
-  values <- lapply(columns, `[[`, "values")
-  code <- native_code_call(ext_SetDataToVORN, dataset, values)
-  for (j in seq_along(columns)) {
-    if (code != 0L) break
-    for (i in columns[[j]]$na_text) {
-      code <- native_code(ext_SetCCellValue, dataset, i - 1L, j - 1L, "NA")
-      if (code != 0L) break
-    }
-  }
-  code
-}
-
-# The dictionary of new variable j (0-based) of the dataset.
-define_variable <- function(dataset, j, column) {
-  native_c(ext_InsertVariable, dataset, j, column$name, column$type)
-  if (!is.null(column$format)) {
-    f <- column$format
-    native_c(ext_SetVarFormatInDS, dataset, j, f[1L], f[2L], f[3L])
-  }
-  if (!is.null(column$level)) {
-    native_c(ext_SetVarMeasurementLevelInDS, dataset, j, column$level)
-  }
-  labels <- column$value_labels
-  for (i in seq_along(labels$values)) {
-    native_c(ext_SetVarNValueLabelInDS, dataset, j, labels$values[i],
-             enc2native(labels$labels[i]))
-  }
-  if (!is.null(column$label)) {
-    native_c(ext_SetVarLabelInDS, dataset, j, column$label)
-  }
 }

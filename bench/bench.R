@@ -257,9 +257,35 @@ if (have_sqlite) {
 }
 
 # 6. The R functions against their entry points.
+# The progress bar's cost on the bulk paths: the same calls as in an
+# interactive session with the bar shown from the start (its text sunk),
+# against the calls in batch, without a bar.
+ns <- asNamespace("vorn")
+with_bar <- function(run) {
+  sunk <- file(nullfile(), open = "w")
+  function() {
+    old <- options(vorn.progress_after = 0)
+    real <- get("session_is_interactive", ns)
+    unlockBinding("session_is_interactive", ns)
+    assign("session_is_interactive", function() TRUE, ns)
+    sink(sunk, type = "message")
+    on.exit({
+      sink(type = "message")
+      assign("session_is_interactive", real, ns)
+      lockBinding("session_is_interactive", ns)
+      options(old)
+    })
+    run()
+  }
+}
 add_row("6a", "vorn_write_cases", "ext_SetDataToVORN",
         measure(list(setup = raw_write$setup,
                      run = function() vorn_write_cases("written", frame)), raw_write), 1.15)
+plain_write <- list(setup = raw_write$setup,
+                    run = function() vorn_write_cases("written", frame))
+add_row("6e", "vorn_write_cases with its progress bar", "vorn_write_cases",
+        measure(list(setup = raw_write$setup, run = with_bar(plain_write$run)), plain_write),
+        1.05)
 create_raw <- function() {
   fresh_dataset("created", numeric_types)
   write_columns("created", numbers)
@@ -278,6 +304,8 @@ call_c("ext_EndDataStep")
 activate("bench")
 add_row("6c", "vorn_read_cases", "ext_GetDataFromVORN",
         measure(function() vorn_read_cases(), read_all), 1.15)
+add_row("6d", "vorn_read_cases with its progress bar", "vorn_read_cases",
+        measure(with_bar(function() vorn_read_cases()), function() vorn_read_cases()), 1.05)
 
 # 7. Per call: a .C entry point against R's bare .C plus the loader's own
 # step (LoadLib resolves the 128 names on every call), and a .Call entry

@@ -12,7 +12,10 @@ vorn_system_missing()
 }
 \value{
 \code{vorn_case_count}: the number of cases.
-\code{vorn_system_missing}: the engine's missing number.
+\code{vorn_system_missing}: the engine's missing number, the one number the
+engine holds as "no value"; it is the engine's own (another engine may
+take another).  The case writers (\code{\link{vorn_write_cases}}) refuse
+a column holding it, and write \code{NA} as it.
 }
 \description{
 Ask for the number of cases of the engine's active dataset and for the

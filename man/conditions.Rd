@@ -18,7 +18,18 @@ the package's own codes, \code{"contract"} for the codes 67 and 1900 of
 the case-batch functions that every engine shares (conditions of reading
 that the package handles itself, listed so that every code has a
 meaning), and the name of the engine profile in use for the engine's
-codes it gives (none for the contract-only profile).
+codes it gives (none for the contract-only profile).  The rows are in
+the order of the codes.
+
+A code's meaning is the package's only where the package made it.  The
+library's codes 56 and 57 come from its case writer alone
+(\code{\link{vorn_write_cases}}), for a column whose R type does not fit
+its variable; an engine may use the same numbers for codes of its own.
+So a 56 or 57 from any other call, or from the writer for columns that
+fit, is the engine's: a condition takes the profile's meaning for it (or
+none), and \code{vorn_codes()} lists the profile's row for such a number
+beside the library's, each with its \code{source}.  The library's other codes
+are its own wherever they come from.
 }
 \description{
 Every failure of a function of the package is signalled as a condition of

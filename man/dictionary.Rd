@@ -65,13 +65,18 @@ in bytes), \code{label}, \code{format} (as the engine spells it, such as
 also lists the value labels and missing values of the variables that have
 them (the attributes \code{value_labels} and \code{missing_values}).  Which
 format code of the engine means "no missing values" only the engine
-profile's \code{missing_formats} say; without them every variable has a
-definition the package cannot read, so the print method does not list
+profile's \code{missing_formats} say; without them, or for a code they do
+not give, a variable has a definition the package cannot read, so the
+print method does not list
 them one by one but once per answer of the engine (its format code and
 three values), with the variables that have it, the most common answer
 first (often that of the variables without a definition, but only the
-engine can say).  \code{attr(x, "missing_values")} keeps them all, one a
-variable.
+engine can say), and says whether the profile gives no
+\code{missing_formats} or only not those codes.  \code{attr(x, "missing_values")}
+keeps them all, one a variable.  The print shows the texts of string
+variables' values (value labels' values, missing values) quoted, without
+the blanks that pad them to the variable's width, and cut after 40
+characters; the objects keep them whole.
 \code{vorn_variable_format} returns the integers \code{type}, \code{width}
 and \code{decimals} of the display format, named, of class
 \code{"vorn_format"}, with the format as the engine spells it in the

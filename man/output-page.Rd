@@ -39,8 +39,12 @@ footnotes under it, and scrolls in a box of its own when it is wider than
 the page.  Numbers of the GeneralStat format line up at their decimal
 point, those of the other formats (whose decimals are fixed) at their
 right end.  Only the
-reference engine writes such a page; with another engine it raises a
-\code{"vorn_invalid_argument"} condition that says so.  The package asks
+reference engine writes such a page.  Whether the engine in use writes
+one is the field \code{output_page} of the engine profile in use
+(\code{\link{vorn_engine_profile}}): where it is \code{FALSE}, as in a
+profile of the user's that does not set it, the page is not asked for and
+a \code{"vorn_invalid_argument"} condition names that field; where it is
+\code{TRUE} and the engine has no page, the condition says so too.  The package asks
 the engine for the page through the reference engine's own extension,
 never by loading the engine a second time.
 \code{vorn_view_output} writes the page and shows it.

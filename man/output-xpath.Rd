@@ -46,7 +46,13 @@ each node that \code{context} selects and returns the text of every node
 found (or the value of a number, text or truth result), read as
 \code{type} says: \code{vorn_xpath(h, "count(//cell)", type = "numeric")}
 is a number.  An answer that is not of that type raises a
-\code{"vorn_invalid_argument"} condition naming \code{type}.  In the reference
+\code{"vorn_invalid_argument"} condition naming \code{type}.  Numbers read
+back this way are the engine's texts of them, read by R: they hold the
+digits the engine writes (the reference engine writes 15 significant
+digits), not the double the engine was given.  A cell set to \code{1/3}
+reads back as \code{0.333333333333333}, which is not \code{identical()} to
+\code{1/3}; compare such numbers with \code{\link{all.equal}} or after
+rounding them.  The same holds for a cell's attribute \code{value}.  In the reference
 engine's snapshot the root element \code{output} holds a \code{procedure}
 element (attribute \code{name}) for each procedure and a \code{posted}
 element for text posted outside procedures.  A procedure holds its

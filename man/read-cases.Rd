@@ -14,7 +14,8 @@ vorn_read_cases(
   factors = TRUE,
   logicals = TRUE,
   dates = TRUE,
-  variable_labels = TRUE
+  variable_labels = TRUE,
+  labelled = FALSE
 )
 
 vorn_read_split_groups(
@@ -24,7 +25,8 @@ vorn_read_split_groups(
   factors = TRUE,
   logicals = TRUE,
   dates = TRUE,
-  variable_labels = TRUE
+  variable_labels = TRUE,
+  labelled = FALSE
 )
 }
 \arguments{
@@ -61,6 +63,10 @@ stay numbers.}
 
 \item{variable_labels}{\code{TRUE} or \code{FALSE}: whether a variable's
 label becomes the column's \code{"label"} attribute.}
+
+\item{labelled}{\code{TRUE} or \code{FALSE}: whether a variable with value labels
+becomes a \code{haven::labelled()} vector (numbers or texts, with its labels)
+instead of a factor; needs the package haven.  See Details.}
 }
 \value{
 \code{vorn_read_cases}: a data frame with one column per variable, named by
@@ -110,8 +116,20 @@ An integer column comes back as double: the engine holds every number as a
 double, and a format with 0 decimals is only a display width (it would
 show 2.5 as 3), so it cannot tell that the values were whole;
 \code{as.integer()} restores the column.  A \code{Date} comes back with
-double storage also when it had integer storage; a \code{POSIXct} keeps its
-instant, with fractions of seconds, and takes the time zone \code{"UTC"}.
+double storage also when it had integer storage; a \code{POSIXct} takes the
+time zone \code{"UTC"} and keeps its instant as far as the engine's date value
+holds it.  That value is a double counting \code{seconds_per_unit} seconds
+from the profile's \code{date_origin} (\code{\link{vorn_engine_profile}}),
+and a double holds about 16 significant digits: an instant \code{d}
+seconds from the origin is kept to about \code{d * 2.2e-16} seconds (to the
+next power of two), plus the rounding of the conversion when the origin
+is not 1970-01-01 or a unit is not one second.  With the reference
+engine (seconds from 1970) an instant of this century is kept to about
+0.25 microseconds; with an engine whose day 0 is 1582-10-14 (its dates
+near 1.4e10 seconds) to about 2 microseconds, so a written
+\code{05:00:00.123456} may read back a microsecond off.  Whole seconds come
+back \code{identical()} on both, fractions of a second to that resolution.  A
+\code{Date} of whole days comes back as written.
 Empty labels (\code{""}) are not kept, and a factor without levels has no
 value labels and comes back as numbers.
 
@@ -126,6 +144,28 @@ with or without labels.  String variables stay texts.  The reference
 engine's date formats are DATE and DATETIME, values in seconds from
 1970-01-01 00:00:00; its format TIME (a duration in seconds) stays a
 number.
+
+\strong{Labelled vectors.}  With \code{labelled = TRUE} (the package haven
+installed), every variable with value labels, numeric or string, of any
+measurement level, is read as \code{haven::labelled(values, labels)}: the
+numbers (or texts) as they are, the value labels as its \code{"labels"}
+attribute, the variable label as its \code{"label"} attribute (with
+\code{variable_labels = TRUE}), as the users of labelled survey data hold
+them; \code{haven::as_factor()} makes factors of them.  Dates stay dates, and a
+variable labelled 0 \code{"FALSE"}, 1 \code{"TRUE"} stays logical while
+\code{logicals = TRUE}.  Written back with
+\code{\link{vorn_create_dataset_from}}, such a column becomes a variable
+of its type with its value labels, its variable label and the level
+nominal; reading it back with \code{labelled = TRUE} gives it again, with
+double storage (an integer one comes back double), and with the
+defaults a factor.  What a labelled vector of haven's does not hold is
+not read: the measurement level, the display format, user-missing
+values (read as \code{NA}, or kept as values with \code{keep_user_missing = TRUE}); empty labels are left out.  Without \code{labelled = TRUE} factors stay the
+default.
+
+A read of many cases shows a progress bar in an interactive session once
+it has run a few seconds (\link{progress}); it changes nothing of what
+is read.
 
 The dictionary is read once per call, before the cases: the conversions
 cost a few queries per variable, and columns that are not converted are
@@ -174,6 +214,10 @@ vorn_data_step(vorn_create_dataset_from("survey", survey, replace = TRUE,
 str(vorn_read_cases())
 str(vorn_read_cases(c("group", "day"), factors = FALSE, dates = FALSE))
 length(vorn_read_split_groups())
+# Value labels as haven's labelled vectors, where haven is installed.
+if (requireNamespace("haven", quietly = TRUE)) {
+  str(vorn_read_cases("group", labelled = TRUE)$group)
+}
 
 }
 \seealso{

@@ -14,7 +14,8 @@ vorn_for_each_split_group(
   factors = TRUE,
   logicals = TRUE,
   dates = TRUE,
-  variable_labels = TRUE
+  variable_labels = TRUE,
+  labelled = FALSE
 )
 }
 \arguments{
@@ -29,7 +30,7 @@ frame as its first argument (then the arguments in \code{...}).}
 \item{keep_user_missing, missing_as_na}{\code{TRUE} or \code{FALSE}, as for
 \code{\link{vorn_read_cases}}.}
 
-\item{factors, logicals, dates, variable_labels}{\code{TRUE} or
+\item{factors, logicals, dates, variable_labels, labelled}{\code{TRUE} or
 \code{FALSE}: which conversions of the columns to make, as for
 \code{\link{vorn_read_cases}}.}
 }

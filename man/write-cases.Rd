@@ -6,20 +6,34 @@
 \alias{vorn_create_dataset_from}
 \title{Write a data frame into the engine, all or nothing}
 \usage{
-vorn_write_cases(dataset, data, before = FALSE)
+vorn_write_cases(dataset, data, before = FALSE, row_names = NULL)
 
-vorn_create_dataset_from(dataset, data, replace = FALSE, activate = FALSE)
+vorn_create_dataset_from(
+  dataset,
+  data,
+  replace = FALSE,
+  activate = FALSE,
+  row_names = NULL
+)
 }
 \arguments{
 \item{dataset}{the dataset's name, a single non-empty text.}
 
 \item{data}{a data frame.  Its columns may be double, integer, logical,
 character, factor, ordered factor, \code{Date} or \code{POSIXct}
-vectors, each with a \code{"label"} attribute or without.}
+vectors, or labelled vectors of the package haven (\code{haven::labelled()},
+of numbers or texts), each with a \code{"label"} attribute or without.}
 
 \item{before}{\code{TRUE} or \code{FALSE}: whether rows may be written
 before cases the dataset is known to hold (see Details); with
 \code{FALSE} such a write is refused.}
+
+\item{row_names}{\code{NULL} (the default), or the name of the variable
+that takes the row names of \code{data} as texts: for
+\code{vorn_create_dataset_from} a new string variable, the dataset's first,
+which \code{data} must not have as a column already; for \code{vorn_write_cases}
+a string variable of the dataset, for which \code{data} then has no column.
+Automatic row names (\code{1}, \code{2}, ...) are written as those texts.}
 
 \item{replace}{\code{TRUE} or \code{FALSE}: whether an existing dataset of
 that name is emptied and reused; otherwise such a name is refused.}
@@ -58,6 +72,12 @@ since the new one is activated only once it is complete.  With
 creation begins, so a failure after that closes it too (and if it was the
 active dataset, none is active afterwards).
 
+A labelled vector (\code{haven::labelled()}) becomes a numeric or string
+variable of its values with its value labels (its \code{"labels"}
+attribute), its variable label and the level nominal; \code{vorn_read_cases( labelled = TRUE)} reads it back as such (see there).  Writing one needs no
+haven.  \code{vorn_write_cases}, which leaves the dictionary as it is, writes
+only its values.
+
 \code{vorn_write_cases} writes each column into the dataset's variable of
 the same name (\code{data} needs one column per variable and no other; the
 order of the columns does not matter).  A numeric variable takes double,
@@ -81,15 +101,34 @@ have the old and the new rows in order, write them in one call into a
 new dataset (\code{vorn_create_dataset_from(dataset, rbind(old, new),
 replace = TRUE)}).
 
+A write of many rows shows a progress bar in an interactive session once
+it has run a few seconds (\link{progress}).
+
 All of this is checked before the first case is written; the dictionary
 is left as it is.  When
 the engine refuses a cell anyway, part way through, the cases before it
 stay (the engine offers no way to remove a case) and the condition says
 so.
 
+\strong{What is not written.}  A data frame's row names are dropped unless
+\code{row_names} names the variable that takes them (mtcars' car names, say).
+So are its class and attributes beyond the columns: a tibble or a
+data.table is written as the plain data frame of its columns, and reads
+back as a \code{data.frame} with automatic row names.  Of a column's
+attributes only what the type table of \code{\link{vorn_read_cases}}
+lists is kept (a factor's levels, the classes above, the \code{"label"}
+attribute); any other attribute of a column is dropped.
+
 \strong{Missing values.}  Missing numbers (\code{NA}, \code{NaN},
 \code{Inf}, \code{-Inf}) become the engine's system-missing value, which
 reads back as \code{NA} (or \code{NaN}, see \code{\link{vorn_read_cases}}).
+That value is a number of the engine's (\code{\link{vorn_system_missing}};
+\code{-.Machine$double.xmax} for the reference engine, another number for
+another engine): a column holding that very number, whose cells the
+engine would hold as missing rather than as the number, is refused (a
+\code{"vorn_invalid_argument"} naming the column and its rows) before
+anything is written.  (\code{\link{vorn_set_cell}}, which passes its
+numbers as they are, stores such a number as the system-missing value.)
 A string variable has no missing value of its own: the engine's texts are
 all real texts, and only a text the variable declares missing (a
 user-missing value, \code{\link{vorn_set_missing_values}}) reads back as

@@ -6,7 +6,7 @@
 #                            (libgtest-dev), Chromium, with which one test
 #                            renders the output page, and the R packages
 #                            the tests and the vignette use (testthat,
-#                            callr, processx; knitr, markdown) and
+#                            callr, processx, haven; knitr, markdown) and
 #                            roxygen2, from whose comments in R/ a test
 #                            checks that man/ and NAMESPACE are made
 #   sh tools/deps.sh check   that, and checkbashisms (Debian's devscripts),
@@ -56,4 +56,4 @@ fi
 # else R's first library.
 lib="${VORN_DEPS_LIB:-}"
 [ -z "$lib" ] || mkdir -p "$lib"
-VORN_DEPS_LIB="$lib" Rscript -e 'need <- setdiff(c("testthat", "callr", "processx", "knitr", "markdown", "roxygen2"), rownames(installed.packages())); lib <- Sys.getenv("VORN_DEPS_LIB"); if (length(need)) install.packages(need, lib = if (nzchar(lib)) lib else .libPaths()[1L], repos = "https://cloud.r-project.org")'
+VORN_DEPS_LIB="$lib" Rscript -e 'need <- setdiff(c("testthat", "callr", "processx", "haven", "knitr", "markdown", "roxygen2"), rownames(installed.packages())); lib <- Sys.getenv("VORN_DEPS_LIB"); if (length(need)) install.packages(need, lib = if (nzchar(lib)) lib else .libPaths()[1L], repos = "https://cloud.r-project.org")'

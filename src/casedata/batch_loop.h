@@ -29,10 +29,10 @@ inline constexpr int kBatchBudget = 0xA00000;
 using codes::kBatchUsedUp;
 using codes::kShortBatch;
 
-// The readers' loops take a user interrupt through host::poll_interrupt():
-// they run inside host::Unwind::run(), so the guards give the cursor, the
-// batch and the buffers back on the way out.
-using host::poll_interrupt;
+// The readers' loops take a user interrupt, and report their progress to
+// the caller's R function, through host::Progress::poll(): they run inside
+// host::Unwind::run(), so the guards give the cursor, the batch and the
+// buffers back on the way out.
 
 // Calloc'd scratch of one read, freed with the object.  String variables
 // get one zero-filled buffer of width + 1 bytes each, reused for every

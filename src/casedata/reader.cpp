@@ -64,13 +64,14 @@ enum class End { kData, kStopped };
 
 End read_cases(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
                R_xlen_t* capacity, R_xlen_t* count, int* err) {
+  const host::Progress progress(q.variables);
   const R_xlen_t limit = q.rows == -1 ? R_XLEN_T_MAX : q.rows;
   int code = 0;
   batch.handle = fetch(s, &code);
   *err = code;
   if (!usable(code) || q.rows == 0) return End::kData;
   for (;;) {
-    poll_interrupt(*count);
+    progress.poll(*count);
     if (!advance(s, batch, err)) return End::kData;
     if (*count == *capacity && !grow(s, result, capacity, kAllCasesStart, limit, err)) {
       return End::kStopped;

@@ -29,6 +29,7 @@ enum class End { kGroup, kStopped };
 
 End read_group(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
                R_xlen_t* capacity, R_xlen_t* count, int* err) {
+  const host::Progress progress(q.variables);
   bool single = q.start_at_current;
   if (!single) {
     int code = 0;
@@ -37,7 +38,7 @@ End read_group(const Request& q, Scratch& s, BatchGuard& batch, SEXP result,
     if (!usable(code)) return End::kStopped;  // capacity kept, nothing read
   }
   for (;;) {
-    poll_interrupt(*count);
+    progress.poll(*count);
     if (!single && !advance(s, batch, err)) return End::kGroup;
     if (*count == *capacity && !grow(s, result, capacity, kGroupStart, R_XLEN_T_MAX, err)) {
       return End::kStopped;

@@ -6,8 +6,9 @@
 // variable stops the write when its first cell is reached, at row 0 after
 // the cells before it.  Reading a cell of an ALTREP column (a deferred
 // string, say) may allocate and so raise an R error, and a user interrupt
-// is taken every few thousand rows; the write therefore runs under the
-// unwind guard, which frees the type table on those paths too.  A text
+// is taken every few thousand rows, where the caller's progress function,
+// if any, is called too (host::Progress); the write therefore runs under
+// the unwind guard, which frees the type table on those paths too.  A text
 // copy is never held across such a read.
 
 #include <climits>
@@ -141,8 +142,9 @@ int write_cases(const char* dataset, SEXP columns, int rows, int* types,
   code = GetSystemMissingValue(&missing);
   if (code != 0) return code;
   for (int j = 0; j < m; ++j) views[j] = view_of(VECTOR_ELT(columns, j), types[j]);
+  const host::Progress progress(columns);
   for (int r = 0; r < rows; ++r) {
-    host::poll_interrupt(r);
+    progress.poll(r);
     code = write_row(dataset, views, m, r, missing);
     if (code != 0) return code;
   }

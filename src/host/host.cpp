@@ -53,6 +53,19 @@ bool can_allocate(std::size_t bytes) {
   return R_tryCatchError(allocate_bytes, &bytes, refused, nullptr) != R_NilValue;
 }
 
+// Constructed inside Unwind::run(): installing the symbol may allocate.
+Progress::Progress(SEXP owner) : hook_(R_NilValue) {
+  SEXP hook = Rf_getAttrib(owner, Rf_install("progress"));
+  if (Rf_isFunction(hook)) hook_ = hook;
+}
+
+void Progress::report(R_xlen_t done) const {
+  SEXP steps = Rf_protect(Rf_ScalarReal(static_cast<double>(done)));
+  SEXP call = Rf_protect(Rf_lang2(hook_, steps));
+  Rf_eval(call, R_GlobalEnv);
+  Rf_unprotect(2);
+}
+
 SEXP code_string(int code) {
   if (code == NA_INTEGER) return Rf_mkChar("NA");
   char digits[16];

@@ -78,6 +78,30 @@ inline void poll_interrupt(R_xlen_t steps) {
   if (steps % kInterruptEvery == kInterruptEvery - 1) R_CheckUserInterrupt();
 }
 
+// The progress of a long loop, for the R function that shows it: the
+// caller hangs an R function of one argument on the list it passes (the
+// attribute "progress" of the variables or the columns), and the loop
+// calls it with the steps done (cases read or written) where it takes a
+// user interrupt, every kInterruptEvery steps.  What the function does,
+// printing a bar included, is R's; the library prints nothing itself.  An
+// R error in it unwinds as an interrupt does, so the loop runs inside
+// Unwind::run().  Without the attribute (anything but a function there)
+// the loop costs what poll_interrupt() costs.  The list, an argument of
+// the entry point, keeps the function protected.
+class Progress {
+ public:
+  explicit Progress(SEXP owner);
+  void poll(R_xlen_t steps) const {
+    if (steps % kInterruptEvery != kInterruptEvery - 1) return;
+    R_CheckUserInterrupt();
+    if (hook_ != R_NilValue) report(steps + 1);
+  }
+
+ private:
+  void report(R_xlen_t done) const;
+  SEXP hook_;
+};
+
 // Whether R can allocate `bytes` bytes now, asked with a vector of that
 // size under R's tryCatch: a refusal is R's condition there, not an R
 // error here.  For buffers far larger than usual only; it costs a call of

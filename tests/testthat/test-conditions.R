@@ -273,3 +273,40 @@ test_that("a call site adds its object and next step to an engine's refusal, onc
   err <- expect_error(vorn_graphic(file.path(tempdir(), "none.png")), class = "vorn_engine_error")
   expect_match(conditionMessage(err), 'file ".*none.png": ')
 })
+
+test_that("an engine's code equal to one of the library's takes the profile's meaning", {
+  local_engine()
+  mine <- vorn_engine_profile("mine", codes = data.frame(
+    code = c(56, 57, 14), meaning = c("engine's 56", "engine's 57", "no active dataset")))
+  old <- vorn_set_engine_profile(mine)
+  on.exit(vorn_set_engine_profile(old), add = TRUE)
+  # From a call that is not the case writer, and from the writer for
+  # columns that fit their variables: the engine's.
+  engine("fail SetActive 56")
+  err <- expect_error(vorn_set_active("a"), class = "vorn_engine_error")
+  expect_identical(err$meaning, "engine's 56")
+  expect_match(conditionMessage(err), "engine's 56 (code 56)", fixed = TRUE)
+  engine("fail clear")
+  engine("fail InsertCase 57")
+  err <- expect_error(vorn_data_step(vorn_create_dataset_from("w", data.frame(x = 1))),
+                      class = "vorn_engine_error")
+  expect_identical(c(err$code, err$meaning), c("57", "engine's 57"))
+  engine("fail clear")
+  # The table keeps the profile's row beside the library's, saying whose.
+  codes <- vorn_codes()
+  rows <- codes[codes$code %in% c(56L, 57L), ]
+  expect_identical(rows$source, c("library", "mine", "library", "mine"))
+  expect_identical(rows$meaning[rows$source == "mine"], c("engine's 56", "engine's 57"))
+  expect_false(anyDuplicated(codes[c("code", "source")]) > 0L)
+  # A profile without the code: no borrowed meaning.
+  vorn_set_engine_profile(vorn_engine_profile("bare"))
+  engine("fail SetActive 56")
+  err <- expect_error(vorn_set_active("a"), class = "vorn_engine_error")
+  expect_identical(err$meaning, NA_character_)
+  engine("fail clear")
+  # The library's own 56 and 57: a column whose R type does not fit.
+  expect_true(vorn:::writer_made(56L, list(list(values = 1)), 4L))
+  expect_true(vorn:::writer_made(57L, list(list(values = factor("a"))), 0L))
+  expect_false(vorn:::writer_made(57L, list(list(values = c(TRUE, NA))), 0L))
+  expect_false(vorn:::writer_made(12L, list(list(values = 1)), 4L))
+})

@@ -187,3 +187,34 @@ test_that("the dictionary and lookups by position cost a constant number of call
   })), 0)
   expect_identical(lookups, rep(lookups[1], 3))
 })
+
+test_that("the print says which missing-value codes the profile lacks, and cuts long texts", {
+  local_engine()
+  wide <- strrep("w", 300)
+  vorn_data_step({
+    vorn_create_dataset_from("printed", data.frame(s = wide, n = 1), replace = TRUE,
+                             activate = TRUE)
+    vorn_set_missing_values("printed", "s", c("x", "yy"))
+  })
+  # The engine may give the values padded to the variable's width; the
+  # print shows them quoted, without the padding, and cuts long ones.
+  shown <- capture.output(print(vorn_dictionary()))
+  expect_identical(grep("^  s: ", shown, value = TRUE), '  s: "x", "yy"')
+  expect_lte(max(nchar(shown)), 120L)
+  expect_identical(vorn:::shown_values(c(paste0(strrep("y", 60), "  "), "a b  ")),
+                   c(sprintf('"%s..."', strrep("y", 40)), '"a b"'))
+  # A profile whose code for "none" is not the engine's: the codes it does
+  # give are named, not said to be missing.
+  mine <- vorn_engine_profile("mine", missing_formats = c(
+    none = 7L, one = 1L, two = 2L, three = 3L, range = -2L, range_one = -3L))
+  old <- vorn_set_engine_profile(mine)
+  on.exit(vorn_set_engine_profile(old))
+  shown <- capture.output(print(vorn_dictionary()))
+  heading <- grep("^Missing values, as the engine answers", shown, value = TRUE)
+  expect_length(heading, 1L)
+  expect_no_match(heading, "gives no missing_formats", fixed = TRUE)
+  expect_match(heading, "not among the missing_formats of the engine profile in use, \"mine\": none 7",
+               fixed = TRUE)
+  expect_true("  format code 0, values 0, 0, 0: n" %in% shown)
+  expect_true('  s: "x", "yy"' %in% shown)
+})

@@ -11,3 +11,14 @@ test_that("man/ and NAMESPACE are what roxygen2 makes of the comments in R/", {
   stale <- docs$stale_files(package_folder())
   expect_identical(stale, character(), info = "run `Rscript tools/docs.R` and commit what it writes")
 })
+
+test_that("the README says how to build the tarball without the vignette's builder", {
+  readme <- file.path(package_folder(), "README.md")
+  skip_if_not(file.exists(readme), "the package's sources are not at hand")
+  builder <- read.dcf(file.path(package_folder(), "DESCRIPTION"), "VignetteBuilder")[1, 1]
+  text <- paste(readLines(readme), collapse = "\n")
+  if (!is.na(builder)) {
+    expect_match(text, "R CMD build --no-build-vignettes", fixed = TRUE)
+    for (package in trimws(strsplit(builder, ",")[[1]])) expect_match(text, package, fixed = TRUE)
+  }
+})

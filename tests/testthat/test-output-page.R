@@ -175,6 +175,23 @@ test_that("with no folder set, the page goes into R's temporary folder of the se
   }
 })
 
+test_that("under a profile without the page, the refusal names the field output_page", {
+  local_engine()
+  for (profile in list(vorn_engine_profile("mine"), vorn_contract_profile())) {
+    old <- vorn_set_engine_profile(profile)
+    err <- expect_error(vorn_output_html(), class = "vorn_invalid_argument")
+    vorn_set_engine_profile(old)
+    expect_match(conditionMessage(err), sprintf(
+      "engine profile in use (\"%s\") says that the engine in use writes none (its field output_page is FALSE)",
+      profile$name), fixed = TRUE)
+    expect_match(conditionMessage(err), "output_page = TRUE", fixed = TRUE)
+  }
+  # The same engine under a profile that says it writes the page.
+  old <- vorn_set_engine_profile(vorn_engine_profile("mine", output_page = TRUE))
+  on.exit(vorn_set_engine_profile(old))
+  expect_true(file.exists(vorn_output_html()))
+})
+
 test_that("a folder the user set is kept when the engine is found only after loading", {
   skip_if_no_engine()
   r <- run_fresh(function(home) {

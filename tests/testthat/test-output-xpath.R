@@ -167,3 +167,20 @@ test_that("the list is removed when R runs out of memory copying it", {
   expect_identical(calls_of("RemoveStringList"), "RemoveStringList(&)")
   expect_account_clean()
 })
+
+test_that("numbers read back by XPath are the engine's digits, not R's double", {
+  local_engine()
+  x <- matrix(c(1 / 3, 2 / 3), 2, dimnames = list(c("a", "b"), "Mean"))
+  vorn_start_procedure("Digits")
+  vorn_pivot_table(x, "Thirds", rows = "group", columns = "Statistics", format = "Mean",
+                   param = 1L)
+  vorn_end_procedure()
+  vorn_xpath_snapshot("digits")
+  cells <- "//procedure[@name='Digits']//cell/@value"
+  text <- vorn_xpath("digits", cells)
+  numbers <- vorn_xpath("digits", cells, type = "numeric")
+  # What ?vorn_xpath says: the engine's texts read by R.
+  expect_identical(numbers, as.numeric(text))
+  expect_equal(numbers, c(1 / 3, 2 / 3), tolerance = 1e-13)
+  expect_false(identical(numbers, c(1 / 3, 2 / 3)))
+})

@@ -131,3 +131,56 @@ test_that("NA in a text comes back as the empty text from every writer and every
     expect_identical(readers[[reader]]("s", keep_user_missing = TRUE)$s, written, label = reader)
   }
 })
+
+test_that("labelled = TRUE reads value labels as haven's labelled vectors, which write back", {
+  skip_if_not_installed("haven")
+  local_engine()
+  data <- data.frame(id = 1:4)
+  data$answer <- haven::labelled(c(1, 2, NA, 9), labels = c(yes = 1, no = 2, refused = 9),
+                                 label = "The answer")
+  data$code <- haven::labelled(c("a", "b", "a", "z"), labels = c(Alpha = "a", Beta = "b"))
+  data$group <- factor(c("u", "v", "u", "v"))
+  data$flag <- c(TRUE, FALSE, NA, TRUE)
+  data$day <- as.Date("2024-01-01") + 0:3
+  vorn_data_step(vorn_create_dataset_from("labelled", data, replace = TRUE, activate = TRUE))
+  back <- vorn_read_cases(labelled = TRUE)
+  expect_equal(back$answer, data$answer)
+  expect_identical(attr(back$answer, "labels"), c(yes = 1, no = 2, refused = 9))
+  expect_identical(attr(back$answer, "label"), "The answer")
+  expect_s3_class(back$code, "haven_labelled")
+  expect_identical(unclass(back$code)[1:4], c("a", "b", "a", "z"))
+  expect_identical(attr(back$code, "labels"), c(Alpha = "a", Beta = "b"))
+  # A factor's labels too; logicals and dates stay what they were.
+  expect_equal(back$group, haven::labelled(c(1, 2, 1, 2), labels = c(u = 1, v = 2)))
+  expect_identical(back$flag, data$flag)
+  expect_identical(back$day, data$day)
+  expect_identical(back$id, as.double(data$id))
+  # The defaults: factors.
+  plain <- vorn_read_cases()
+  expect_identical(plain$answer, structure(factor(c("yes", "no", NA, "refused"),
+                                                  c("yes", "no", "refused")),
+                                           label = "The answer"))
+  expect_identical(plain$group, data$group)
+  # The engine's dictionary holds them.
+  expect_identical(vorn_value_labels("answer"),
+                   data.frame(value = c(1, 2, 9), label = c("yes", "no", "refused")))
+  expect_identical(vorn_dictionary()$label[2], "The answer")
+  # Every reader takes the argument.
+  expect_equal(vorn_read_split_groups("answer", labelled = TRUE)[[1]]$answer, data$answer)
+  expect_equal(vorn_for_each_split_group(function(g) g$code, labelled = TRUE)[[1]], back$code)
+  # Bad labels are refused before anything is asked of the engine.
+  odd <- data.frame(x = 1:2)
+  odd$x <- structure(1:2, labels = c(a = "1"), class = c("haven_labelled", "vctrs_vctr", "integer"))
+  err <- expect_error(vorn_data_step(vorn_create_dataset_from("odd", odd)),
+                      class = "vorn_invalid_argument")
+  expect_match(conditionMessage(err), "column \"x\" has value labels", fixed = TRUE)
+  expect_false("odd" %in% vorn_datasets())
+  expect_error(vorn_read_cases(labelled = NA), class = "vorn_invalid_argument")
+})
+
+test_that("a reader asked for labelled vectors without haven says how to get it", {
+  err <- expect_error(vorn:::check_suggested("no.such.package", "labelled"),
+                      class = "vorn_invalid_argument")
+  expect_identical(err$argument, "labelled")
+  expect_match(conditionMessage(err), "install.packages(\"no.such.package\")", fixed = TRUE)
+})

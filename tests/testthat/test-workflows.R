@@ -282,6 +282,60 @@ test_that("the profile in use, written to a file, serves as the site's profile",
     profile$codes$meaning[match(err$code, profile$codes$code)])
 })
 
+test_that("a number equal to the engine's system-missing value is refused, not made missing", {
+  local_workflow()
+  missing <- vorn_system_missing()
+  data <- data.frame(x = c(1, missing, 3, missing))
+  err <- expect_error(vorn_data_step(vorn_create_dataset_from("sysmis", data)),
+                      class = "vorn_invalid_argument")
+  expect_identical(err$argument, "data")
+  expect_match(conditionMessage(err), "column \"x\" holds the engine's system-missing value",
+               fixed = TRUE)
+  expect_match(conditionMessage(err), "in rows 2, 4, which", fixed = TRUE)
+  expect_false("sysmis" %in% vorn_datasets())
+  vorn_data_step(vorn_create_dataset_from("sysmis", data.frame(x = c(1, NA)), activate = TRUE))
+  err <- expect_error(vorn_data_step(vorn_write_cases("sysmis", data.frame(x = missing),
+                                                      before = TRUE)),
+                      class = "vorn_invalid_argument")
+  expect_identical(vorn_read_cases()$x, c(1, NA))
+  # The cell setter passes numbers as they are: the engine holds it as missing.
+  vorn_data_step(vorn_set_cell("sysmis", 1, "x", missing))
+  expect_identical(vorn_read_cases()$x, c(NA_real_, NA_real_))
+})
+
+test_that("a POSIXct keeps whole seconds, and fractions to a double's resolution at the origin", {
+  profile <- local_workflow()
+  skip_if_not(knows(profile, "date_origin") && knows(profile, "datetime_format"),
+              "the profile gives no dates")
+  written <- as.POSIXct(c("2024-02-29 05:00:00", "1901-01-01 00:00:01"), tz = "UTC")
+  fractions <- written + c(0.123456, 0.5)
+  vorn_data_step(vorn_create_dataset_from("instants", data.frame(t = written, f = fractions),
+                                          replace = TRUE, activate = TRUE))
+  back <- vorn_read_cases()
+  expect_identical(back$t, written, ignore_attr = "label")
+  # What ?vorn_read_cases says: d seconds from the engine's origin are kept to
+  # about d * 2.2e-16 seconds, and the conversion to and from the engine's
+  # value adds a rounding of each.
+  d <- abs(as.double(fractions) - as.double(profile$date_origin))
+  off <- abs(as.double(back$f) - as.double(fractions))
+  expect_true(all(off <= 2 * d * .Machine$double.eps + abs(as.double(fractions)) * .Machine$double.eps),
+              info = paste(format(off), collapse = ", "))
+  expect_true(all(off < 1e-5))
+})
+
+test_that("labelled vectors round-trip with their labels, whatever the profile knows", {
+  skip_if_not_installed("haven")
+  local_workflow()
+  data <- data.frame(id = c(1, 2, 3))
+  data$q <- haven::labelled(c(1, 9, NA), labels = c(yes = 1, refused = 9), label = "Asked")
+  data$s <- haven::labelled(c("a", "b", "a"), labels = c(Alpha = "a"))
+  vorn_data_step(vorn_create_dataset_from("labelled", data, replace = TRUE, activate = TRUE))
+  back <- vorn_read_cases(labelled = TRUE)
+  expect_equal(back$q, data$q)
+  expect_equal(back$s, data$s)
+  expect_identical(back$id, data$id)
+})
+
 test_that("the vignette's code runs against the engine of the tests", {
   profile <- local_workflow()
   vignette <- file.path(package_folder(), "vignettes", "vorn.Rmd")

@@ -254,6 +254,59 @@ test_that("rows written into a dataset known to hold cases are refused, or go fi
   expect_account_clean()
 })
 
+test_that("row names are dropped, or kept in the variable row_names names", {
+  local_engine()
+  cars <- mtcars[1:3, c("mpg", "cyl")]
+  before <- cars
+  vorn_data_step(vorn_create_dataset_from("cars", cars, replace = TRUE, activate = TRUE,
+                                          row_names = "model"))
+  expect_identical(cars, before)
+  back <- vorn_read_cases()
+  expect_identical(names(back), c("model", "mpg", "cyl"))
+  expect_identical(back$model, rownames(mtcars)[1:3])
+  expect_identical(back[-1], `rownames<-`(cars, NULL))
+  # Without the argument they are dropped, as are the frame's class and
+  # its own attributes; automatic row names are written as texts.
+  framed <- structure(data.frame(x = 1:2), class = c("tbl_df", "tbl", "data.frame"),
+                      note = "mine")
+  vorn_data_step(vorn_create_dataset_from("plain", framed, replace = TRUE, activate = TRUE))
+  expect_identical(vorn_read_cases(), data.frame(x = c(1, 2)))
+  vorn_data_step(vorn_create_dataset_from("auto", framed, replace = TRUE, activate = TRUE,
+                                          row_names = "row"))
+  expect_identical(vorn_read_cases()$row, c("1", "2"))
+  # Into an existing dataset: its string variable takes them.
+  vorn_data_step({
+    vorn_create_dataset("more", replace = TRUE)
+    vorn_insert_variable("more", "mpg", 0L)
+    vorn_insert_variable("more", "model", 20L)
+    vorn_insert_variable("more", "cyl", 0L)
+    vorn_write_cases("more", cars, row_names = "model")
+    vorn_set_active("more")
+  })
+  expect_identical(vorn_read_cases("model")$model, rownames(cars))
+  # Refused before anything is written, naming row_names.
+  refused <- list(
+    list(quote(vorn_create_dataset_from("bad", cars, row_names = "mpg")), "has a column \"mpg\""),
+    list(quote(vorn_create_dataset_from("bad", cars, row_names = "MPG")), "has a column \"mpg\""),
+    list(quote(vorn_create_dataset_from("bad", cars, row_names = "a b")), "not a variable name"),
+    list(quote(vorn_create_dataset_from("bad", cars, row_names = NA_character_)), "must not hold NA"),
+    list(quote(vorn_create_dataset_from("bad", cars, row_names = c("a", "b"))), "single string"),
+    list(quote(vorn_write_cases("more", cars, row_names = "cyl")), "numeric variable \"cyl\""),
+    list(quote(vorn_write_cases("more", cars, row_names = "nobody")), "not a variable"),
+    list(quote(vorn_write_cases("more", cbind(cars, model = "m"), row_names = "model")),
+         "has a column \"model\" too"))
+  for (case in refused) {
+    state <- vorn_datasets()
+    err <- expect_error(vorn_data_step(eval(case[[1]])), class = "vorn_invalid_argument",
+                        info = deparse(case[[1]]))
+    expect_identical(err$argument, "row_names", info = deparse(case[[1]]))
+    expect_match(conditionMessage(err), case[[2]], fixed = TRUE, info = deparse(case[[1]]))
+    expect_identical(vorn_datasets(), state)
+  }
+  vorn_set_active("more")
+  expect_identical(vorn_case_count(), 3L)
+})
+
 test_that("the refusal holds with several variables, whatever the order of the data's columns", {
   skip_without_system_missing()
   local_engine()
