@@ -139,7 +139,11 @@ refusals <- list(
   label = list(data = data.frame(x = structure("a", label = "o\u0142")),
                where = "the \"label\" attribute of column \"x\""),
   level = list(data = data.frame(x = factor(c("a", "\u0142"))),
-               where = "the levels of column \"x\", level 2"))
+               where = "the levels of column \"x\", level 2"),
+  labelled = list(data = structure(list(x = structure(c(1, 2), class = "haven_labelled",
+                                                      labels = stats::setNames(1:2 + 0, c("a", "\u0142")))),
+                                   class = "data.frame", row.names = 1:2),
+                  where = "the value labels of column \"x\", label 2"))
 
 test_that("a text the code page cannot hold is refused with nothing written", {
   local_mode(modes$cp1252)
