@@ -91,7 +91,11 @@ write_scratch <- function(run, data) {
       return(FALSE)
     }
     fail(run, "write", if (length(run$refused)) {
-      sprintf("the engine refused %s; the rest was written", shown_names(names(run$refused)))
+      refused <- names(run$refused)
+      fields <- unique(unlist(lapply(refused, scratch_column_fields, profile = run$profile)))
+      sprintf("the engine refused %s%s; the rest was written", shown_names(refused),
+              if (length(fields)) sprintf(", written by the profile's %s",
+                                          paste(fields, collapse = ", ")) else "")
     } else {
       c("the engine refused the scratch dataset once, then took each column and the whole:",
         conditionMessage(whole))
@@ -181,4 +185,14 @@ set_shown_formats <- function(run) {
         format_label(f$type, run$profile$format_types), f$field, conditionMessage(done)))
     }
   }
+}
+
+# The profile's fields that decide how a scratch column is written.
+scratch_column_fields <- function(column, profile) {
+  if (identical(column, longest_name(profile))) return("name_bytes")
+  switch(sub("[0-9]+$", "", column),
+         Wide = "widest_string", Day = "date_format", Stamp = "datetime_format",
+         Int = , Lgl = , Fct = , Ord = c("number_format", "measurement_levels"),
+         MvOne = , MvRange = , MvText = "missing_formats",
+         NULL)
 }

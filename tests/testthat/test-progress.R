@@ -106,3 +106,51 @@ test_that("the bar waits the seconds vorn.progress_after says", {
   options(vorn.progress = FALSE)
   expect_null(vorn:::progress_start(function() 10000))
 })
+
+test_that("Ctrl-C stops a read with its bar shown and leaves nothing behind", {
+  skip_if_no_engine()
+  skip_if_not_installed("processx")
+  script <- tempfile(fileext = ".R")
+  on.exit(unlink(script), add = TRUE)
+  # One case a batch, so that the read takes long enough to be interrupted.
+  writeLines(c(
+    "suppressPackageStartupMessages(library(vorn))",
+    "engine <- vorn:::reference_control",
+    "engine('reset')",
+    "engine('fixture dataset big')",
+    "engine('fixture variable big a 0')",
+    "engine('fixture cases big 8000000')",
+    "engine('casedata batch-cap 1')",
+    "options(vorn.progress_after = 0)",
+    "r <- vorn_read_cases()",
+    "cat('after', exists('r'), gsub('\\n', ' ', engine('account')), '\\n')",
+    "engine('casedata batch-cap none')",
+    "cat('again', nrow(vorn_read_cases()), '\\n')"), script)
+  env <- c("current", R_LIBS = paste(.libPaths(), collapse = .Platform$path.sep),
+           VORN_HOME = Sys.getenv("VORN_HOME"))
+  p <- processx::process$new(file.path(R.home("bin"), "R"),
+                             c("--interactive", "--no-save", "--quiet"), stdin = script,
+                             stdout = "|", stderr = "|", env = env)
+  on.exit(p$kill(), add = TRUE)
+  out <- err <- ""
+  sent <- FALSE
+  deadline <- Sys.time() + 120
+  while (p$is_alive() && Sys.time() < deadline) {
+    p$poll_io(200)
+    out <- paste0(out, p$read_output())
+    err <- paste0(err, p$read_error())
+    # Once the bar shows, the read is under way.
+    if (!sent && grepl("%", err, fixed = TRUE)) {
+      Sys.sleep(0.3)
+      p$interrupt()
+      sent <- TRUE
+    }
+  }
+  p$wait(5000)
+  out <- paste0(out, p$read_all_output())
+  expect_true(sent)
+  # Stopped before its end: no result, nothing of the engine's outstanding;
+  # the same read works afterwards.
+  expect_match(out, "after FALSE outstanding 0 bad 0", fixed = TRUE)
+  expect_match(out, "again 8000000", fixed = TRUE)
+})
