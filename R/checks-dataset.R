@@ -32,18 +32,23 @@ check_variables <- function(x, arg, names, unique = TRUE) {
                                   "profile could not be read (%s)"), unread)))
     }
   } else {
-    out <- x < 1 | x > length(names)
-    if (any(out)) {
-      stop_invalid(arg, sprintf("must be positions from 1 to %d (the number of variables), not %s",
-                                length(names), format(x[which(out)[1L]])))
-    }
-    i <- as.integer(x)
+    i <- check_positions(x, arg, length(names))
   }
   if (unique && anyDuplicated(i) > 0L) {
     twice <- names[i[duplicated(i)][1L]]
     stop_invalid(arg, sprintf("names the variable %s more than once", shown_text(twice)))
   }
   every[i]
+}
+
+# 1-based positions among `count` variables: the positions, as integers.
+check_positions <- function(x, arg, count) {
+  out <- x < 1 | x > count
+  if (any(out)) {
+    stop_invalid(arg, sprintf("must be positions from 1 to %d (the number of variables), not %s",
+                              count, format(x[which(out)[1L]])))
+  }
+  as.integer(x)
 }
 
 # One variable by name or 1-based position: its 0-based index, named.

@@ -15,8 +15,9 @@ stop_missing <- function(arg) stop_invalid(arg, "must be given")
 check_given_args <- function() {
   frame <- parent.frame()
   own <- formals(sys.function(sys.parent()))
-  for (arg in setdiff(names(own), "...")) {
-    if (identical(own[[arg]], quote(expr = )) && eval(call("missing", as.name(arg)), frame)) {
+  for (arg in names(own)) {
+    if (arg != "..." && identical(own[[arg]], quote(expr = )) &&
+        eval(call("missing", as.name(arg)), frame)) {
       stop_missing(arg)
     }
   }
@@ -121,6 +122,7 @@ check_time <- function(x, arg) {
 # of the longest one's length, which is returned.  None may be empty.
 check_recycled <- function(args) {
   lengths <- lengths(args)
+  if (length(lengths) > 0L && all(lengths == 1L)) return(1L)  # nothing to recycle
   n <- max(lengths)
   for (arg in names(args)) {
     if (lengths[[arg]] == 0L) stop_invalid(arg, "must not be empty")

@@ -178,6 +178,7 @@ stop_code <- function(code, detail = NULL, frame = user_frame(),
 
 # Codes travel back from every native call; a non-zero one is signalled.
 check_code <- function(code) {
+  if (identical(code, 0L)) return(invisible(TRUE))
   code <- as.integer(code)[1L]
   if (!identical(code, 0L)) stop_code(if (is.na(code)) code_invalid_argument else code)
   invisible(TRUE)

@@ -240,10 +240,12 @@ existing_dataset_columns <- function(data, variables, dataset, page, profile,
   for (j in which(is.na(kinds))) refuse_column(data[[at[j]]], variables$name[j])
   check_dates_known(kinds, profile, new = FALSE)
   columns <- vector("list", length(at))
+  variable_names <- variables$name
+  variable_types <- variables$type
   for (j in seq_along(at)) {
-    x <- data[[at[j]]]
-    name <- variables$name[j]
-    type <- variables$type[j]
+    x <- .subset2(data, at[j])  # the column itself, without the data frame's method
+    name <- variable_names[j]
+    type <- variable_types[j]
     kind <- kinds[[j]]
     fits <- if (kind == "labelled") (type == 0L) != is.character(x)
             else if (type == 0L) kind != "character"

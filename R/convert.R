@@ -76,7 +76,11 @@ read_conversion <- function(index, factors = TRUE, logicals = TRUE, dates = TRUE
   }
   label <- if (variable_labels) variable_labels_of(indices)
            else character(length(index))
-  list(how = how, value_labels = value_labels, label = label, profile = profile)
+  # The columns each step of read_converted() touches, found once for all
+  # the reads (the split readers read once per group).
+  list(how = how, value_labels = value_labels, label = label, profile = profile,
+       converted = which(how != "none" & how != "POSIXct"), times = which(how == "POSIXct"),
+       labelled = which(nzchar(label)))
 }
 
 # What a labelled nominal or ordinal variable becomes: "logical" for the
@@ -103,15 +107,15 @@ read_converted <- function(read, conversion) {
   if (is.null(conversion) || !identical(r[[n]], 0L)) return(r)
   how <- conversion$how
   profile <- conversion$profile
-  for (j in which(how != "none" & how != "POSIXct")) {
+  for (j in conversion$converted) {
     r[[j]] <- convert_column(r[[j]], how[j], conversion$value_labels[[j]], profile)
   }
-  for (j in which(how == "POSIXct")) {
+  for (j in conversion$times) {
     r[[j]] <- r_time(r[[j]], profile)
     class(r[[j]]) <- c("POSIXct", "POSIXt")
     attr(r[[j]], "tzone") <- "UTC"
   }
-  for (j in which(nzchar(conversion$label))) attr(r[[j]], "label") <- conversion$label[j]
+  for (j in conversion$labelled) attr(r[[j]], "label") <- conversion$label[j]
   r
 }
 

@@ -235,12 +235,11 @@ vorn_set_cell <- function(dataset, case, variable, value) {
   case <- check_wholes(case, "case", min = 1)
   check_variable_ref(variable, "variable")
   check_plain_values(value, "value")
-  vars <- vorn_dataset_variables(dataset)
-  index <- unname(check_variables(variable, "variable", vars$name, unique = FALSE))
-  n <- check_recycled(list(case = case, variable = index, value = value))
+  vars <- dataset_variables_of(dataset, variable)
+  n <- check_recycled(list(case = case, variable = vars$index, value = value))
   case <- rep_len(case, n)
-  index <- rep_len(index, n)
-  types <- vars$type[index + 1L]
+  index <- rep_len(vars$index, n)
+  types <- rep_len(vars$type, n)
   cells <- rep_len(value, n)
   value <- vector("list", n)
   for (type in unique(types)) {
@@ -248,7 +247,10 @@ vorn_set_cell <- function(dataset, case, variable, value) {
                                                     na = TRUE))
   }
   i <- 0L
-  edit_of(dataset, function() case_label(case[[i]], dataset, vars$name[[index[[i]] + 1L]]),
+  edit_of(dataset, function() {
+    name <- tryCatch(dataset_variable_names(dataset, index[[i]]), error = function(e) NULL)
+    case_label(case[[i]], dataset, name)
+  },
           code = for (i in seq_len(n)) {
     if (types[[i]] > 0L) {
       native_c(ext_SetCCellValue, dataset, case[[i]] - 1L, index[[i]], enc2utf8(value[[i]]))

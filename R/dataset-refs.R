@@ -24,6 +24,7 @@ edit_of <- function(dataset, code, what = dataset_label(dataset)) {
 # A checked dataset name and one of its variables, by name or 1-based
 # position: the variable's 0-based index and, when asked for, its type.
 # A position needs only the variable count, a name the names.
+# `what` is a function: the label is made only when a refusal needs it.
 dataset_variable <- function(dataset, variable, type = FALSE) {
   dataset <- check_string(dataset, "dataset")
   check_variable_ref(variable, "variable", single = TRUE)
@@ -35,8 +36,28 @@ dataset_variable <- function(dataset, variable, type = FALSE) {
     } else {
       check_whole(variable, "variable", 1, max(0L, variable_count(dataset))) - 1L
     }
-    list(dataset = dataset, index = index, what = variable_label(variable, dataset),
+    list(dataset = dataset, index = index, what = function() variable_label(variable, dataset),
          type = if (type) dataset_variable_type(index, dataset))
+  })
+}
+
+# Several variables of a dataset by names or 1-based positions (checked
+# by check_variable_ref(), repeats allowed): their 0-based indices and
+# types.  Positions need only the variable count, names the names; the
+# types are asked once for each variable named.
+dataset_variables_of <- function(dataset, variable) {
+  about(dataset_label(dataset), {
+    count <- max(0L, variable_count(dataset))
+    index <- if (is.character(variable)) {
+      unname(check_variables(variable, "variable",
+                             dataset_variable_names(dataset, seq_len(count) - 1L),
+                             unique = FALSE))
+    } else {
+      check_positions(variable, "variable", count) - 1L
+    }
+    named <- unique(index)
+    types <- dataset_variable_types(dataset, named)
+    list(index = index, type = types[match(index, named)])
   })
 }
 

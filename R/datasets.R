@@ -205,17 +205,14 @@ vorn_dataset_variables <- function(dataset) {
   about(dataset_label(dataset), {
     index <- seq_len(max(0L, variable_count(dataset))) - 1L
     data.frame(name = dataset_variable_names(dataset, index),
-               type = vapply(index, dataset_variable_type, 0L, dataset = dataset),
+               type = dataset_variable_types(dataset, index),
                stringsAsFactors = FALSE)
   })
 }
 
-dataset_variable_names <- function(dataset, index) {
-  vapply(index, function(i) {
-    native_c(ext_GetVarNameInDS, dataset, i, name = "")$name
-  }, "")
-}
+# The names and the types of a dataset's variables at 0-based `index`.
+dataset_variable_names <- function(dataset, index) native_dataset_names(dataset, index)
 
-dataset_variable_type <- function(i, dataset) {
-  native_c(ext_GetVarTypeInDS, dataset, i, type = 0L)$type
-}
+dataset_variable_types <- function(dataset, index) native_dataset_types(dataset, index)
+
+dataset_variable_type <- function(i, dataset) native_dataset_types(dataset, i)

@@ -49,7 +49,16 @@ variable_type <- function(index) {
 value_labels_at <- function(index, type = variable_type(index)) {
   entry <- if (type == 0L) ext_GetNValueLabels else ext_GetCValueLabels
   r <- native_call(entry, index)
-  data.frame(value = r[[1]], label = r[[2]], stringsAsFactors = FALSE)
+  labels_frame(r[[1]], r[[2]])
+}
+
+# Values and their labels as a data frame of two columns, made directly:
+# data.frame() would cost several times the engine's calls for them.
+labels_frame <- function(values, labels) {
+  frame <- list(value = values, label = labels)
+  attr(frame, "row.names") <- .set_row_names(length(values))
+  class(frame) <- "data.frame"
+  frame
 }
 
 missing_values_at <- function(index, name, type = variable_type(index),
@@ -75,7 +84,8 @@ missing_values <- function(variable, format, v, formats = NULL) {
   values <- switch(kind, none = v[0], one = v[1], two = v[1:2], three = v[1:3],
                    range = v[0], range_one = v[3], NULL)
   range <- if (kind %in% c("range", "range_one")) v[1:2] else NULL
-  structure(list(variable = variable, values = values, range = range, format = format,
-                 raw = v),
-            class = "vorn_missing_values")
+  definition <- list(variable = variable, values = values, range = range, format = format,
+                     raw = v)
+  class(definition) <- "vorn_missing_values"
+  definition
 }

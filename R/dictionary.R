@@ -138,9 +138,12 @@ vorn_dictionary <- function() {
     measure = variable_levels(indices),
     stringsAsFactors = FALSE)
   formats <- vorn_get_engine_profile()$missing_formats
-  labels <- Map(value_labels_at, indices, width)
-  missing <- Map(missing_values_at, indices, d$name, width, list(formats))
-  has_labels <- vapply(labels, nrow, 0L) > 0L
+  labels <- missing <- vector("list", length(indices))
+  for (i in seq_along(indices)) {
+    labels[[i]] <- value_labels_at(indices[[i]], width[[i]])
+    missing[[i]] <- missing_values_at(indices[[i]], d$name[[i]], width[[i]], formats)
+  }
+  has_labels <- vapply(labels, function(l) length(l$value), 0L) > 0L
   # A definition whose code the profile does not give is shown as it is.
   has_missing <- vapply(missing, function(m) {
     is.null(m$values) || length(m$values) > 0L || !is.null(m$range)

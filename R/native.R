@@ -2,15 +2,20 @@
 # error slot last and every non-zero code becomes a condition here.  The
 # .Call results are decoded once per result form, which the entry point
 # list gives (R/native-tables.R).  The entry point is a registered symbol
-# handed in by the caller, so the calls go through do.call (R's check of
-# foreign calls reads only literal symbols).  Outside the engine's Unicode
-# mode every text argument goes over in the engine's code page and every
-# text of a result comes back from it (R/native-text.R).
+# handed in by the caller, so the calls go through .C and .Call under
+# names of their own (R's check of foreign calls reads only literal
+# symbols, and do.call() would cost more than many of the calls).
+# Outside the engine's Unicode mode every text argument goes over in the
+# engine's code page and every text of a result comes back from it
+# (R/native-text.R, native_do()); each call looks first whether texts pass
+# as they are (`text_state$plain`, Unicode mode): one lookup a call.
+dot_c <- .C
+dot_call <- .Call
 
 # A .C entry point: the list of its arguments after the call, invisibly.
 native_c <- function(entry, ...) {
-  r <- if (!is.null(text_state$plain)) do.call(.C, list(entry, ..., err = 0L))
-       else native_do(.C, entry, list(..., err = 0L))
+  r <- if (!is.null(text_state$plain)) dot_c(entry, ..., err = 0L)
+       else native_do(dot_c, entry, list(..., err = 0L))
   check_code(r$err)
   invisible(r)
 }
@@ -18,15 +23,15 @@ native_c <- function(entry, ...) {
 # A .C entry point whose code the caller judges: the list of its arguments
 # after the call, `err` the code; native_code() gives only the code.
 native_raw <- function(entry, ...) {
-  if (!is.null(text_state$plain)) return(do.call(.C, list(entry, ..., err = 0L)))
-  native_do(.C, entry, list(..., err = 0L))
+  if (!is.null(text_state$plain)) return(dot_c(entry, ..., err = 0L))
+  native_do(dot_c, entry, list(..., err = 0L))
 }
 
 # A .C entry point whose texts pass as the bytes they are, both ways: the
 # engine's own extension (whose commands are plain ASCII, and which tells
 # which engine is loaded before its code page is known), the runtime
 # locale the code page is learnt from, and the engine's own conversion.
-native_c_bytes <- function(entry, ...) do.call(.C, list(entry, ..., err = 0L))
+native_c_bytes <- function(entry, ...) dot_c(entry, ..., err = 0L)
 
 native_code <- function(entry, ...) native_raw(entry, ...)$err
 
@@ -34,12 +39,38 @@ native_code <- function(entry, ...) native_raw(entry, ...)$err
 # -1 (left as it was) when there is no engine.
 native_utf8_mode <- function() .C(ext_IsUTF8mode, mode = -1L)$mode
 
+# The name and the type of each of a dataset's variables at 0-based
+# `index`, one .C call each, written out: the loops over every variable of
+# a dataset (the editors' lookups, the case writer's dictionary) would
+# otherwise spend more in do.call() than in the calls.  Outside Unicode
+# mode the dataset's name goes over, and the names come back, converted once.
+native_dataset_names <- function(dataset, index) {
+  page <- if (is.null(text_state$plain)) engine_code_page()
+  if (!is.null(page)) dataset <- to_code_page(dataset, page)
+  names <- vapply(index, function(i) {
+    r <- .C(ext_GetVarNameInDS, dataset, i, name = "", err = 0L)
+    check_code(r$err)
+    r$name
+  }, "")
+  if (is.null(page)) names else from_code_page(names, page)
+}
+
+native_dataset_types <- function(dataset, index) {
+  page <- if (is.null(text_state$plain)) engine_code_page()
+  if (!is.null(page)) dataset <- to_code_page(dataset, page)
+  vapply(index, function(i) {
+    r <- .C(ext_GetVarTypeInDS, dataset, i, type = 0L, err = 0L)
+    check_code(r$err)
+    r$type
+  }, 0L)
+}
+
 # A .Call entry point that acknowledges with its error-slot vector, whose
 # code the caller judges: the code.
 native_code_call <- function(entry, ...) {
   expect_form(entry, "acknowledgement")
-  if (!is.null(text_state$plain)) return(do.call(.Call, list(entry, ..., integer(1)))[1L])
-  native_do(.Call, entry, list(...), list(integer(1)))[1L]
+  if (!is.null(text_state$plain)) return(dot_call(entry, ..., integer(1))[1L])
+  native_do(dot_call, entry, list(...), list(integer(1)))[1L]
 }
 
 # A .Call entry point, its result decoded by the entry point's form
@@ -48,8 +79,8 @@ native_call <- function(entry, ...) {
   decode <- result_decoders[[call_form(entry)]]
   if (is.null(decode)) stop_no_form(entry)
   err <- integer(1)
-  r <- if (!is.null(text_state$plain)) do.call(.Call, list(entry, ..., err))
-       else native_do(.Call, entry, list(...), list(err))
+  r <- if (!is.null(text_state$plain)) dot_call(entry, ..., err)
+       else native_do(dot_call, entry, list(...), list(err))
   decode(r, err)
 }
 
@@ -59,15 +90,14 @@ native_call <- function(entry, ...) {
 # cases_frame()): code_tail() first would copy every column.
 native_result <- function(entry, ...) {
   expect_form(entry, "structured")
-  if (!is.null(text_state$plain)) return(do.call(.Call, list(entry, ..., integer(1))))
-  native_do(.Call, entry, list(...), list(integer(1)))
+  if (!is.null(text_state$plain)) return(dot_call(entry, ..., integer(1)))
+  native_do(dot_call, entry, list(...), list(integer(1)))
 }
 
-# `fun` (.C or .Call) of the entry point with `args` and then `slot` (the
-# error slot, which holds no text): outside Unicode mode the texts of the
-# arguments in the engine's code page, and those of the result back in
-# UTF-8 (R/native-text.R).  Each call above looks first whether texts pass
-# as they are (`text_state$plain`, Unicode mode): one lookup a call.
+# `fun` (dot_c or dot_call) of the entry point with `args` and then `slot`
+# (the error slot, which holds no text), outside Unicode mode: the texts of
+# the arguments in the engine's code page, and those of the result back in
+# UTF-8 (R/native-text.R).
 native_do <- function(fun, entry, args, slot = list()) {
   page <- engine_code_page()
   if (is.null(page)) return(do.call(fun, c(list(entry), args, slot)))
@@ -111,5 +141,5 @@ stop_no_form <- function(entry, problem = "has no result form the package decode
 code_tail <- function(r) {
   n <- length(r)
   check_code(r[[n]])
-  r[-n]
+  r[seq_len(n - 1L)]
 }

@@ -207,8 +207,8 @@ pivot_cells <- function(tk, table) {
       if (!is.null(format)) set_format(format[[j]], table$param)
       pivot_call(ext_AddStringCategory, tk, ck, list(labels[[2L]][[j]]))
       for (i in seq_len(nrow(x))) {
-        pivot_call(ext_AddStringCategory, tk, rk, list(labels[[1L]][[i]]))
-        pivot_call(ext_SetNumberCell, tk, ck, list(x[i, j, k]))
+        pivot_category(tk, rk, labels[[1L]][[i]])
+        pivot_number_cell(tk, ck, x[i, j, k])
         if (!is.null(notes) && !is.na(notes[i, j, k])) {
           pivot_call(ext_AddCellFootnotes, tk, ck, list(notes[i, j, k]))
         }

@@ -257,5 +257,7 @@ cases_frame <- function(r, names, probe = FALSE) {
   rows <- if (length(columns) > 0L) length(columns[[1L]]) else 0L
   if (probe) columns <- list()
   names(columns) <- names
-  structure(columns, class = "data.frame", row.names = .set_row_names(rows))
+  attr(columns, "row.names") <- .set_row_names(rows)
+  class(columns) <- "data.frame"
+  columns
 }

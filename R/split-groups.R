@@ -98,25 +98,39 @@ read_split_groups <- function(index, keep_user_missing, missing_as_na, FUN,
                               conversion = NULL) {
   native_c(ext_MakeCaseCursor, "rs")
   on.exit(native_code(ext_RemoveCaseCursor))
-  results <- list()
   cases <- vorn_case_count()
+  # Room for the results made ahead, doubled when it runs out: a list grown
+  # by one element per group would be copied for every group.
+  results <- vector("list", if (cases > 0L) min(cases, 1024L) else 16L)
+  groups <- 0L
   probe <- cases != 0L && needs_probe(index)
   variables <- if (probe) list(0L) else as.list(index)
   progress <- progress_start(function() if (cases < 0L) NA_real_ else cases)
   on.exit(progress_end(progress, complete = FALSE), add = TRUE)
+  keep <- as.integer(keep_user_missing)
+  missing <- as.integer(missing_as_na)
   read <- 0
   while (cases < 0L || read < cases) {
+    # The reader written out, as native_result() would check its form for
+    # every group; its result is structured, the code last, which
+    # cases_frame() judges.  Outside Unicode mode native_result() converts
+    # its texts.
     columns <- read_converted(function() {
-      native_result(ext_GetSplitDataFromVORN, "", with_progress(variables, progress, read),
-                  as.integer(keep_user_missing), as.integer(missing_as_na), 0L)
+      vars <- with_progress(variables, progress, read)
+      if (is.null(text_state$plain)) {
+        return(native_result(ext_GetSplitDataFromVORN, "", vars, keep, missing, 0L))
+      }
+      .Call(ext_GetSplitDataFromVORN, "", vars, keep, missing, 0L, integer(1))
     }, conversion)
     group <- cases_frame(columns, names(index), probe)
-    rows <- nrow(group)
+    rows <- .row_names_info(group, 2L)
     if (rows == 0L) break
     read <- read + rows
-    results[length(results) + 1L] <- list(FUN(group))
+    groups <- groups + 1L
+    if (groups > length(results)) length(results) <- 2L * length(results)
+    results[groups] <- list(FUN(group))
     progress_show(progress, read)
   }
   progress_end(progress)
-  results
+  results[seq_len(groups)]
 }

@@ -6,8 +6,8 @@
 #
 # Rows without a target (1s, 1r, 3s) measure the floor of the readers'
 # contract, one engine call per cell: a C stand-in that reads the same
-# values through one indirect call per cell and nothing else.  Rows 9a and
-# 9b, also without one, tell what converting texts to and from the engine's
+# values through one indirect call per cell and nothing else.  Rows 13a and
+# 13b, also without one, tell what converting texts to and from the engine's
 # code page costs against Unicode mode.
 #
 #   Rscript bench.R            full sizes, targets checked (exit 1 if missed)
@@ -50,7 +50,6 @@ engine <- function(command) {
 bounds <- dyn.load(Sys.getenv("BENCH_BOUNDS", "bounds.so"))
 bound <- function(name) getNativeSymbolInfo(name, bounds)
 now <- bound("bench_now")
-library_path <- getLoadedDLLs()[["RInvokeVorn"]][["path"]]
 entry <- function(name) getNativeSymbolInfo(name, "RInvokeVorn")
 
 ok_c <- function(r) if (r$err != 0L) stop("call failed with ", r$err) else invisible(r)
@@ -307,29 +306,31 @@ add_row("6c", "vorn_read_cases", "ext_GetDataFromVORN",
 add_row("6d", "vorn_read_cases with its progress bar", "vorn_read_cases",
         measure(with_bar(function() vorn_read_cases()), function() vorn_read_cases()), 1.05)
 
-# 7. Per call: a .C entry point against R's bare .C plus the loader's own
-# step (LoadLib resolves the 128 names on every call), and a .Call entry
-# point with one index against the .C one.
+# 7. Per call: an entry point against R's bare .C or .Call into a no-op
+# C function of the same arity (the library holds the engine, so its
+# entry table is not looked up again), and a .Call entry point with one
+# index against the .C one.
 calls <- size$calls
 variable_count <- entry("ext_GetVariableCount")
 bare <- bound("bench_bare_c")
+bare_call <- bound("bench_bare_call")
 c_calls <- function() for (i in seq_len(calls)) .C(variable_count, count = 0L, err = 0L)
-bare_calls <- function() {
-  for (i in seq_len(calls)) .C(bare, count = 0L, err = 0L)
-  .Call(bound("bench_load_lib"), library_path, calls)
-}
+bare_calls <- function() for (i in seq_len(calls)) .C(bare, count = 0L, err = 0L)
 types <- entry("ext_GetVarTypes")
 one <- list(0L)
 call_calls <- function() for (i in seq_len(calls)) .Call(types, one, integer(1))
-per_call <- function(m) {
-  m$subject <- m$subject / calls
-  m$baseline <- m$baseline / calls
+bare_call_calls <- function() for (i in seq_len(calls)) .Call(bare_call, one, integer(1))
+per_call <- function(m, n = calls) {
+  m$subject <- m$subject / n
+  m$baseline <- m$baseline / n
   m
 }
-add_row("7a", ".C entry point (ext_GetVariableCount)", "bare .C + LoadLib",
-        per_call(measure(c_calls, bare_calls)), 1.1, unit = "us", scale = 1e6)
+add_row("7a", ".C entry point (ext_GetVariableCount)", "bare .C, same arity",
+        per_call(measure(c_calls, bare_calls)), 2, unit = "us", scale = 1e6)
 add_row("7b", ".Call with one index (ext_GetVarTypes)", ".C entry point",
         per_call(measure(call_calls, c_calls)), 1.2, unit = "us", scale = 1e6)
+add_row("7c", ".Call entry point (ext_GetVarTypes)", "bare .Call, same arity",
+        per_call(measure(call_calls, bare_call_calls)), 2, unit = "us", scale = 1e6)
 
 # 8. The dictionary of many variables: the engine's calls per variable at
 # 5,000 variables against 400 (constant, so a ratio of 1), and against the
@@ -396,12 +397,213 @@ if (want("8a") || want("8b") || want("8c")) {
                ratio = m$ratio * timed[1] / timed[2]), 1.3, unit = "us", scale = 1e6)
 }
 
-# 9. Text columns beyond ASCII outside Unicode mode, which the package
+# 9. The editors of one variable (by position) against their bare calls,
+# in datasets of 4 and 1,000 variables: vorn_set_cell against the
+# variable count, the variable's type and the cell call; the label and
+# missing-value editors against theirs.  Then vorn_write_cases of 2,000
+# columns against the bare writer and the dictionary calls it needs (the
+# count, and each variable's name and type).
+edits <- max(50L, size$calls %/% 10L)
+edit_dataset <- function(n) {
+  name <- sprintf("edit%d", n)
+  engine(sprintf("fixture dataset %s", name))
+  for (j in seq_len(n)) engine(sprintf("fixture variable %s v%d 0", name, j))
+  engine(sprintf("fixture cases %s 10", name))
+  name
+}
+count_in <- entry("ext_GetVarCountInDS")
+type_in <- entry("ext_GetVarTypeInDS")
+name_in <- entry("ext_GetVarNameInDS")
+set_number <- entry("ext_SetNCellValue")
+set_label <- entry("ext_SetVarLabelInDS")
+set_missing <- entry("ext_SetVarNMissingValuesInDS")
+one_missing <- vorn_get_engine_profile()$missing_formats[["one"]]
+per_edit <- function(m) per_call(m, edits)
+if (any(vapply(c("9a", "9b", "9c", "9d", "9e"), want, TRUE))) {
+  call_c("ext_StartDataStep")
+  for (n in c(4L, 1000L)) {
+    ds <- edit_dataset(n)
+    row <- if (n == 4L) "9a" else "9b"
+    add_row(row, sprintf("vorn_set_cell, %d variables", n), "count, type and cell calls",
+            per_edit(measure(
+              function() for (i in seq_len(edits)) vorn_set_cell(ds, 3, 2, 1.5),
+              function() for (i in seq_len(edits)) {
+                .C(count_in, ds, count = 0L, err = 0L)
+                .C(type_in, ds, 1L, type = 0L, err = 0L)
+                .C(set_number, ds, 2L, 1L, 1.5, err = 0L)
+              })), 2, unit = "us", scale = 1e6)
+  }
+  add_row("9c", "vorn_set_variable_label, 1000 variables", "count and label calls",
+          per_edit(measure(
+            function() for (i in seq_len(edits)) vorn_set_variable_label(ds, 2, "a label"),
+            function() for (i in seq_len(edits)) {
+              .C(count_in, ds, count = 0L, err = 0L)
+              .C(set_label, ds, 1L, "a label", err = 0L)
+            })), 2, unit = "us", scale = 1e6)
+  add_row("9d", "vorn_set_missing_values, 1000 variables", "count, type and missing calls",
+          per_edit(measure(
+            function() for (i in seq_len(edits)) vorn_set_missing_values(ds, 2, 9),
+            function() for (i in seq_len(edits)) {
+              .C(count_in, ds, count = 0L, err = 0L)
+              .C(type_in, ds, 1L, type = 0L, err = 0L)
+              .C(set_missing, ds, 1L, one_missing, 9, 0, 0, err = 0L)
+            })), 2, unit = "us", scale = 1e6)
+  wide_columns <- if (short) 200L else 2000L
+  wide_cases <- if (short) 100L else 1000L
+  wide_frame <- as.data.frame(lapply(seq_len(wide_columns), function(j) {
+    as.double(seq_len(wide_cases))
+  }), col.names = sprintf("v%d", seq_len(wide_columns) - 1L))
+  wide_types <- rep(0L, wide_columns)
+  fresh_wide <- function() fresh_dataset("wide_written", wide_types)
+  add_row("9e", sprintf("vorn_write_cases, %d cases x %d columns", wide_cases, wide_columns),
+          "bare writer, count, names and types",
+          measure(list(setup = fresh_wide,
+                       run = function() vorn_write_cases("wide_written", wide_frame)),
+                  list(setup = fresh_wide, run = function() {
+                    n <- .C(count_in, "wide_written", count = 0L, err = 0L)$count
+                    for (j in seq_len(n) - 1L) {
+                      .C(name_in, "wide_written", j, name = "", err = 0L)
+                      .C(type_in, "wide_written", j, type = 0L, err = 0L)
+                    }
+                    write_columns("wide_written", unname(as.list(wide_frame)))
+                  })), 1.2)
+  call_c("ext_EndDataStep")
+}
+
+# 10. The dictionary at 1,000 variables, per variable, against its bare
+# calls: the five vectorised queries and the count, and each variable's
+# value labels and missing values.
+if (want("10")) {
+  dict_n <- 1000L
+  dict_ds <- wide_dataset(dict_n)
+  activate(dict_ds)
+  dict_calls <- list(entry("ext_GetVarTypes"), entry("ext_GetVarNames"),
+                     entry("ext_GetVarLabels"), entry("ext_GetVarFormats"),
+                     entry("ext_GetVarMeasurementLevels"))
+  n_labels <- entry("ext_GetNValueLabels")
+  c_labels <- entry("ext_GetCValueLabels")
+  n_missing <- entry("ext_GetVarNMissingValues")
+  c_missing <- entry("ext_GetVarCMissingValues")
+  bare_dictionary <- function() {
+    n <- .C(variable_count, count = 0L, err = 0L)$count
+    indices <- as.list(seq_len(n) - 1L)
+    width <- .Call(dict_calls[[1]], indices, integer(1))
+    for (f in dict_calls[-1]) .Call(f, indices, integer(1))
+    for (i in seq_len(n)) {
+      if (width[[i]] == 0L) {
+        .Call(n_labels, i - 1L, integer(1))
+        .C(n_missing, i - 1L, format = 0L, 0, 0, 0, err = 0L)
+      } else {
+        .Call(c_labels, i - 1L, integer(1))
+        .C(c_missing, i - 1L, format = 0L, "", "", "", err = 0L)
+      }
+    }
+  }
+  m <- measure(function() vorn_dictionary(), bare_dictionary)
+  add_row("10", sprintf("vorn_dictionary, %d variables: time a variable", dict_n),
+          "its bare calls", per_call(m, dict_n), 2, unit = "us", scale = 1e6)
+}
+
+# 11. A small read, 10 cases x 4 variables, against its bare calls (the
+# count, the names, the four dictionary queries of the conversion and the
+# read) and against RSQLite's dbGetQuery of the same data from memory.
+if (want("11a") || want("11b")) {
+  engine("fixture dataset small")
+  for (j in 0:3) engine(sprintf("fixture variable small s%d 0", j))
+  engine("fixture cases small 10")
+  activate("small")
+  reads <- max(50L, size$calls %/% 20L)
+  small_all <- as.list(0:3)
+  small_calls <- list(entry("ext_GetVarNames"), entry("ext_GetVarTypes"),
+                      entry("ext_GetVarFormatTypes"), entry("ext_GetVarMeasurementLevels"),
+                      entry("ext_GetVarLabels"))
+  data_call <- entry("ext_GetDataFromVORN")
+  bare_small <- function() for (i in seq_len(reads)) {
+    .C(variable_count, count = 0L, err = 0L)
+    for (f in small_calls) .Call(f, small_all, integer(1))
+    .Call(data_call, small_all, -1L, 0L, 1L, integer(1))
+  }
+  package_small <- function() for (i in seq_len(reads)) vorn_read_cases()
+  add_row("11a", "vorn_read_cases, 10 cases x 4 variables", "its 7 bare calls",
+          per_call(measure(package_small, bare_small), reads), 1.5, unit = "us", scale = 1e6)
+  if (have_sqlite) {
+    DBI::dbWriteTable(db, "small", vorn_read_cases(), overwrite = TRUE)
+    add_row("11b", "RSQLite dbGetQuery, 10 cases x 4 columns", "vorn_read_cases",
+            per_call(measure(function() for (i in seq_len(reads)) {
+              DBI::dbGetQuery(db, "SELECT * FROM small")
+            }, package_small), reads), 3, at_least = TRUE, unit = "us", scale = 1e6)
+  }
+}
+
+# 12. A pivot table of 200 x 50 cells, per cell, against the bare calls of
+# the same table; split groups, per group (10,000 groups of one case),
+# against the bare reader call per group.
+if (want("12a")) {
+  call_c("ext_StartProcedure", "bench")
+  cells <- matrix(as.double(seq_len(200L * 50L)), 200L, 50L)
+  tables <- 0L
+  next_title <- function() {
+    tables <<- tables + 1L
+    sprintf("table %d", tables)
+  }
+  start_table <- entry("ext_StartPivotTable")
+  add_dimension <- entry("ext_AddDimension")
+  add_category <- entry("ext_AddStringCategory")
+  set_cell <- entry("ext_SetNumberCell")
+  row_key <- vorn:::dimension_key_args(vorn_dimension_key("Rows", "row"))
+  column_key <- vorn:::dimension_key_args(vorn_dimension_key("Columns", "column"))
+  row_labels <- as.character(seq_len(nrow(cells)))
+  column_labels <- as.character(seq_len(ncol(cells)))
+  bare_table <- function() {
+    t <- vorn:::table_key_args(vorn_table_key(next_title()))
+    .C(start_table, t[[1]], t[[2]], t[[3]], t[[4]], err = 0L)
+    for (d in list(row_key, column_key)) {
+      .C(add_dimension, t[[1]], t[[2]], t[[3]], t[[4]], d[[1]], d[[2]], d[[3]], d[[4]],
+         d[[5]], err = 0L)
+    }
+    c <- column_key
+    r <- row_key
+    for (j in seq_len(ncol(cells))) {
+      .C(add_category, t[[1]], t[[2]], t[[3]], t[[4]], c[[1]], c[[2]], c[[3]], c[[4]],
+         c[[5]], column_labels[[j]], err = 0L)
+      for (i in seq_len(nrow(cells))) {
+        .C(add_category, t[[1]], t[[2]], t[[3]], t[[4]], r[[1]], r[[2]], r[[3]], r[[4]],
+           r[[5]], row_labels[[i]], err = 0L)
+        .C(set_cell, t[[1]], t[[2]], t[[3]], t[[4]], c[[1]], c[[2]], c[[3]], c[[4]],
+           c[[5]], cells[i, j], err = 0L, NAOK = TRUE)
+      }
+    }
+  }
+  m <- measure(function() vorn_pivot_table(cells, next_title()), bare_table)
+  add_row("12a", "vorn_pivot_table 200 x 50, per cell", "its bare calls",
+          per_call(m, length(cells)), 1.2, unit = "us", scale = 1e6)
+  call_c("ext_EndProcedure")
+}
+if (want("12b")) {
+  many <- if (short) 1000L else 10000L
+  call_c("ext_StartDataStep")
+  fresh_dataset("manygroups", 0L)
+  write_columns("manygroups", list(as.double(seq_len(many))))
+  call_c("ext_EndDataStep")
+  activate("manygroups")
+  engine("fixture split manygroups v0")
+  split_data <- entry("ext_GetSplitDataFromVORN")
+  bare_groups <- function() {
+    call_c("ext_MakeCaseCursor", "rs")
+    on.exit(call_c("ext_RemoveCaseCursor"))
+    for (g in seq_len(many)) .Call(split_data, "", list(0L), 0L, 1L, 0L, integer(1))
+  }
+  m <- measure(function() vorn_for_each_split_group(function(group) NULL), bare_groups)
+  add_row("12b", sprintf("vorn_for_each_split_group, %d groups, per group", many),
+          "the bare reader call per group", per_call(m, many), 2, unit = "us", scale = 1e6)
+}
+
+# 13. Text columns beyond ASCII outside Unicode mode, which the package
 # converts to the engine's code page on the way in and back on the way
 # out, against the same columns in Unicode mode, which it passes as they
 # are: the case writer (vorn_create_dataset_from) and the reader
 # (vorn_read_cases), 2 text columns each.
-if (want("9a") || want("9b")) {
+if (want("13a") || want("13b")) {
   in_mode <- function(utf8) {
     engine(sprintf("set utf8 %d", utf8))
     vorn:::forget_engine_texts()  # the package asks the mode once per engine
@@ -417,7 +619,7 @@ if (want("9a") || want("9b")) {
     in_mode(utf8)
     create_from(text_frame, sprintf("text%d", utf8))
   }
-  add_row("9a", "vorn_create_dataset_from, 2 text columns, code page",
+  add_row("13a", "vorn_create_dataset_from, 2 text columns, code page",
           "the same in Unicode mode", measure(write_in(0L, "text0"), write_in(1L, "text1")))
   call_c("ext_EndDataStep")
   read_in <- function(utf8) {
@@ -426,7 +628,7 @@ if (want("9a") || want("9b")) {
       activate(sprintf("text%d", utf8))
     }, run = function() vorn_read_cases())
   }
-  add_row("9b", "vorn_read_cases, 2 text columns, code page", "the same in Unicode mode",
+  add_row("13b", "vorn_read_cases, 2 text columns, code page", "the same in Unicode mode",
           measure(read_in(0L), read_in(1L)))
   in_mode(1L)
 }

@@ -1,7 +1,6 @@
 /* The benchmark's own baselines: what the library's bulk paths would cost
  * if the engine's data were a plain C array, plus a clock and the bare
  * call forms.  Loaded with dyn.load by bench.R; not part of the package. */
-#include <dlfcn.h>
 #include <sys/mman.h>
 #include <stdlib.h>
 #include <string.h>
@@ -246,21 +245,8 @@ void bench_bare_c(int* count, int* err) {
   *err = 0;
 }
 
-/* The loader's step on its own: `times` calls of the library's LoadLib
- * (`path` is the loaded RInvokeVorn), in seconds. */
-SEXP bench_load_lib(SEXP path, SEXP times) {
-  void* library = dlopen(CHAR(STRING_ELT(path, 0)), RTLD_NOW | RTLD_NOLOAD);
-  if (library == NULL) Rf_error("RInvokeVorn is not loaded");
-  int (*load)(void) = (int (*)(void))dlsym(library, "LoadLib");
-  if (load == NULL) {
-    dlclose(library);
-    Rf_error("RInvokeVorn exports no LoadLib");
-  }
-  const int n = Rf_asInteger(times);
-  struct timespec t0, t1;
-  clock_gettime(CLOCK_MONOTONIC, &t0);
-  for (int i = 0; i < n; ++i) load();
-  clock_gettime(CLOCK_MONOTONIC, &t1);
-  dlclose(library);
-  return Rf_ScalarReal((double)(t1.tv_sec - t0.tv_sec) + (double)(t1.tv_nsec - t0.tv_nsec) * 1e-9);
+/* R's bare .Call, with the arguments of ext_GetVarTypes: the first back. */
+SEXP bench_bare_call(SEXP indices, SEXP err) {
+  (void)err;
+  return indices;
 }

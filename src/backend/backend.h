@@ -39,6 +39,11 @@ inline constexpr int kFunctionCount = 0
 #undef VORN_FN
     ;
 
+// While a module is held, the number of times the loader has taken one
+// (loaded or borrowed) since the library was loaded: a new number means
+// the table may lead to another engine.  0 while none is held.
+int load_count();
+
 // Names of the table's functions, in resolution order.
 extern const char* const kFunctionNames[kFunctionCount];
 

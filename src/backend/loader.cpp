@@ -27,6 +27,9 @@ namespace {
 // could unload it under whoever loaded it.
 bool owns_module = false;
 
+// How many times a module was taken (loaded or borrowed).
+int loads = 0;
+
 // The separator that ends a folder's name on this platform, and those a
 // name may already end with.
 #ifdef _WIN32
@@ -88,25 +91,29 @@ void* open_with_separator(const char* home) {
 }
 
 }  // namespace
+
+int load_count() { return pLib != nullptr ? loads : 0; }
+
 }  // namespace vorn::backend
 
 extern "C" {
 
+// While the module is held its functions cannot change, so the table is
+// resolved once, when the module is loaded (or borrowed), and a call with
+// the module held costs one test.  Without a module the loader looks for
+// it again on every call.
 int LoadLib(void) {
   using namespace vorn;
+  if (pLib != nullptr) return 0;
   const char* home = std::getenv("VORN_HOME");
   char* path = backend::library_path(home, false);
   if (path == nullptr) return backend::kNotLoaded;
-  if (pLib == nullptr) {
-    pLib = backend::open_module(path);
-    if (pLib == nullptr) pLib = backend::open_with_separator(home);
-    if (pLib == nullptr) {
-      std::free(path);
-      return backend::kNotLoaded;
-    }
-  }
-  InitializeFP();
+  pLib = backend::open_module(path);
   std::free(path);
+  if (pLib == nullptr) pLib = backend::open_with_separator(home);
+  if (pLib == nullptr) return backend::kNotLoaded;
+  ++backend::loads;
+  InitializeFP();
   return 0;
 }
 

@@ -33,4 +33,13 @@ void ext_EngineExtension(char** command, char** reply, int* found, int* err) {
   });
 }
 
+// Which load of an engine the table leads to: a number that stays the same
+// while the same engine stays loaded, so that what the package learns of
+// an engine can be kept until the number changes.  Without an engine the
+// count is left as it was and the code is 8011.
+void ext_EngineLoadCount(int* count, int* err) {
+  if (!backend::ensure_loaded(err)) return;
+  *count = backend::load_count();
+}
+
 }  // namespace vorn::entry

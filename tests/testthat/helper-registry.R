@@ -109,7 +109,8 @@ entry_points <- c(
   call_row("ext_GetVarFormatTypes", list(list(0L, 1L)), "number", "base"),
   call_row("ext_GetFileHandles", list(), "text", "base"),
   # The package's own: the loaded engine's extension, if it has one.
-  c_rows("ccii", "ext_EngineExtension")
+  c_rows("ccii", "ext_EngineExtension"),
+  c_rows("ii", "ext_EngineLoadCount")
 )
 names(entry_points) <- vapply(entry_points, `[[`, "", "name")
 

@@ -79,6 +79,14 @@ for (name in names(modes)) {
                        type = "bytes"))
     expect_identical(vorn_dataset_variables("ds")$type[[1]], width)
     expect_valid_identical(vorn_datasets(), "ds")
+    # The split readers: a group per case, its texts as written (the
+    # user-missing one NA).
+    engine("fixture split ds n")
+    groups <- vorn_read_split_groups()
+    expect_identical(vapply(groups, function(g) as.vector(g[[1]]), ""), c(t[1:2], NA))
+    expect_true(all(validEnc(groups[[2]][[1]])))
+    expect_valid_identical(unlist(vorn_for_each_split_group(function(g) as.character(g$f))),
+                           t[c(2, 3, 2)])
   })
 
   test_that(sprintf("output texts are held in the code page and shown by the page (%s)", name), {

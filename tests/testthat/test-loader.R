@@ -72,6 +72,33 @@ test_that("FreeLib releases the backend LoadLib loaded, and it loads anew", {
   expect_false(r$in_unloaded)
 })
 
+test_that("what the package learned of an engine goes with it when it is released", {
+  skip_if_no_engine()
+  skip_if_no_tools()
+  r <- run_fresh(function(p, probe_code) {
+    library(vorn)
+    pr <- probe_code(p)
+    count <- function() {
+      .C("ext_EngineLoadCount", count = -1L, err = 0L, PACKAGE = "RInvokeVorn")$count
+    }
+    out <- list(first = vorn_get_engine_profile()$name, counts = c(count(), count()))
+    pr$probe("FreeLib")
+    out$released <- count()  # the call loads the engine anew
+    Sys.setenv(VORNREF_DIALECT = "alternate")  # read by the engine when it is loaded
+    pr$probe("FreeLib")
+    out$second <- suppressMessages(vorn_get_engine_profile())$name
+    out$reloaded <- count()
+    out
+  }, env = c(VORN_HOME = Sys.getenv("VORN_HOME"), VORNREF_DIALECT = "standard"),
+  args = list(p = probe_env(), probe_code = probe_code))
+  expect_identical(r$first, vorn_reference_profile("standard")$name)
+  # The package knows no profile of the alternate dialect.
+  expect_identical(r$second, vorn_contract_profile()$name)
+  expect_identical(r$counts[1], r$counts[2])  # the same engine: the same count
+  expect_gt(r$released, r$counts[1])
+  expect_gt(r$reloaded, r$released)
+})
+
 test_that("a backend already in the process is used and not released", {
   skip_if_no_engine()
   skip_if_no_tools()

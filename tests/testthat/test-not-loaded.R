@@ -59,7 +59,7 @@ test_that("a backend lacking the called functions gets 8011, never a call throug
   r <- run_without_backend(tools_path("partial", ""))
   expect_gt(r$count, 0)
   # The partial backend exports IsUTF8mode only: ext_IsUTF8mode alone works,
-  # and the package's own entry point finds a loaded engine without an
-  # extension (found 0, code 0).
-  expect_identical(r$problems, c("ext_IsUTF8mode", "ext_EngineExtension"))
+  # and the package's own entry points find a loaded engine without an
+  # extension (found 0, code 0) and count its load (code 0).
+  expect_setequal(r$problems, c("ext_IsUTF8mode", "ext_EngineExtension", "ext_EngineLoadCount"))
 })

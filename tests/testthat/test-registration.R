@@ -41,9 +41,9 @@ test_that("every .Call entry point has the result form R decodes it by", {
   }
 })
 
-test_that("all 124 entry points and the package's own are registered, each in its style", {
+test_that("all 124 entry points and the package's own two are registered, each in its style", {
   reg <- registered()
-  expect_length(entry_points, 125)
+  expect_length(entry_points, 126)
   expect_setequal(names(reg$.C), names(c_entry_points))
   expect_setequal(names(reg$.Call), names(call_arity))
   expect_length(reg$.Fortran, 0)

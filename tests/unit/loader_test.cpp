@@ -116,7 +116,7 @@ TEST_F(Loader, AsksForTheBareNameWithoutVornHome) {
   EXPECT_EQ(fake.loaded, std::vector<std::string>{"vornxd_p32.dll"});
 }
 
-TEST_F(Loader, ResolvesEveryNameInTableOrderOnEverySuccessfulCall) {
+TEST_F(Loader, ResolvesEveryNameInTableOrderOnceALoad) {
   fake.loadable = &module_a;
   EXPECT_EQ(LoadLib(), 0);
   ASSERT_EQ(fake.resolved.size(), 128u);
@@ -126,10 +126,43 @@ TEST_F(Loader, ResolvesEveryNameInTableOrderOnEverySuccessfulCall) {
   EXPECT_EQ(fake.resolved.front(), "PostVornOutput");
   EXPECT_EQ(fake.resolved.back(), "TransCode");
   EXPECT_NE(GetVariableName, nullptr);
-  EXPECT_EQ(LoadLib(), 0);  // loads nothing more, resolves again
+  EXPECT_EQ(LoadLib(), 0);  // the module is held: looks for nothing, resolves nothing
+  EXPECT_EQ(fake.found.size(), 1u);
   EXPECT_EQ(fake.loaded.size(), 1u);
-  EXPECT_EQ(fake.resolved.size(), 256u);
+  EXPECT_EQ(fake.resolved.size(), 128u);
   EXPECT_EQ(pLib, &module_a);
+  unsetenv("VORN_HOME");  // not even read while the module is held
+  EXPECT_EQ(LoadLib(), 0);
+  EXPECT_EQ(fake.found.size(), 1u);
+
+  EXPECT_EQ(FreeLib(), 1);  // released: the next load resolves anew
+  setenv("VORN_HOME", "/opt/vorn/", 1);
+  EXPECT_EQ(LoadLib(), 0);
+  EXPECT_EQ(fake.loaded.size(), 2u);
+  EXPECT_EQ(fake.resolved.size(), 256u);
+}
+
+// InitializeFP, called by hand, resolves the table again from the held
+// module.
+TEST_F(Loader, InitializeFPResolvesTheTableAgain) {
+  fake.loadable = &module_a;
+  ASSERT_EQ(LoadLib(), 0);
+  GetVariableName = nullptr;
+  InitializeFP();
+  EXPECT_EQ(fake.resolved.size(), 256u);
+  EXPECT_NE(GetVariableName, nullptr);
+}
+
+// Without a module every call looks for it again, and a module that
+// appears later is found.
+TEST_F(Loader, LooksAgainOnEveryCallWhileNotLoaded) {
+  EXPECT_EQ(LoadLib(), 8011);
+  EXPECT_EQ(LoadLib(), 8011);
+  EXPECT_EQ(fake.loaded.size(), 2u);
+  fake.loadable = &module_a;
+  EXPECT_EQ(LoadLib(), 0);
+  EXPECT_EQ(fake.loaded.size(), 3u);
+  EXPECT_EQ(fake.resolved.size(), 128u);
 }
 
 TEST_F(Loader, FailsWith8011AndLeavesTheTableAlone) {
@@ -165,4 +198,21 @@ TEST_F(Loader, ReportsAFailedRelease) {
   ASSERT_EQ(LoadLib(), 0);
   EXPECT_EQ(FreeLib(), 0);
   EXPECT_EQ(pLib, nullptr);
+}
+
+// The load count: the same while the module is held, a new one for each
+// load or borrow, 0 while none is held.
+TEST_F(Loader, CountsTheLoadsOfAModule) {
+  EXPECT_EQ(vorn::backend::load_count(), 0);
+  fake.loadable = &module_a;
+  ASSERT_EQ(LoadLib(), 0);
+  const int first = vorn::backend::load_count();
+  EXPECT_GT(first, 0);
+  ASSERT_EQ(LoadLib(), 0);
+  EXPECT_EQ(vorn::backend::load_count(), first);
+  FreeLib();
+  EXPECT_EQ(vorn::backend::load_count(), 0);
+  fake.already_loaded = &module_b;
+  ASSERT_EQ(LoadLib(), 0);
+  EXPECT_GT(vorn::backend::load_count(), first);
 }

@@ -54,7 +54,13 @@ int main() {
   // A second load takes no second reference: one release unloads it.
   void* first = pLib;
   check(LoadLib() == 0 && pLib == first, "a second LoadLib keeps the module");
-  check(resolved() == 3, "a second LoadLib resolves the table again");
+  check(resolved() == 3, "a second LoadLib keeps the table");
+  GetVornOutputWidth = nullptr;
+  check(LoadLib() == 0 && GetVornOutputWidth == nullptr,
+        "a LoadLib with the module held resolves nothing again");
+  InitializeFP();
+  check(resolved() == 3 && GetVornOutputWidth != nullptr,
+        "InitializeFP resolves the table again");
   check(FreeLib() == 1, "FreeLib reports the release");
   check(!in_process(dll), "the module is really released");
   check(pLib == nullptr && resolved() == 0, "pLib and every entry are cleared");
