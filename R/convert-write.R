@@ -185,23 +185,15 @@ new_dataset_columns <- function(data, page, profile, missing = vorn_system_missi
     x <- data[[j]]
     kind <- kinds[[j]]
     name <- column_names[j]
-    if (is.factor(x)) {
-      check_code_page(levels(x), page, sprintf("the levels of column \"%s\"", name), "data",
-                      item = "level")
-    }
     if (kind == "labelled") {
       problem <- labelled_labels_problem(x)
       if (!is.null(problem)) stop_invalid("data", sprintf("column \"%s\" %s", name, problem))
-      labels <- labelled_labels(x)
-      check_code_page(labels$labels, page, sprintf("the value labels of column \"%s\"", name),
-                      "data", item = "label")
     }
+    label_values <- check_labels_code_page(x, kind, name, page)
     values <- engine_values(x, kind, page = page, profile = profile, name = name)
     texts <- if (is.character(values)) text_facts(values)
     # A string variable is as wide as its widest value label's value too.
     if (kind == "labelled" && is.character(values)) {
-      label_values <- texts_in_code_page(labels$values, page, sprintf(
-        "the labelled values of column \"%s\"", name), "data", item = "value")
       texts$width <- max(texts$width, nchar(label_values, "bytes"))
     }
     if (!is.null(texts) && !is.na(widest) && texts$width > widest) {

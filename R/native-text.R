@@ -148,6 +148,22 @@ check_code_page <- function(x, page, what, argument, item = "row") {
   invisible(x)
 }
 
+# The value labels a new variable gets from column `x` of `kind` (factor
+# levels, a labelled vector's labels) checked against the code page; the
+# labelled values as the engine will hold them, for the width.
+check_labels_code_page <- function(x, kind, name, page) {
+  if (is.factor(x)) {
+    check_code_page(levels(x), page, sprintf("the levels of column \"%s\"", name), "data",
+                    item = "level")
+  }
+  if (kind != "labelled") return(NULL)
+  labels <- labelled_labels(x)
+  check_code_page(labels$labels, page, sprintf("the value labels of column \"%s\"", name),
+                  "data", item = "label")
+  texts_in_code_page(labels$values, page, sprintf("the labelled values of column \"%s\"", name),
+                     "data", item = "value")
+}
+
 # The code page with the engine's mode asked anew, for the writers, which
 # check every text against it before the engine is asked anything.
 current_code_page <- function() {
