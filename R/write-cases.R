@@ -53,8 +53,10 @@
 #' variable of its values with its value labels (its `"labels"`
 #' attribute), its variable label and the level nominal; `vorn_read_cases(
 #' labelled = TRUE)` reads it back as such (see there).  Writing one needs no
-#' haven.  `vorn_write_cases`, which leaves the dictionary as it is, writes
-#' only its values.
+#' haven.  Of haven's `labelled_spss()` vectors the user-missing values
+#' (`na_values`, `na_range`) are not written; declare them with
+#' \code{\link{vorn_set_missing_values}}.  `vorn_write_cases`, which leaves
+#' the dictionary as it is, writes only the values.
 #'
 #' `vorn_write_cases` writes each column into the dataset's variable of
 #' the same name (`data` needs one column per variable and no other; the

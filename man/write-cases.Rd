@@ -75,8 +75,10 @@ active dataset, none is active afterwards).
 A labelled vector (\code{haven::labelled()}) becomes a numeric or string
 variable of its values with its value labels (its \code{"labels"}
 attribute), its variable label and the level nominal; \code{vorn_read_cases( labelled = TRUE)} reads it back as such (see there).  Writing one needs no
-haven.  \code{vorn_write_cases}, which leaves the dictionary as it is, writes
-only its values.
+haven.  Of haven's \code{labelled_spss()} vectors the user-missing values
+(\code{na_values}, \code{na_range}) are not written; declare them with
+\code{\link{vorn_set_missing_values}}.  \code{vorn_write_cases}, which leaves
+the dictionary as it is, writes only the values.
 
 \code{vorn_write_cases} writes each column into the dataset's variable of
 the same name (\code{data} needs one column per variable and no other; the
