@@ -89,7 +89,9 @@ check_values_of <- function(x, arg, type, na = FALSE) {
     }
     if (na) x[is.na(x)] <- ""
     x <- check_strings(x, arg)
-    long <- nchar(x, type = "bytes") > type
+    # The width is the engine's: in its code page outside Unicode mode.
+    engine <- texts_in_code_page(x, engine_code_page(), argument = arg, item = "element")
+    long <- nchar(engine, type = "bytes") > type
     if (any(long)) {
       stop_invalid(arg, sprintf("holds a text longer than the variable's width of %d bytes", type))
     }

@@ -39,11 +39,15 @@ text_facts <- function(x) {
 
 # The values written for a column of `kind` into a variable of engine type
 # `type` (0 a number, else a string width).  The writer passes the bytes of
-# a text as R holds them, so in the engine's Unicode mode (`utf8`) texts in
-# another encoding are made UTF-8 first (enc2utf8 returns a column that
-# needs nothing as it is).
-engine_values <- function(x, kind, type = 0L, utf8 = TRUE, profile = NULL) {
-  text <- function(x) if (utf8) enc2utf8(x) else x
+# a text as R holds them, so texts are made UTF-8 first (enc2utf8 returns a
+# column that needs nothing as it is), or, outside Unicode mode, put into
+# the engine's code page `page` once here, where the widths are counted
+# and a text the code page cannot hold is refused naming the column `name`.
+engine_values <- function(x, kind, type = 0L, page = NULL, profile = NULL, name = "") {
+  text <- function(x) {
+    if (is.null(page)) return(enc2utf8(x))
+    texts_in_code_page(x, page, sprintf("column \"%s\"", name), "data")
+  }
   switch(kind,
          factor = , ordered = if (type == 0L) unclass(x) else text(as.character(x)),
          Date = engine_time(unclass(x) * seconds_per_day, profile),
@@ -107,13 +111,14 @@ column_variable <- function(x, kind, width = NULL, profile = NULL) {
 }
 
 # A column's "label" attribute: NULL, or a single text.
-column_label <- function(x, name) {
+column_label <- function(x, name, page = NULL) {
   label <- attr(x, "label", exact = TRUE)
   if (is.null(label)) return(NULL)
   if (!is.character(label) || length(label) != 1L || is.na(label) || !validEnc(label)) {
     stop_invalid("data", sprintf(
       "column \"%s\" has a \"label\" attribute that is not a single text", name))
   }
+  check_code_page(label, page, sprintf("the \"label\" attribute of column \"%s\"", name), "data")
   if (nzchar(label)) enc2native(label) else NULL
 }
 
@@ -166,10 +171,11 @@ refuse_width <- function(name, width, limit) {
 
 # Every column of `data` prepared for a new dataset: name, values to write,
 # variable (type and dictionary) and label.  Refuses what the engine would.
-# `utf8`: whether the engine is in Unicode mode.
-new_dataset_columns <- function(data, utf8, profile, missing = vorn_system_missing()) {
+# `page`: the engine's code page outside Unicode mode (else NULL).
+new_dataset_columns <- function(data, page, profile, missing = vorn_system_missing()) {
   if (length(data) == 0L) stop_invalid("data", "has no columns")
   column_names <- check_new_variable_names(names(data), "data", profile)
+  check_code_page(column_names, page, "names(data)", "data", item = "element")
   kinds <- vapply(data, column_kind, "")
   for (j in which(is.na(kinds))) refuse_column(data[[j]], column_names[j])
   check_dates_known(kinds, profile, new = TRUE)
@@ -178,22 +184,23 @@ new_dataset_columns <- function(data, utf8, profile, missing = vorn_system_missi
   for (j in seq_along(data)) {
     x <- data[[j]]
     kind <- kinds[[j]]
+    name <- column_names[j]
     if (kind == "labelled") {
       problem <- labelled_labels_problem(x)
-      if (!is.null(problem)) stop_invalid("data", sprintf("column \"%s\" %s", column_names[j], problem))
+      if (!is.null(problem)) stop_invalid("data", sprintf("column \"%s\" %s", name, problem))
     }
-    values <- engine_values(x, kind, utf8 = utf8, profile = profile)
+    label_values <- check_labels_code_page(x, kind, name, page)
+    values <- engine_values(x, kind, page = page, profile = profile, name = name)
     texts <- if (is.character(values)) text_facts(values)
     # A string variable is as wide as its widest value label's value too.
     if (kind == "labelled" && is.character(values)) {
-      texts$width <- max(texts$width, nchar(labelled_labels(x)$values, "bytes"))
+      texts$width <- max(texts$width, nchar(label_values, "bytes"))
     }
     if (!is.null(texts) && !is.na(widest) && texts$width > widest) {
       refuse_width(column_names[j], texts$width, widest)
     }
-    name <- column_names[j]
     columns[[j]] <- c(list(name = name, values = values, na_text = texts$na_text,
-                           label = column_label(x, name)),
+                           label = column_label(x, name, page)),
                       column_variable(x, kind, texts$width, profile))
   }
   # Last, as it asks the engine: a number the engine would hold as missing.
@@ -206,7 +213,7 @@ new_dataset_columns <- function(data, utf8, profile, missing = vorn_system_missi
 # The columns of `data` for the variables of an existing dataset
 # (`variables`: its names and engine types), matched by name and put in the
 # dataset's order; each must fit its variable.
-existing_dataset_columns <- function(data, variables, dataset, utf8, profile,
+existing_dataset_columns <- function(data, variables, dataset, page, profile,
                                      missing = vorn_system_missing()) {
   if (nrow(variables) == 0L) {
     stop_invalid("dataset", sprintf("names dataset \"%s\", which has no variables", dataset))
@@ -241,7 +248,7 @@ existing_dataset_columns <- function(data, variables, dataset, utf8, profile,
         if (kind == "ordered") "an ordered factor" else with_article(paste(kind, "column")),
         if (type == 0L) "numeric" else "string", name))
     }
-    values <- engine_values(x, kind, type, utf8, profile)
+    values <- engine_values(x, kind, type, page, profile, name)
     texts <- if (type > 0L) text_facts(values)
     if (!is.null(texts) && texts$width > type) refuse_width(name, texts$width, type)
     if (type == 0L) refuse_system_missing(values, name, missing)

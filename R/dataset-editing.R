@@ -200,6 +200,7 @@ vorn_set_value_label <- function(dataset, variable, value, label) {
   v <- dataset_variable(dataset, variable, type = TRUE)
   value <- check_values_of(value, "value", v$type)
   label <- check_strings(label, "label", n = length(value))
+  check_code_page(label, engine_code_page(), NULL, "label", item = "element")
   entry <- if (v$type > 0L) ext_SetVarCValueLabelInDS else ext_SetVarNValueLabelInDS
   for (i in seq_along(value)) {
     edit_checked(native_raw(entry, v$dataset, v$index, value[[i]], label[[i]]), v$what)

@@ -121,8 +121,10 @@ check_dictionary <- function(run) {
   at <- function(name) match(name, d$name)
   expect("the names", d$name, names(data))
   texts <- vapply(data, is.character, TRUE)
+  # A width is the engine's bytes: of its code page outside Unicode mode.
+  page <- engine_code_page()
   wanted <- ifelse(texts, vapply(data, function(x) if (is.character(x))
-    max(1L, nchar(x, "bytes")) else 0L, 0L), 0L)
+    max(1L, nchar(texts_in_code_page(x, page), "bytes")) else 0L, 0L), 0L)
   expect("the widths", as.integer(d$width), unname(wanted))
   if ("Num" %in% d$name) expect("the variable label of \"Num\"", d$label[at("Num")], "A number")
   types <- as.integer(variable_format_types(as.list(seq_len(nrow(d)) - 1L)))

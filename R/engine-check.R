@@ -42,9 +42,19 @@
 #' origin and unit), the dictionary (names, widths, the label, the format
 #' types the profile wrote, the levels), the value labels, the missing values
 #' (their definitions, and the cases read with and without them) and the
-#' cases once more through a case cursor.  It asks the engine to make a
-#' dataset that does not exist active, and shows the code the engine
-#' answers with the meaning the profile gives it.
+#' cases once more through a case cursor.  It writes a variable label
+#' beyond ASCII and reads it back (outside Unicode mode the characters of
+#' the single bytes the code page in use holds, see \link{session}), and
+#' hands its bytes to the engine's own conversion
+#' (\code{\link{vorn_transcode}}), which must read the same characters: a
+#' round trip alone comes back alike under any code page that holds the
+#' text, while the engine reads the bytes of a wrong code page as other
+#' characters.  The `"code page"` row fails when they differ or the engine's
+#' conversion refuses them, passes with a note when that conversion does
+#' not give back a plain text, and is skipped when no code page is known
+#' (the profile's `code_page`).  It asks the engine to make a dataset that
+#' does not exist active, and shows the code the engine answers with the
+#' meaning the profile gives it.
 #'
 #' With `output = TRUE` it builds, in a procedure of its own, a table of 2
 #' rows and 3 columns and one table per value of its date and date-time
@@ -168,7 +178,7 @@ engine_checks <- c(
   "double column", "integer column", "logical column", "character column",
   "factor column", "ordered column", "Date column", "POSIXct column",
   "widest string", "dictionary", "value labels", "missing values", "no missing values",
-  "cursor read", "codes", "pivot table", "dimension places", "date formats shown",
+  "cursor read", "code page", "codes", "pivot table", "dimension places", "date formats shown",
   "date origin", "scratch dataset closed", "active dataset kept", "user's datasets kept")
 
 # The last rows are made after the cleanup, whatever stopped the checks.
@@ -183,6 +193,7 @@ check_steps <- function(run, output) {
   profile <- run$profile
   unicode <- attempt(run, "engine", vorn_unicode())
   if (is.null(unicode)) return(skip_rest(run, "needs the engine, which did not answer"))
+  run$unicode <- unicode
   pass(run, "engine", sprintf("loaded, %s; profile \"%s\"",
                               if (unicode) "in Unicode mode" else "in its code page",
                               profile$name))
@@ -220,6 +231,7 @@ check_steps <- function(run, output) {
   check_value_labels(run)
   check_missing_values(run)
   check_cursor(run)
+  check_engine_texts(run)
   check_codes(run)
   check_output(run, output)
   check_probes(run)

@@ -6,7 +6,7 @@
 # of .C arguments after the call (`found` 0 when the engine has none,
 # `err` the code, `reply` the answer), with no condition.
 extension_call <- function(command) {
-  native_raw(ext_EngineExtension, as.character(command), reply = "", found = 0L)
+  native_c_bytes(ext_EngineExtension, as.character(command), reply = "", found = 0L)
 }
 
 # Which engine is loaded, as far as the package can tell: "reference" and
@@ -33,6 +33,8 @@ per_loaded_engine <- function(key, make) {
   r <- .C(ext_EngineLoadCount, count = 0L, err = 0L)
   if (r$err != 0L) return(make())
   if (!identical(loaded_engine_state$load, r$count)) {
+    # An engine loaded anew: its mode and code page are asked again too.
+    if (!is.null(loaded_engine_state$load)) forget_engine_texts()
     rm(list = ls(loaded_engine_state, all.names = TRUE), envir = loaded_engine_state)
     loaded_engine_state$load <- r$count
   }
@@ -54,6 +56,7 @@ loaded_engine <- function() {
 # engine has no such extension or refuses the command.
 reference_control <- function(command) {
   r <- extension_call(command)
+  forget_engine_texts()  # a command may change the engine's mode or code page
   if (r$found == 0L && r$err != 0L) stop_code(r$err)
   if (r$found == 0L || r$err != 0L) {
     stop(make_condition(code_invalid_argument, sprintf(

@@ -5,19 +5,33 @@
 # handed in by the caller, so the calls go through .C and .Call under
 # names of their own (R's check of foreign calls reads only literal
 # symbols, and do.call() would cost more than many of the calls).
+# Outside the engine's Unicode mode every text argument goes over in the
+# engine's code page and every text of a result comes back from it
+# (R/native-text.R, native_do()); each call looks first whether texts pass
+# as they are (`text_state$plain`, Unicode mode): one lookup a call.
 dot_c <- .C
 dot_call <- .Call
 
 # A .C entry point: the list of its arguments after the call, invisibly.
 native_c <- function(entry, ...) {
-  r <- dot_c(entry, ..., err = 0L)
+  r <- if (!is.null(text_state$plain)) dot_c(entry, ..., err = 0L)
+       else native_do(dot_c, entry, list(..., err = 0L))
   if (!identical(r$err, 0L)) check_code(r$err)
   invisible(r)
 }
 
 # A .C entry point whose code the caller judges: the list of its arguments
 # after the call, `err` the code; native_code() gives only the code.
-native_raw <- function(entry, ...) dot_c(entry, ..., err = 0L)
+native_raw <- function(entry, ...) {
+  if (!is.null(text_state$plain)) return(dot_c(entry, ..., err = 0L))
+  native_do(dot_c, entry, list(..., err = 0L))
+}
+
+# A .C entry point whose texts pass as the bytes they are, both ways: the
+# engine's own extension (whose commands are plain ASCII, and which tells
+# which engine is loaded before its code page is known), the runtime
+# locale the code page is learnt from, and the engine's own conversion.
+native_c_bytes <- function(entry, ...) dot_c(entry, ..., err = 0L)
 
 native_code <- function(entry, ...) native_raw(entry, ...)$err
 
@@ -28,16 +42,22 @@ native_utf8_mode <- function() .C(ext_IsUTF8mode, mode = -1L)$mode
 # The name and the type of each of a dataset's variables at 0-based
 # `index`, one .C call each, written out: the loops over every variable of
 # a dataset (the editors' lookups, the case writer's dictionary) would
-# otherwise spend more in do.call() than in the calls.
+# otherwise spend more in do.call() than in the calls.  Outside Unicode
+# mode the dataset's name goes over, and the names come back, converted once.
 native_dataset_names <- function(dataset, index) {
-  vapply(index, function(i) {
+  page <- if (is.null(text_state$plain)) engine_code_page()
+  if (!is.null(page)) dataset <- to_code_page(dataset, page)
+  names <- vapply(index, function(i) {
     r <- .C(ext_GetVarNameInDS, dataset, i, name = "", err = 0L)
     check_code(r$err)
     r$name
   }, "")
+  if (is.null(page)) names else from_code_page(names, page)
 }
 
 native_dataset_types <- function(dataset, index) {
+  page <- if (is.null(text_state$plain)) engine_code_page()
+  if (!is.null(page)) dataset <- to_code_page(dataset, page)
   vapply(index, function(i) {
     r <- .C(ext_GetVarTypeInDS, dataset, i, type = 0L, err = 0L)
     check_code(r$err)
@@ -49,7 +69,8 @@ native_dataset_types <- function(dataset, index) {
 # code the caller judges: the code.
 native_code_call <- function(entry, ...) {
   expect_form(entry, "acknowledgement")
-  dot_call(entry, ..., integer(1))[1L]
+  if (!is.null(text_state$plain)) return(dot_call(entry, ..., integer(1))[1L])
+  native_do(dot_call, entry, list(...), list(integer(1)))[1L]
 }
 
 # A .Call entry point, its result decoded by the entry point's form
@@ -58,7 +79,9 @@ native_call <- function(entry, ...) {
   decode <- result_decoders[[call_form(entry)]]
   if (is.null(decode)) stop_no_form(entry)
   err <- integer(1)
-  decode(dot_call(entry, ..., err), err)
+  r <- if (!is.null(text_state$plain)) dot_call(entry, ..., err)
+       else native_do(dot_call, entry, list(...), list(err))
+  decode(r, err)
 }
 
 # A .Call entry point with a structured result, as it returns it: the
@@ -67,7 +90,18 @@ native_call <- function(entry, ...) {
 # cases_frame()): code_tail() first would copy every column.
 native_result <- function(entry, ...) {
   expect_form(entry, "structured")
-  dot_call(entry, ..., integer(1))
+  if (!is.null(text_state$plain)) return(dot_call(entry, ..., integer(1)))
+  native_do(dot_call, entry, list(...), list(integer(1)))
+}
+
+# `fun` (dot_c or dot_call) of the entry point with `args` and then `slot`
+# (the error slot, which holds no text), outside Unicode mode: the texts of
+# the arguments in the engine's code page, and those of the result back in
+# UTF-8 (R/native-text.R).
+native_do <- function(fun, entry, args, slot = list()) {
+  page <- engine_code_page()
+  if (is.null(page)) return(do.call(fun, c(list(entry), args, slot)))
+  from_code_page(do.call(fun, c(list(entry), to_code_page(args, page), slot)), page)
 }
 
 # How each result form becomes what the caller gets, from the result and

@@ -81,7 +81,8 @@ dimension_key_args <- function(key) {
 
 # One pivot-table call: the keys, then the values, then the error slot.
 pivot_call <- function(entry, ...) {
-  r <- do.call(.C, c(list(entry), ..., list(err = 0L, NAOK = TRUE)))
+  r <- if (!is.null(text_state$plain)) do.call(.C, c(list(entry), ..., list(err = 0L, NAOK = TRUE)))
+       else native_do(.C, entry, c(...), list(err = 0L, NAOK = TRUE))
   check_code(r$err)
   invisible(r)
 }
@@ -89,13 +90,16 @@ pivot_call <- function(entry, ...) {
 # The two calls of each cell, a category of `dk` and a number cell, with
 # the table's key `tk` and a dimension's key `dk` (table_key_args(),
 # dimension_key_args()): written out, as do.call() would cost about as
-# much as the calls themselves.
+# much as the calls themselves; outside Unicode mode through pivot_call(),
+# which converts their texts.
 pivot_category <- function(tk, dk, label) {
+  if (is.null(text_state$plain)) return(pivot_call(ext_AddStringCategory, tk, dk, list(label)))
   check_code(.C(ext_AddStringCategory, tk[[1L]], tk[[2L]], tk[[3L]], tk[[4L]], dk[[1L]],
                 dk[[2L]], dk[[3L]], dk[[4L]], dk[[5L]], label, err = 0L, NAOK = TRUE)$err)
 }
 
 pivot_number_cell <- function(tk, dk, value) {
+  if (is.null(text_state$plain)) return(pivot_call(ext_SetNumberCell, tk, dk, list(value)))
   check_code(.C(ext_SetNumberCell, tk[[1L]], tk[[2L]], tk[[3L]], tk[[4L]], dk[[1L]],
                 dk[[2L]], dk[[3L]], dk[[4L]], dk[[5L]], value, err = 0L, NAOK = TRUE)$err)
 }

@@ -145,6 +145,14 @@ pivot_table_input <- function(x, title, caption, outline, subtype, rows, columns
   }
   if (!is.null(title_note)) title_note <- check_string(title_note, "title_note")
   if (!is.null(outline_note)) outline_note <- check_string(outline_note, "outline_note")
+  # The table is built in many calls: every text in the code page first.
+  page <- engine_code_page()
+  texts <- list(x = c(unlist(cells$labels), cells$names), title = title, outline = outline,
+                subtype = subtype, caption = caption, notes = notes[!is.na(notes)],
+                title_note = title_note, outline_note = outline_note)
+  for (arg in names(texts)) {
+    check_code_page(as.character(texts[[arg]]), page, NULL, arg, item = "element")
+  }
   list(key = key, dimensions = dimensions, cells = cells, caption = caption, format = format,
        param = param, notes = notes, title_note = title_note, outline_note = outline_note)
 }

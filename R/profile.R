@@ -71,7 +71,8 @@
 #' @param code_page the code page in which the engine holds its texts when
 #' it is not in Unicode mode (\code{\link{vorn_unicode}}): an encoding name
 #' that \code{\link{iconv}} knows, such as `"WINDOWS-1252"`; or `NULL`,
-#' in which case the code page named by the engine's runtime locale is used.
+#' in which case the code page named by the engine's runtime locale is used
+#' (\link{session}, "Texts outside Unicode mode").
 #' @param dialect `"standard"`, or `"alternate"` for the reference
 #' engine's second dialect (loaded with \env{VORNREF_DIALECT} set to
 #' `"alternate"`), whose codes and conventions differ from the usual

@@ -25,10 +25,30 @@
 #' `vorn_apply_runtime_locale` sets the process locale (all categories) to
 #' the runtime locale that matches the engine's locale.
 #'
+#' **Texts outside Unicode mode.**  While `vorn_unicode()` is `FALSE`
+#' the engine holds its texts in its code page.  The package then converts
+#' every text it hands the engine (cell values, names, labels, every text
+#' argument) from R's UTF-8 to that code page, and every text it gets back
+#' (cases, names, labels, value labels, missing values, attributes,
+#' multiple-response sets, dataset names, file handles, output texts, XPath
+#' answers) to UTF-8, so that they read back as the same characters.  The
+#' code page is the `code_page` of the engine profile in use
+#' (\code{\link{vorn_engine_profile}}), else the one the engine's runtime
+#' locale names (the text after the last `"."` of
+#' `vorn_runtime_locale()`: `"English_United States.1252"` is CP1252,
+#' `"de_DE.ISO-8859-1"` is ISO-8859-1); where neither names one, texts pass
+#' as the bytes they are and a message (class `"vorn_code_page_message"`)
+#' says so once a session.  A text the code page cannot hold is refused
+#' with a `"vorn_invalid_argument"` condition naming the text and its
+#' character before the engine is asked anything.  The mode and the runtime
+#' locale are asked once per loaded engine; `vorn_unicode()` asks the mode
+#' again.
+#'
 #' `vorn_transcode` is vectorised: each element is converted on its own
-#' (`NA` stays `NA`).  Its texts are handed to the engine byte for
-#' byte, since they are meant to be in the engine's code page; the other
-#' functions take one value per argument.
+#' (`NA` stays `NA`).  It is the engine's own conversion, so its texts
+#' are handed to the engine byte for byte, since they are meant to be in the
+#' engine's code page, and come back as UTF-8; the other functions take one
+#' value per argument.
 #'
 #' @return
 #' The setting read; `vorn_transcode` a character vector as long as
@@ -83,7 +103,7 @@ vorn_unicode <- function() {
   # The entry point has no error slot: an untouched value means no engine.
   mode <- native_utf8_mode()
   if (mode == -1L) stop_code(code_not_loaded)
-  mode != 0L
+  remember_unicode(mode != 0L)
 }
 
 #' @rdname session
@@ -158,15 +178,17 @@ vorn_file_handles <- function() {
 
 # Vectorised over `text`; NA stays NA.  The bytes of each text are handed
 # over as they are (they are the engine's code page when it is not in
-# Unicode mode), so the text need not be valid in R's encoding.
+# Unicode mode), so the text need not be valid in R's encoding; what comes
+# back is UTF-8, the engine's conversion.
 #' @rdname session
 #' @export
 vorn_transcode <- function(text) {
   check_character(text, "text")
   vapply(text, function(one) {
     if (is.na(one)) return(NA_character_)
-    r <- native_c(ext_TransCode, converted = "", one)
-    enc2native(r$converted)
+    r <- native_c_bytes(ext_TransCode, converted = "", one)
+    check_code(r$err)
+    enc2native(`Encoding<-`(r$converted, "UTF-8"))
   }, "", USE.NAMES = FALSE)
 }
 

@@ -113,10 +113,14 @@ read_split_groups <- function(index, keep_user_missing, missing_as_na, FUN,
   while (cases < 0L || read < cases) {
     # The reader written out, as native_result() would check its form for
     # every group; its result is structured, the code last, which
-    # cases_frame() judges.
+    # cases_frame() judges.  Outside Unicode mode native_result() converts
+    # its texts.
     columns <- read_converted(function() {
-      .Call(ext_GetSplitDataFromVORN, "", with_progress(variables, progress, read), keep,
-            missing, 0L, integer(1))
+      vars <- with_progress(variables, progress, read)
+      if (is.null(text_state$plain)) {
+        return(native_result(ext_GetSplitDataFromVORN, "", vars, keep, missing, 0L))
+      }
+      .Call(ext_GetSplitDataFromVORN, "", vars, keep, missing, 0L, integer(1))
     }, conversion)
     group <- cases_frame(columns, names(index), probe)
     rows <- .row_names_info(group, 2L)

@@ -189,7 +189,7 @@ vorn_write_cases <- function(dataset, data, before = FALSE, row_names = NULL) {
       data <- with_row_names(data, row_names_variable(row_names, variables, dataset, profile,
                                                       names(data)))
     }
-    columns <- existing_dataset_columns(data, variables, dataset, vorn_unicode(), profile)
+    columns <- existing_dataset_columns(data, variables, dataset, current_code_page(), profile)
     if (!before && nrow(data) > 0L) check_no_cases(dataset, variables$name, nrow(data))
     code <- write_columns(dataset, columns)
     if (code != 0L) {
@@ -243,7 +243,7 @@ vorn_create_dataset_from <- function(dataset, data, replace = FALSE, activate = 
     row_names <- check_string(row_names, "row_names", empty = FALSE)
     data <- with_row_names(data, new_row_names_variable(row_names, names(data), profile))
   }
-  columns <- new_dataset_columns(data, vorn_unicode(), profile)
+  columns <- new_dataset_columns(data, current_code_page(), profile)
   created <- complete <- FALSE
   on.exit(if (created && !complete) native_code(ext_CloseDataset, dataset))
   about(dataset_label(dataset), advice = creation_advice(dataset, replace, function() created), {

@@ -6,7 +6,9 @@
 #
 # Rows without a target (1s, 1r, 3s) measure the floor of the readers'
 # contract, one engine call per cell: a C stand-in that reads the same
-# values through one indirect call per cell and nothing else.
+# values through one indirect call per cell and nothing else.  Rows 13a and
+# 13b, also without one, tell what converting texts to and from the engine's
+# code page costs against Unicode mode.
 #
 #   Rscript bench.R            full sizes, targets checked (exit 1 if missed)
 #   Rscript bench.R --short    small sizes, no targets (keeps the script alive)
@@ -594,6 +596,41 @@ if (want("12b")) {
   m <- measure(function() vorn_for_each_split_group(function(group) NULL), bare_groups)
   add_row("12b", sprintf("vorn_for_each_split_group, %d groups, per group", many),
           "the bare reader call per group", per_call(m, many), 2, unit = "us", scale = 1e6)
+}
+
+# 13. Text columns beyond ASCII outside Unicode mode, which the package
+# converts to the engine's code page on the way in and back on the way
+# out, against the same columns in Unicode mode, which it passes as they
+# are: the case writer (vorn_create_dataset_from) and the reader
+# (vorn_read_cases), 2 text columns each.
+if (want("13a") || want("13b")) {
+  in_mode <- function(utf8) {
+    engine(sprintf("set utf8 %d", utf8))
+    vorn:::forget_engine_texts()  # the package asks the mode once per engine
+  }
+  n <- size$string_cases
+  text_frame <- data.frame(a = sprintf("caf\u00e9 %07d", seq_len(n) %/% 2L),
+                           b = sprintf("na\u00efve \u00e0 %07d", seq_len(n)))
+  write_in <- function(utf8, name) {
+    list(setup = function() in_mode(utf8), run = function() create_from(text_frame, name))
+  }
+  call_c("ext_StartDataStep")
+  for (utf8 in 0:1) {
+    in_mode(utf8)
+    create_from(text_frame, sprintf("text%d", utf8))
+  }
+  add_row("13a", "vorn_create_dataset_from, 2 text columns, code page",
+          "the same in Unicode mode", measure(write_in(0L, "text0"), write_in(1L, "text1")))
+  call_c("ext_EndDataStep")
+  read_in <- function(utf8) {
+    list(setup = function() {
+      in_mode(utf8)
+      activate(sprintf("text%d", utf8))
+    }, run = function() vorn_read_cases())
+  }
+  add_row("13b", "vorn_read_cases, 2 text columns, code page", "the same in Unicode mode",
+          measure(read_in(0L), read_in(1L)))
+  in_mode(1L)
 }
 
 # ---------------------------------------------------------------------------

@@ -78,9 +78,19 @@ resolution a double keeps of the engine's values with the profile's
 origin and unit), the dictionary (names, widths, the label, the format
 types the profile wrote, the levels), the value labels, the missing values
 (their definitions, and the cases read with and without them) and the
-cases once more through a case cursor.  It asks the engine to make a
-dataset that does not exist active, and shows the code the engine
-answers with the meaning the profile gives it.
+cases once more through a case cursor.  It writes a variable label
+beyond ASCII and reads it back (outside Unicode mode the characters of
+the single bytes the code page in use holds, see \link{session}), and
+hands its bytes to the engine's own conversion
+(\code{\link{vorn_transcode}}), which must read the same characters: a
+round trip alone comes back alike under any code page that holds the
+text, while the engine reads the bytes of a wrong code page as other
+characters.  The \code{"code page"} row fails when they differ or the engine's
+conversion refuses them, passes with a note when that conversion does
+not give back a plain text, and is skipped when no code page is known
+(the profile's \code{code_page}).  It asks the engine to make a dataset that
+does not exist active, and shows the code the engine answers with the
+meaning the profile gives it.
 
 With \code{output = TRUE} it builds, in a procedure of its own, a table of 2
 rows and 3 columns and one table per value of its date and date-time

@@ -105,7 +105,8 @@ as \code{"F8.2"} or \code{"DATE11"}, wherever a format type is asked for.}
 \item{code_page}{the code page in which the engine holds its texts when
 it is not in Unicode mode (\code{\link{vorn_unicode}}): an encoding name
 that \code{\link{iconv}} knows, such as \code{"WINDOWS-1252"}; or \code{NULL},
-in which case the code page named by the engine's runtime locale is used.}
+in which case the code page named by the engine's runtime locale is used
+(\link{session}, "Texts outside Unicode mode").}
 
 \item{x}{a profile to print.}
 

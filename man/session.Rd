@@ -73,10 +73,30 @@ folder that every session shares.
 \code{vorn_apply_runtime_locale} sets the process locale (all categories) to
 the runtime locale that matches the engine's locale.
 
+\strong{Texts outside Unicode mode.}  While \code{vorn_unicode()} is \code{FALSE}
+the engine holds its texts in its code page.  The package then converts
+every text it hands the engine (cell values, names, labels, every text
+argument) from R's UTF-8 to that code page, and every text it gets back
+(cases, names, labels, value labels, missing values, attributes,
+multiple-response sets, dataset names, file handles, output texts, XPath
+answers) to UTF-8, so that they read back as the same characters.  The
+code page is the \code{code_page} of the engine profile in use
+(\code{\link{vorn_engine_profile}}), else the one the engine's runtime
+locale names (the text after the last \code{"."} of
+\code{vorn_runtime_locale()}: \code{"English_United States.1252"} is CP1252,
+\code{"de_DE.ISO-8859-1"} is ISO-8859-1); where neither names one, texts pass
+as the bytes they are and a message (class \code{"vorn_code_page_message"})
+says so once a session.  A text the code page cannot hold is refused
+with a \code{"vorn_invalid_argument"} condition naming the text and its
+character before the engine is asked anything.  The mode and the runtime
+locale are asked once per loaded engine; \code{vorn_unicode()} asks the mode
+again.
+
 \code{vorn_transcode} is vectorised: each element is converted on its own
-(\code{NA} stays \code{NA}).  Its texts are handed to the engine byte for
-byte, since they are meant to be in the engine's code page; the other
-functions take one value per argument.
+(\code{NA} stays \code{NA}).  It is the engine's own conversion, so its texts
+are handed to the engine byte for byte, since they are meant to be in the
+engine's code page, and come back as UTF-8; the other functions take one
+value per argument.
 }
 \section{Conditions}{
 

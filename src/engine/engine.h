@@ -349,6 +349,19 @@ bool add_reset(std::function<void()> reset);
 bool parse_int(const std::string& text, int* value);
 bool parse_double(const std::string& text, double* value);
 
+// `text` converted from the encoding `from` to `to` (iconv names); false if
+// it cannot be.
+bool convert_text(const std::string& text, const char* from, const char* to, std::string* out);
+
+// A text the engine makes itself (UTF-8) as it holds its texts: in Unicode
+// mode as it is, otherwise in its code page, where a character the code
+// page lacks becomes "?".
+std::string held_text(const std::string& utf8);
+
+// The other way: a text the engine holds, as UTF-8 (as it is in Unicode
+// mode, or when it is not text of the code page).
+std::string utf8_text(const std::string& held);
+
 // ---------------------------------------------------------------------------
 // Settings.
 struct Settings {

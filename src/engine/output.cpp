@@ -102,7 +102,7 @@ void take_graphics() {
     Graphic g;
     g.source = registered[d.graphics_taken];
     g.read = read_file(g.source, &g.bytes);
-    g.title = png_title(g.bytes);
+    g.title = held_text(png_title(g.bytes));
     g.procedure = d.open;
     g.before = d.open >= 0 ? d.nodes[d.open].children.size() : d.nodes.size();
     d.graphics.push_back(std::move(g));

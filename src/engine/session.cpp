@@ -25,24 +25,9 @@ bool known_language(const char* language) {
 std::string runtime_locale() {
   const Settings& s = settings();
   if (!s.clocale.empty()) return s.clocale;
-  return s.locale + (s.utf8 ? ".UTF-8" : ".ISO-8859-1");
-}
-
-// Converts `text` from the engine's code page to UTF-8; false if it cannot.
-bool to_utf8(const char* text, std::string* out) {
-  iconv_t cd = iconv_open("UTF-8", settings().codepage.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::size_t in_left = std::strlen(text);
-  std::string result(in_left * 4 + 4, '\0');
-  char* in = const_cast<char*>(text);
-  char* outp = &result[0];
-  std::size_t out_left = result.size();
-  const std::size_t done = iconv(cd, &in, &in_left, &outp, &out_left);
-  iconv_close(cd);
-  if (done == static_cast<std::size_t>(-1)) return false;
-  result.resize(result.size() - out_left);
-  *out = std::move(result);
-  return true;
+  // Outside Unicode mode the name says the code page, as the runtime's
+  // locale names do.
+  return s.locale + "." + (s.utf8 ? std::string("UTF-8") : s.codepage);
 }
 
 bool valid_utf8(const char* text) {
@@ -117,6 +102,46 @@ const bool kCommands = add_command("set", set_command) &&
 
 }  // namespace
 
+bool convert_text(const std::string& text, const char* from, const char* to, std::string* out) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::size_t in_left = text.size();
+  std::string result(in_left * 4 + 4, '\0');
+  char* in = const_cast<char*>(text.data());
+  char* outp = &result[0];
+  std::size_t out_left = result.size();
+  const std::size_t done = iconv(cd, &in, &in_left, &outp, &out_left);
+  iconv_close(cd);
+  if (done == static_cast<std::size_t>(-1)) return false;
+  result.resize(result.size() - out_left);
+  *out = std::move(result);
+  return true;
+}
+
+std::string held_text(const std::string& utf8) {
+  const Settings& s = settings();
+  if (s.utf8) return utf8;
+  std::string out;
+  if (convert_text(utf8, "UTF-8", s.codepage.c_str(), &out)) return out;
+  // Character by character, "?" for each that the code page lacks.
+  out.clear();
+  for (std::size_t at = 0; at < utf8.size();) {
+    std::size_t n = 1;
+    while (at + n < utf8.size() && (static_cast<unsigned char>(utf8[at + n]) & 0xc0) == 0x80) ++n;
+    std::string one;
+    out += convert_text(utf8.substr(at, n), "UTF-8", s.codepage.c_str(), &one) ? one : "?";
+    at += n;
+  }
+  return out;
+}
+
+std::string utf8_text(const std::string& held) {
+  const Settings& s = settings();
+  std::string out;
+  if (s.utf8 || !convert_text(held, s.codepage.c_str(), "UTF-8", &out)) return held;
+  return out;
+}
+
 namespace work {
 
 // IsUTF8mode, asked once for every text made from the engine's, is in
@@ -128,7 +153,7 @@ const char* TransCode(const char* text, int* err) {
     // In Unicode mode the engine's text is UTF-8 already.
     if (valid_utf8(text)) converted() = text;
     else result = code::kConversionFailed;
-  } else if (!to_utf8(text, &converted())) {
+  } else if (!convert_text(text, settings().codepage.c_str(), "UTF-8", &converted())) {
     result = code::kConversionFailed;
   }
   if (result != code::kOk) converted().clear();

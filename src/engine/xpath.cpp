@@ -20,8 +20,10 @@ namespace {
 const xmlChar* X(const char* s) { return reinterpret_cast<const xmlChar*>(s); }
 const xmlChar* X(const std::string& s) { return X(s.c_str()); }
 
+// The document is UTF-8, as XML is: texts the engine holds in its code page
+// are converted into it, and answers back (utf8_text(), held_text()).
 void set(xmlNodePtr node, const char* name, const std::string& value) {
-  xmlNewProp(node, X(name), X(value));
+  xmlNewProp(node, X(name), X(utf8_text(value)));
 }
 void set(xmlNodePtr node, const char* name, bool value) {
   set(node, name, std::string(value ? "true" : "false"));
@@ -33,9 +35,10 @@ void set_notes(xmlNodePtr node, const Notes& notes) {
   if (!notes.empty()) set(node, "footnotes", markers(notes));
 }
 
-// A child element holding `text` byte for byte.
-xmlNodePtr text_child(xmlNodePtr parent, const char* name, const std::string& text) {
+// A child element holding `text`, byte for byte in Unicode mode.
+xmlNodePtr text_child(xmlNodePtr parent, const char* name, const std::string& held) {
   xmlNodePtr node = xmlNewChild(parent, nullptr, X(name), nullptr);
+  const std::string text = utf8_text(held);
   xmlNodeAddContentLen(node, X(text), static_cast<int>(text.size()));
   return node;
 }
@@ -184,8 +187,11 @@ std::string cast(xmlChar* text) {
   return out;
 }
 
+// An answer of libxml2's, as the engine holds its texts.
+std::string held(xmlChar* text) { return held_text(cast(text)); }
+
 // Evaluates `expression` at every context node; false with *err set.
-int evaluate(xmlDocPtr doc, const char* context, const char* expression,
+int evaluate(xmlDocPtr doc, const std::string& context, const std::string& expression,
              std::vector<std::string>* results) {
   Silence silence;
   std::unique_ptr<xmlXPathContext, ContextFree> ctx(xmlXPathNewContext(doc));
@@ -193,7 +199,7 @@ int evaluate(xmlDocPtr doc, const char* context, const char* expression,
   ctx->error = silent_structured;
   std::vector<xmlNodePtr> nodes;
   Object context_set;  // keeps the context nodes' set alive
-  if (*context == '\0') {
+  if (context.empty()) {
     nodes.push_back(reinterpret_cast<xmlNodePtr>(doc));
   } else {
     context_set.reset(xmlXPathEvalExpression(X(context), ctx.get()));
@@ -214,10 +220,10 @@ int evaluate(xmlDocPtr doc, const char* context, const char* expression,
     if (result->type == XPATH_NODESET) {
       xmlNodeSetPtr set = result->nodesetval;
       for (int i = 0; set != nullptr && i < set->nodeNr; ++i) {
-        results->push_back(cast(xmlXPathCastNodeToString(set->nodeTab[i])));
+        results->push_back(held(xmlXPathCastNodeToString(set->nodeTab[i])));
       }
     } else {
-      results->push_back(cast(xmlXPathCastToString(result.get())));
+      results->push_back(held(xmlXPathCastToString(result.get())));
     }
   }
   return 0;
@@ -294,7 +300,7 @@ void* EvaluateXPath(const char* handle, const char* context,
   if (s == nullptr) {
     code = output::code::kNoSuchHandle;
   } else {
-    code = evaluate(s->doc.get(), context, expression, &results);
+    code = evaluate(s->doc.get(), utf8_text(context), utf8_text(expression), &results);
     if (code != 0) results.clear();
   }
   *err = code;

@@ -35,9 +35,20 @@ engine_symbol <- local({
 })
 
 # Runs one control command and returns its reply; fails the test on a code.
+# The package asks the engine's mode and code page once per loaded engine,
+# so a command that may change them has it ask again: after a reset at once
+# (and the journal, which the reset emptied, emptied again), after a
+# setting at its next call.
 engine <- function(command) {
   r <- .C(engine_symbol(), as.character(command), reply = "", code = 0L)
   if (r$code != 0L) stop("engine command failed with ", r$code, ": ", command)
+  if (grepl("^(reset$|set (utf8|codepage|clocale) )", command)) {
+    vorn:::forget_engine_texts()
+  }
+  if (command == "reset") {
+    vorn:::engine_code_page()
+    .C(engine_symbol(), "journal clear", reply = "", code = 0L)
+  }
   r$reply
 }
 

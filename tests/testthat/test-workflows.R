@@ -191,6 +191,39 @@ test_that("output is built and queried by XPath", {
   vorn_xpath_remove("wf")
 })
 
+test_that("texts beyond ASCII come back alike in Unicode mode and in the engine's code page", {
+  texts <- c("\u0141\u00f3d\u017a", "\u017c\u00f3\u0142\u0107 \u00e9")
+  for (code_page in c(NA, "ISO-8859-2")) {
+    profile <- local_workflow()
+    if (!is.na(code_page)) {
+      engine("set utf8 0")
+      engine(paste("set codepage", code_page))
+    }
+    data <- data.frame(city = structure(texts, label = texts[[2]]))
+    vorn_data_step(vorn_create_dataset_from("texts", data, activate = TRUE))
+    read <- vorn_read_cases()
+    expect_identical(read$city, data$city)
+    expect_true(all(validEnc(read$city)))
+    # The engine counts the width in its own bytes.
+    expect_identical(vorn_dataset_variables("texts")$type,
+                     max(nchar(if (is.na(code_page)) texts else iconv(texts, "UTF-8", code_page),
+                               type = "bytes")))
+    vorn_start_procedure("Texts")
+    vorn_text_block("Notes", texts[[1]])
+    vorn_end_procedure()
+    vorn_xpath_snapshot("texts")
+    expect_identical(vorn_xpath("texts", sprintf("boolean(//*[text() = '%s'])", texts[[1]])),
+                     "true")
+    vorn_xpath_remove("texts")
+  }
+  # A character the code page lacks: refused, and the dataset stays.
+  err <- expect_error(vorn_data_step(vorn_create_dataset_from("texts", data.frame(city = "\u65e5"),
+                                                              replace = TRUE)),
+                      class = "vorn_invalid_argument")
+  expect_identical(err$character, "\u65e5")
+  expect_identical(vorn_read_cases(), read)
+})
+
 test_that("engine codes reach the user with the profile's meaning or none", {
   profile <- local_workflow()
   err <- expect_error(vorn_set_active("no such dataset"), class = "vorn_engine_error")
