@@ -126,18 +126,9 @@ result_decoders <- list(
 
 # The result form of a registered .Call entry point, NA for any other.
 call_form <- function(entry) {
-  if (!inherits(entry, "NativeSymbolInfo")) return(NA_character_)
-  name <- entry$name
-  form <- call_forms_seen[[name]]
-  if (is.null(form)) {
-    form <- unname(call_forms[name])
-    call_forms_seen[[name]] <- form
-  }
-  form
+  name <- if (inherits(entry, "NativeSymbolInfo")) entry$name else NA_character_
+  unname(call_forms[name])
 }
-
-# The forms looked up so far, by entry point name.
-call_forms_seen <- new.env(parent = emptyenv())
 
 expect_form <- function(entry, form) {
   if (!identical(call_form(entry), form)) stop_no_form(entry, sprintf("has no %s result", form))
