@@ -62,6 +62,11 @@ check_variable <- function(x, arg, names) {
 # `single`; NULL (every variable) only when `null`.
 check_variable_ref <- function(x, arg, single = FALSE, null = FALSE) {
   if (missing(x)) stop_missing(arg)
+  # One name or one whole number at once; anything else as below.
+  if (length(x) == 1L && !is.object(x) &&
+      (is.character(x) || (is.numeric(x) && is.finite(x) && x == trunc(x)))) {
+    return(x)
+  }
   if (null && is.null(x)) return(x)
   by_name <- is.character(x) && !is.object(x)
   by_position <- is.numeric(x) && !is.object(x) && (length(x) == 0L || is_whole(x))

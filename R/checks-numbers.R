@@ -5,9 +5,18 @@ is_whole <- function(x) is.numeric(x) && !is.object(x) && !anyNA(x) &&
 
 int_max <- .Machine$integer.max
 
+# The common case of the checks of whole numbers, decided at once: a single
+# whole number, plain, from `min` to `max`.  FALSE sends the value through
+# the full checks, which say what is wrong with it.
+is_whole_within <- function(x, min, max) {
+  is.numeric(x) && length(x) == 1L && !is.object(x) && is.finite(x) && x == trunc(x) &&
+    isTRUE(x >= max(min, -int_max) && x <= min(max, int_max))
+}
+
 # A single whole number from `min` to `max`, as an integer.
 check_whole <- function(x, arg, min = -int_max, max = int_max) {
   if (missing(x)) stop_missing(arg)
+  if (is_whole_within(x, min, max)) return(as.integer(x))
   if (length(x) != 1L || !is_whole(x)) refuse(x, arg, "a single whole number")
   check_range(x, arg, min, max)
   as.integer(x)
@@ -16,6 +25,9 @@ check_whole <- function(x, arg, min = -int_max, max = int_max) {
 # Whole numbers from `min` to `max`, as integers; `n` of them when `n` is given.
 check_wholes <- function(x, arg, min = -int_max, max = int_max, n = NULL) {
   if (missing(x)) stop_missing(arg)
+  if (is.null(n) && is_whole_within(x, min, max)) {
+    return(as.integer(x))
+  }
   if (!(is.numeric(x) && !is.object(x)) || (length(x) > 0L && !is_whole(x))) {
     refuse(x, arg, "a vector of whole numbers without NA")
   }

@@ -12,15 +12,38 @@ stop_missing <- function(arg) stop_invalid(arg, "must be given")
 # Every argument without a default of the calling function given: for the
 # functions whose checks of some arguments need the engine's answers first
 # (a variable's type), so that a left-out one is refused before those.
+# The common case, every one given, is one test made once for each
+# function (given_tests()); the loop below finds the first left out.
 check_given_args <- function() {
   frame <- parent.frame()
-  own <- formals(sys.function(sys.parent()))
+  fun <- sys.function(sys.parent())
+  if (!eval(given_test(fun), frame)) return(invisible())
+  own <- formals(fun)
   for (arg in names(own)) {
     if (arg != "..." && identical(own[[arg]], quote(expr = )) &&
         eval(call("missing", as.name(arg)), frame)) {
       stop_missing(arg)
     }
   }
+}
+
+# `missing(a) || missing(b) ...` over the arguments of `fun` without a
+# default (FALSE when there is none), kept for each function asked about.
+given_tests <- new.env(parent = emptyenv())
+given_tests$known <- list()
+
+given_test <- function(fun) {
+  for (known in given_tests$known) if (identical(known$fun, fun)) return(known$test)
+  own <- formals(fun)
+  test <- FALSE
+  for (arg in rev(names(own))) {
+    if (arg != "..." && identical(own[[arg]], quote(expr = ))) {
+      test <- if (isFALSE(test)) call("missing", as.name(arg))
+              else call("||", call("missing", as.name(arg)), test)
+    }
+  }
+  given_tests$known <- c(given_tests$known, list(list(fun = fun, test = test)))
+  test
 }
 
 refuse <- function(x, arg, wanted) stop_invalid(arg, sprintf("must be %s, not %s", wanted, describe(x)))
@@ -39,6 +62,11 @@ check_texts_valid <- function(x, arg) {
 
 check_string <- function(x, arg, empty = TRUE) {
   if (missing(x)) stop_missing(arg)
+  # The common case at once; anything else takes the full checks below.
+  if (is.character(x) && length(x) == 1L && !is.object(x) && !is.na(x) &&
+      (empty || nzchar(x)) && validEnc(x) && Encoding(x) != "bytes") {
+    return(enc2utf8(x))
+  }
   if (!is.character(x) || length(x) != 1L || is.object(x)) refuse(x, arg, "a single string")
   x <- check_texts_valid(x, arg)
   if (!empty && !nzchar(x)) stop_invalid(arg, "must not be empty")
@@ -134,6 +162,7 @@ check_recycled <- function(args) {
 # One of a few words, matched exactly.
 check_choice <- function(x, arg, choices) {
   if (missing(x)) stop_missing(arg)
+  if (is.character(x) && length(x) == 1L && !is.na(x) && x %in% choices) return(x)
   wanted <- paste0("one of ", paste0("\"", choices, "\"", collapse = ", "))
   if (!is.character(x) || length(x) != 1L || is.na(x)) refuse(x, arg, wanted)
   if (!x %in% choices) refuse(x, arg, wanted)

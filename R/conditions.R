@@ -203,6 +203,14 @@ about <- function(what, code, advice = NULL) {
   tryCatch(code, vorn_engine_error = function(e) stop(add_context(e, what, advice)))
 }
 
+# The result `r` of one .C call (native_raw()), its code judged as
+# about(what, native_c(...), advice) would judge it, to the same condition;
+# a call that succeeds sets up no handler.
+about_code <- function(r, what, advice = NULL) {
+  if (!identical(r$err, 0L)) about(what, check_code(r$err), advice)
+  invisible(r)
+}
+
 add_context <- function(e, what, advice = NULL) {
   if (!is.null(e$context)) return(e)
   quietly <- function(f) tryCatch(f(), error = function(err) NULL)

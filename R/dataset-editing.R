@@ -143,7 +143,7 @@ vorn_set_variable_label <- function(dataset, variable, label) {
   check_dataset_variable(dataset, variable)
   label <- check_string(label, "label")
   v <- dataset_variable(dataset, variable)
-  edit_of(v$dataset, native_c(ext_SetVarLabelInDS, v$dataset, v$index, label), v$what)
+  edit_checked(native_raw(ext_SetVarLabelInDS, v$dataset, v$index, label), v$what)
   invisible(TRUE)
 }
 
@@ -157,8 +157,8 @@ vorn_set_variable_format <- function(dataset, variable, type, width = NULL, deci
   width <- format_part(width, "width", format[["width"]], NULL)
   decimals <- format_part(decimals, "decimals", format[["decimals"]], 0L)
   v <- dataset_variable(dataset, variable)
-  edit_of(v$dataset, native_c(ext_SetVarFormatInDS, v$dataset, v$index, type, width, decimals),
-          v$what)
+  edit_checked(native_raw(ext_SetVarFormatInDS, v$dataset, v$index, type, width, decimals),
+               v$what)
   invisible(TRUE)
 }
 
@@ -173,8 +173,7 @@ vorn_set_measurement_level <- function(dataset, variable, level) {
   v <- dataset_variable(dataset, variable)
   texts <- vorn_get_engine_profile()$measurement_levels
   if (!is.null(texts)) level <- texts[[level]]
-  edit_of(v$dataset, native_c(ext_SetVarMeasurementLevelInDS, v$dataset, v$index, level),
-          v$what)
+  edit_checked(native_raw(ext_SetVarMeasurementLevelInDS, v$dataset, v$index, level), v$what)
   invisible(TRUE)
 }
 
@@ -188,11 +187,8 @@ vorn_set_missing_values <- function(dataset, variable, values = NULL, range = NU
   string <- v$type > 0L
   d <- missing_definition(values, range, string)
   x <- d$values
-  edit_of(v$dataset, v$what, code = if (string) {
-    native_c(ext_SetVarCMissingValuesInDS, v$dataset, v$index, d$format, x[1], x[2], x[3])
-  } else {
-    native_c(ext_SetVarNMissingValuesInDS, v$dataset, v$index, d$format, x[1], x[2], x[3])
-  })
+  entry <- if (string) ext_SetVarCMissingValuesInDS else ext_SetVarNMissingValuesInDS
+  edit_checked(native_raw(entry, v$dataset, v$index, d$format, x[1], x[2], x[3]), v$what)
   invisible(TRUE)
 }
 
@@ -206,9 +202,9 @@ vorn_set_value_label <- function(dataset, variable, value, label) {
   label <- check_strings(label, "label", n = length(value))
   check_code_page(label, engine_code_page(), NULL, "label", item = "element")
   entry <- if (v$type > 0L) ext_SetVarCValueLabelInDS else ext_SetVarNValueLabelInDS
-  edit_of(v$dataset, v$what, code = for (i in seq_along(value)) {
-    native_c(entry, v$dataset, v$index, value[[i]], label[[i]])
-  })
+  for (i in seq_along(value)) {
+    edit_checked(native_raw(entry, v$dataset, v$index, value[[i]], label[[i]]), v$what)
+  }
   invisible(TRUE)
 }
 
@@ -218,8 +214,8 @@ vorn_set_value_label <- function(dataset, variable, value, label) {
 vorn_insert_case <- function(dataset, index) {
   dataset <- check_string(dataset, "dataset")
   index <- check_whole(index, "index", min = 1)
-  edit_of(dataset, native_c(ext_InsertCase, dataset, index - 1L),
-          function() case_label(index, dataset))
+  edit_checked(native_raw(ext_InsertCase, dataset, index - 1L),
+               function() case_label(index, dataset))
   invisible(TRUE)
 }
 
@@ -246,18 +242,17 @@ vorn_set_cell <- function(dataset, case, variable, value) {
     value[types == type] <- as.list(check_values_of(cells[types == type], "value", type,
                                                     na = TRUE))
   }
-  i <- 0L
-  edit_of(dataset, function() {
+  what <- function() {
     name <- tryCatch(dataset_variable_names(dataset, index[[i]]), error = function(e) NULL)
     case_label(case[[i]], dataset, name)
-  },
-          code = for (i in seq_len(n)) {
-    if (types[[i]] > 0L) {
-      native_c(ext_SetCCellValue, dataset, case[[i]] - 1L, index[[i]], enc2utf8(value[[i]]))
+  }
+  for (i in seq_len(n)) {
+    edit_checked(if (types[[i]] > 0L) {
+      native_raw(ext_SetCCellValue, dataset, case[[i]] - 1L, index[[i]], enc2utf8(value[[i]]))
     } else {
-      native_c(ext_SetNCellValue, dataset, case[[i]] - 1L, index[[i]], as.double(value[[i]]),
-               NAOK = TRUE)
-    }
-  })
+      native_raw(ext_SetNCellValue, dataset, case[[i]] - 1L, index[[i]], as.double(value[[i]]),
+                 NAOK = TRUE)
+    }, what)
+  }
   invisible(TRUE)
 }

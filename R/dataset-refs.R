@@ -21,6 +21,19 @@ edit_of <- function(dataset, code, what = dataset_label(dataset)) {
   about(what, code, advice = data_step_advice)
 }
 
+# The code of one call of an edit (native_raw()), judged as edit_of() would.
+edit_checked <- function(r, what) about_code(r, what, data_step_advice)
+
+# The variable count of a checked dataset name, a refusal naming the dataset.
+dataset_variable_count <- function(dataset) {
+  about_code(native_raw(ext_GetVarCountInDS, dataset, count = 0L), dataset_label(dataset))$count
+}
+
+dataset_variable_type_of <- function(dataset, index) {
+  about_code(native_raw(ext_GetVarTypeInDS, dataset, index, type = 0L),
+             dataset_label(dataset))$type
+}
+
 # A checked dataset name and one of its variables, by name or 1-based
 # position: the variable's 0-based index and, when asked for, its type.
 # A position needs only the variable count, a name the names.
@@ -28,15 +41,17 @@ edit_of <- function(dataset, code, what = dataset_label(dataset)) {
 dataset_variable <- function(dataset, variable, type = FALSE) {
   dataset <- check_string(dataset, "dataset")
   check_variable_ref(variable, "variable", single = TRUE)
+  what <- function() variable_label(variable, dataset)
+  if (!is.character(variable)) {
+    index <- check_whole(variable, "variable", 1, max(0L, dataset_variable_count(dataset))) - 1L
+    return(list(dataset = dataset, index = index, what = what,
+                type = if (type) dataset_variable_type_of(dataset, index)))
+  }
   about(dataset_label(dataset), {
-    index <- if (is.character(variable)) {
-      count <- max(0L, variable_count(dataset))
-      variable_names <- dataset_variable_names(dataset, seq_len(count) - 1L)
-      unname(check_variable(variable, "variable", variable_names))
-    } else {
-      check_whole(variable, "variable", 1, max(0L, variable_count(dataset))) - 1L
-    }
-    list(dataset = dataset, index = index, what = function() variable_label(variable, dataset),
+    count <- max(0L, variable_count(dataset))
+    variable_names <- dataset_variable_names(dataset, seq_len(count) - 1L)
+    index <- unname(check_variable(variable, "variable", variable_names))
+    list(dataset = dataset, index = index, what = what,
          type = if (type) dataset_variable_type(index, dataset))
   })
 }
@@ -46,15 +61,17 @@ dataset_variable <- function(dataset, variable, type = FALSE) {
 # types.  Positions need only the variable count, names the names; the
 # types are asked once for each variable named.
 dataset_variables_of <- function(dataset, variable) {
+  if (!is.character(variable)) {
+    index <- check_positions(variable, "variable", max(0L, dataset_variable_count(dataset))) - 1L
+    named <- unique(index)
+    types <- vapply(named, dataset_variable_type_of, 0L, dataset = dataset)
+    return(list(index = index, type = types[match(index, named)]))
+  }
   about(dataset_label(dataset), {
     count <- max(0L, variable_count(dataset))
-    index <- if (is.character(variable)) {
-      unname(check_variables(variable, "variable",
-                             dataset_variable_names(dataset, seq_len(count) - 1L),
-                             unique = FALSE))
-    } else {
-      check_positions(variable, "variable", count) - 1L
-    }
+    index <- unname(check_variables(variable, "variable",
+                                    dataset_variable_names(dataset, seq_len(count) - 1L),
+                                    unique = FALSE))
     named <- unique(index)
     types <- dataset_variable_types(dataset, named)
     list(index = index, type = types[match(index, named)])

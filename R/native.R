@@ -16,7 +16,7 @@ dot_call <- .Call
 native_c <- function(entry, ...) {
   r <- if (!is.null(text_state$plain)) dot_c(entry, ..., err = 0L)
        else native_do(dot_c, entry, list(..., err = 0L))
-  check_code(r$err)
+  if (!identical(r$err, 0L)) check_code(r$err)
   invisible(r)
 }
 
