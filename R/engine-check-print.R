@@ -9,6 +9,11 @@ print.vorn_engine_check <- function(x, ...) {
   cat(sprintf("<engine check>%s: %d pass, %d fail, %d skip\n",
               if (is.character(profile)) sprintf(" profile \"%s\"", profile) else "",
               counts[["pass"]], counts[["fail"]], counts[["skip"]]))
+  if (identical(attr(x, "output"), FALSE) && any(x$result == "skip" & x$check %in% output_checks)) {
+    cat(paste(strwrap(sprintf(
+      "Not checked without the engine's output: %s. Run vorn_check_engine(output = TRUE) to check them.",
+      paste(output_fields, collapse = ", ")), indent = 2L, exdent = 2L), collapse = "\n"), "\n")
+  }
   width <- max(0L, nchar(x$check))
   for (i in seq_len(nrow(x))) {
     lead <- sprintf("  %-4s  %-*s  ", x$result[i], width, x$check[i])

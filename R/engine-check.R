@@ -114,7 +114,8 @@
 #' A data frame of class `"vorn_engine_check"` with one row per check
 #' and the columns `check` (its name), `result` (`"pass"`,
 #' `"fail"` or `"skip"`) and `detail` (a text).  Its
-#' attributes: `"profile"`, the checked profile's name;
+#' attributes: `"profile"`, the checked profile's name; `"output"`,
+#' the argument `output`;
 #' `"active"`, the active dataset (its name in quotes, or what the
 #' check could tell of it); `"formats"`, a data frame of the active
 #' dataset's variables as the engine answers for them before the check, with
@@ -168,7 +169,7 @@ vorn_check_engine <- function(profile = vorn_get_engine_profile(), output = FALS
   check_steps(run, output)
   check_cleanup(run)
   check_verify(run)
-  check_result(run)
+  structure(check_result(run), output = output)
 }
 
 # The rows, in the order they are shown.  Those a run never reached are
@@ -180,6 +181,12 @@ engine_checks <- c(
   "widest string", "dictionary", "value labels", "missing values", "no missing values",
   "cursor read", "code page", "codes", "pivot table", "dimension places", "date formats shown",
   "date origin", "scratch dataset closed", "active dataset kept", "user's datasets kept")
+
+# The rows made only in the engine's output, and the profile fields that
+# only they check.
+output_checks <- c("pivot table", "dimension places", "date formats shown", "date origin")
+output_fields <- c("dimension_places", "date_types", "datetime_types", "date_origin",
+                   "seconds_per_unit")
 
 # The last rows are made after the cleanup, whatever stopped the checks.
 verify_checks <- c("scratch dataset closed", "active dataset kept", "user's datasets kept")

@@ -76,13 +76,17 @@ native_code_call <- function(entry, ...) {
 # A .Call entry point, its result decoded by the entry point's form
 # (call_forms, R/native-tables.R, from the entry point list).
 native_call <- function(entry, ...) {
-  decode <- result_decoders[[call_form(entry)]]
-  if (is.null(decode)) stop_no_form(entry)
+  form <- call_form(entry)
+  decode <- if (!form %in% code_tail_forms) result_decoders[[form]]
+  if (is.null(decode) && !form %in% code_tail_forms) stop_no_form(entry)
   err <- integer(1)
   r <- if (!is.null(text_state$plain)) dot_call(entry, ..., err)
        else native_do(dot_call, entry, list(...), list(err))
-  decode(r, err)
+  # The forms that end with their code are decoded at once.
+  if (is.null(decode)) code_tail(r) else decode(r, err)
 }
+
+code_tail_forms <- c("text_list", "number_list", "structured")
 
 # A .Call entry point with a structured result, as it returns it: the
 # elements with the code last.  For the case readers, whose columns are
@@ -140,6 +144,6 @@ stop_no_form <- function(entry, problem = "has no result form the package decode
 # The elements before the code that ends a result, or a condition.
 code_tail <- function(r) {
   n <- length(r)
-  check_code(r[[n]])
+  if (!identical(r[[n]], 0L)) check_code(r[[n]])
   r[seq_len(n - 1L)]
 }

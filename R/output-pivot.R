@@ -94,12 +94,14 @@ pivot_call <- function(entry, ...) {
 # which converts their texts.
 pivot_category <- function(tk, dk, label) {
   if (is.null(text_state$plain)) return(pivot_call(ext_AddStringCategory, tk, dk, list(label)))
-  check_code(.C(ext_AddStringCategory, tk[[1L]], tk[[2L]], tk[[3L]], tk[[4L]], dk[[1L]],
-                dk[[2L]], dk[[3L]], dk[[4L]], dk[[5L]], label, err = 0L, NAOK = TRUE)$err)
+  code <- .C(ext_AddStringCategory, tk[[1L]], tk[[2L]], tk[[3L]], tk[[4L]], dk[[1L]], dk[[2L]],
+             dk[[3L]], dk[[4L]], dk[[5L]], label, err = 0L, NAOK = TRUE)$err
+  if (!identical(code, 0L)) check_code(code)
 }
 
 pivot_number_cell <- function(tk, dk, value) {
   if (is.null(text_state$plain)) return(pivot_call(ext_SetNumberCell, tk, dk, list(value)))
-  check_code(.C(ext_SetNumberCell, tk[[1L]], tk[[2L]], tk[[3L]], tk[[4L]], dk[[1L]],
-                dk[[2L]], dk[[3L]], dk[[4L]], dk[[5L]], value, err = 0L, NAOK = TRUE)$err)
+  code <- .C(ext_SetNumberCell, tk[[1L]], tk[[2L]], tk[[3L]], tk[[4L]], dk[[1L]], dk[[2L]],
+             dk[[3L]], dk[[4L]], dk[[5L]], value, err = 0L, NAOK = TRUE)$err
+  if (!identical(code, 0L)) check_code(code)
 }

@@ -35,7 +35,8 @@ checked: without them those rows are skipped, saying so.}
 A data frame of class \code{"vorn_engine_check"} with one row per check
 and the columns \code{check} (its name), \code{result} (\code{"pass"},
 \code{"fail"} or \code{"skip"}) and \code{detail} (a text).  Its
-attributes: \code{"profile"}, the checked profile's name;
+attributes: \code{"profile"}, the checked profile's name; \code{"output"},
+the argument \code{output};
 \code{"active"}, the active dataset (its name in quotes, or what the
 check could tell of it); \code{"formats"}, a data frame of the active
 dataset's variables as the engine answers for them before the check, with

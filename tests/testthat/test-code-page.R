@@ -18,7 +18,16 @@ local_mode <- function(mode) {
     engine("set utf8 0")
     engine(paste("set codepage", mode$page))
   }
-  withr::defer(engine("reset"), parent.frame())
+  do.call(on.exit, list(quote(engine("reset")), add = TRUE), envir = parent.frame())
+}
+
+# A new folder of the test's own, removed after it.
+local_folder <- function(envir = parent.frame()) {
+  folder <- tempfile("code-page")
+  dir.create(folder)
+  do.call(on.exit, list(substitute(unlink(f, recursive = TRUE), list(f = folder)), add = TRUE),
+          envir = envir)
+  folder
 }
 
 # The bytes the engine holds a text in.
@@ -92,7 +101,7 @@ for (name in names(modes)) {
   test_that(sprintf("output texts are held in the code page and shown by the page (%s)", name), {
     mode <- modes[[name]]
     local_mode(mode)
-    folder <- withr::local_tempdir()
+    folder <- local_folder()
     vorn_set_temp_folder(folder)
     t <- mode$text
     vorn_start_procedure(t[[1]])
@@ -119,7 +128,7 @@ test_that("the page shows the code page's texts right in a browser", {
   skip_if_no_chromium()
   for (mode in modes[c("cp1252", "latin2")]) {
     local_mode(mode)
-    folder <- withr::local_tempdir()
+    folder <- local_folder()
     vorn_set_temp_folder(folder)
     vorn_start_procedure("Shown")
     vorn_text_block("Texts", paste(mode$text, collapse = " "))
@@ -218,7 +227,7 @@ test_that("the code page comes from the profile, else from the runtime locale", 
   profile <- vorn_reference_profile()
   profile$code_page <- "CP1250"
   old <- vorn_set_engine_profile(profile)
-  withr::defer(vorn_set_engine_profile(old))
+  on.exit(vorn_set_engine_profile(old), add = TRUE)
   expect_valid_identical(write_and_read(), text)
 })
 

@@ -92,6 +92,13 @@ test_that("the reference engine passes its own profile and the user's data stay"
     expect_identical(results(y)[[check]], "skip")
     expect_match(y$detail[y$check == check], "output = TRUE", fixed = TRUE)
   }
+  # The print names the fields left unchecked, which a run with output checks.
+  out <- paste(capture.output(print(y)), collapse = " ")
+  for (field in c("dimension_places", "date_types", "datetime_types", "date_origin",
+                  "seconds_per_unit")) {
+    expect_match(out, field, fixed = TRUE)
+  }
+  expect_false(any(grepl("Not checked", capture.output(print(x)), fixed = TRUE)))
   vorn_xpath_snapshot("after")
   expect_identical(vorn_xpath("after", "count(//*[starts-with(text(), 'Engine check')])"), tables)
   vorn_xpath_remove("after")
