@@ -105,7 +105,9 @@ vorn_use_reference_engine()
 found <- vorn_discover_engine("my engine")
 found
 attr(found, "record")[, c("convention", "value", "found")]
-vorn_check_engine(found)
+# With the output: the dates and the places of a table's dimensions
+# that were found are checked only there.
+vorn_check_engine(found, output = TRUE)
 
 }
 \seealso{
