@@ -5,20 +5,23 @@
 # A text is a date in one of the styles of `date_text_styles`, optionally
 # followed by a time of day (a blank or "T", then HH:MM or HH:MM:SS with
 # fractions), or a time alone (a duration: hours may pass 24).  Two-digit
-# years are not read: their century would be a guess.
+# years are not read: their century would be a guess.  A year may have more
+# than four digits: an engine given a date value far from its dates (one
+# counted in the wrong unit) shows such a year, and the check must read it
+# to tell that the value is wrong.
 
 # The date styles: a pattern of the date part and the order of its fields
 # (y year, m month number, b month name, d day), with an example.
 date_text_styles <- list(
-  iso = list(pattern = "([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})", order = "ymd",
+  iso = list(pattern = "([0-9]{4,})-([0-9]{1,2})-([0-9]{1,2})", order = "ymd",
              example = "2024-02-29"),
-  day_month_name = list(pattern = "([0-9]{1,2})[- ]([A-Za-z]{3,9})[- ]([0-9]{4})",
+  day_month_name = list(pattern = "([0-9]{1,2})[- ]([A-Za-z]{3,9})[- ]([0-9]{4,})",
                         order = "dby", example = "29-FEB-2024"),
-  month_day_year = list(pattern = "([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})", order = "mdy",
+  month_day_year = list(pattern = "([0-9]{1,2})/([0-9]{1,2})/([0-9]{4,})", order = "mdy",
                         example = "02/29/2024"),
-  day_month_year = list(pattern = "([0-9]{1,2})\\.([0-9]{1,2})\\.([0-9]{4})", order = "dmy",
+  day_month_year = list(pattern = "([0-9]{1,2})\\.([0-9]{1,2})\\.([0-9]{4,})", order = "dmy",
                         example = "29.02.2024"),
-  year_month_day = list(pattern = "([0-9]{4})/([0-9]{1,2})/([0-9]{1,2})", order = "ymd",
+  year_month_day = list(pattern = "([0-9]{4,})/([0-9]{1,2})/([0-9]{1,2})", order = "ymd",
                         example = "2024/02/29"))
 
 time_text_pattern <- "([0-9]{1,2}):([0-9]{2})(:([0-9]{2}([.,][0-9]*)?))?"
@@ -69,23 +72,37 @@ read_date_text <- function(text) {
 }
 
 # A date from its three fields in the order given, as a Date, or NA when
-# they are not a day of the calendar.
+# they are not a day of the (proleptic Gregorian) calendar.  The day count
+# is computed here, since as.Date() reads no year past 9999.
 date_of_fields <- function(fields, order) {
   parts <- strsplit(order, "")[[1L]]
-  year <- as.integer(fields[parts == "y"])
+  year <- as.double(fields[parts == "y"])
   day <- as.integer(fields[parts == "d"])
   month <- if ("b" %in% parts) {
     match(toupper(substr(fields[parts == "b"], 1L, 3L)), month_names)
   } else {
     as.integer(fields[parts == "m"])
   }
-  if (is.na(month) || month < 1L || month > 12L || day < 1L || day > 31L) {
+  if (is.na(year) || is.na(month) || month < 1L || month > 12L || day < 1L ||
+      day > days_in_month(year, month)) {
     return(as.Date(NA))
   }
-  date <- as.Date(sprintf("%04d-%02d-%02d", year, month, day), optional = TRUE)
-  # as.Date() takes 2023-02-30 for 2023-03-02: the day must be the one asked.
-  if (is.na(date) || as.integer(format(date, "%d")) != day) return(as.Date(NA))
-  date
+  structure(days_from_civil(year, month, day), class = "Date")
+}
+
+days_in_month <- function(year, month) {
+  leap <- (year %% 4 == 0 & year %% 100 != 0) | year %% 400 == 0
+  c(31, if (leap) 29 else 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31)[month]
+}
+
+# Days from 1970-01-01 to a day of the proleptic Gregorian calendar, in
+# eras of 400 years (146097 days) counted from a year starting in March.
+days_from_civil <- function(year, month, day) {
+  y <- year - (month <= 2)
+  era <- floor(y / 400)
+  of_era <- y - era * 400
+  of_year <- (153 * ((month + 9) %% 12) + 2) %/% 5 + day - 1
+  era * 146097 + of_era * 365 + of_era %/% 4 - of_era %/% 100 + of_year - 719468
 }
 
 # Seconds from hours, minutes and (optional) seconds with fractions; NA

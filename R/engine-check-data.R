@@ -137,6 +137,18 @@ check_dictionary <- function(run) {
     expect(sprintf("the format type of \"%s\"", name), types[at(name)], formats[[name]],
            fields[[name]])
   }
+  # The engine's own text of each format says its letters: the profile's
+  # format_types must give them the same number.
+  if (!is.null(profile$format_types)) {
+    engine_letters <- toupper(sub("[0-9]+([.][0-9]+)?$", "", d$format))
+    said <- toupper(names(profile$format_types))[match(types, profile$format_types)]
+    for (k in which(!is.na(said) & nzchar(engine_letters) & said != engine_letters)) {
+      problems <- c(problems, sprintf(paste(
+        "the engine writes the format type %d of \"%s\" as %s, but the profile's",
+        "format_types say %d is %s"), types[k], d$name[k], shown_text(d$format[k]), types[k],
+        shown_text(said[k])))
+    }
+  }
   if (!is.null(profile$measurement_levels)) {
     levels <- c(Lgl = "nominal", Fct = "nominal", Ord = "ordinal")
     for (name in intersect(names(levels), d$name)) {

@@ -14,9 +14,10 @@ check_engine_texts <- function(run) {
       "the engine is not in Unicode mode, and neither the profile's code_page nor the",
       "engine's runtime locale names its code page, so texts pass as their bytes")))
   }
-  text <- if (unicode) "caf\u00e9 \u0141\u00f3d\u017a \u65e5\u672c" else code_page_sample(page)
+  text <- if (unicode) beyond_ascii_sample else code_page_sample(page)
   if (!nzchar(text)) {
-    return(skip(run, check, sprintf("the code page %s has no single-byte text beyond ASCII", page)))
+    return(skip(run, check, sprintf("the code page %s holds no text beyond ASCII that was tried",
+                                    page)))
   }
   back <- attempt(run, check, {
     vorn_data_step(vorn_set_variable_label(run$scratch, "MvText", text))
@@ -57,9 +58,15 @@ check_engine_texts <- function(run) {
     shown_text(text), where))
 }
 
+# Letters of three scripts: the text of the check in Unicode mode.
+beyond_ascii_sample <- "caf\u00e9 \u0141\u00f3d\u017a \u65e5\u672c"
+
 # The characters of the single bytes 0x80 to 0xFF that `page` holds, each
 # as its own character: so that two code pages that differ anywhere in
-# that range read the text differently.
+# that range read the text differently.  A code page of more bytes a
+# character (UTF-8, say) holds none of them alone: then the letters of
+# beyond_ascii_sample that it holds, whose bytes another code page reads
+# as other characters.
 code_page_sample <- function(page) {
   bytes <- lapply(as.raw(0x80:0xff), function(b) rawToChar(b))
   chars <- vapply(bytes, function(b) {
@@ -68,5 +75,9 @@ code_page_sample <- function(page) {
     if (is.na(back) || !identical(charToRaw(back), charToRaw(b)) ||
         grepl("[[:cntrl:]]", char)) "" else char
   }, "")
-  paste(chars, collapse = "")
+  sample <- paste(chars, collapse = "")
+  if (nzchar(sample)) return(sample)
+  letters <- strsplit(beyond_ascii_sample, "")[[1L]]
+  held <- nchar(letters, "bytes") > 1L & !is.na(iconv(letters, "UTF-8", page))
+  paste(letters[held], collapse = "")
 }

@@ -22,6 +22,15 @@ wrong_profiles <- function(true) {
     "twice the seconds per unit" = list(
       profile = with(seconds_per_unit = 2 * true$seconds_per_unit),
       check = "date origin", field = "seconds_per_unit"),
+    "a day for a second, or a second for a day" = list(
+      profile = with(seconds_per_unit = if (true$seconds_per_unit >= 86400) 1 else 86400),
+      check = "date origin", field = "seconds_per_unit"),
+    "F and N swapped in the format types" = list(
+      profile = with(format_types = swap(true$format_types, "F", "N")),
+      check = "dictionary", field = "format_types"),
+    "DATE and DATETIME swapped in the format types" = list(
+      profile = with(format_types = swap(true$format_types, "DATE", "DATETIME")),
+      check = "dictionary", field = "format_types"),
     "DATE and DATETIME swapped" = list(
       profile = with(date_types = "DATETIME", datetime_types = "DATE",
                      date_format = paste0("DATETIME", true$datetime_format[2L]),

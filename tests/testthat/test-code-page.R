@@ -271,6 +271,7 @@ test_that("the self-check passes the right code page and fails a wrong one", {
     list(engine = "ISO-8859-2", profile = "WINDOWS-1252", result = "fail"),
     list(engine = "WINDOWS-1252", profile = "ISO-8859-2", result = "fail"),
     list(engine = "WINDOWS-1252", profile = "CP1250", result = "fail"),
+    list(engine = "WINDOWS-1252", profile = "UTF-8", result = "fail"),
     list(engine = "WINDOWS-1252", profile = NULL, clocale = "C", result = "skip"))
   for (case in cases) {
     local_mode(list(page = case$engine))

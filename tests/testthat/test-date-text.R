@@ -18,7 +18,12 @@ test_that("dates, date-times and times are read in the common styles", {
     list("29-FEB-2024 12:34", "datetime", "day_month_name", utc("2024-02-29 12:34"), 60),
     list("02/29/2024 23:59:59.25", "datetime", "month_day_year",
          utc("2024-02-29 23:59:59") + 0.25, 0.01),
-    list("29.02.2024 00:00:00", "datetime", "day_month_year", utc("2024-02-29"), 1))
+    list("29.02.2024 00:00:00", "datetime", "day_month_year", utc("2024-02-29"), 1),
+    # Years past 9999, as an engine shows a value counted in the wrong unit.
+    # (400 years are 146097 days.)
+    list("13-MAR-10802000", "date", "day_month_name", utc("2000-03-13") + 27000 * 146097 * 86400,
+         86400),
+    list("10000-01-01 00:00", "datetime", "iso", utc("2000-01-01") + 20 * 146097 * 86400, 60))
   for (case in cases) {
     r <- read_date_text(case[[1]])
     expect_identical(r$kind, case[[2]], info = case[[1]])
@@ -43,7 +48,7 @@ test_that("a time alone is a duration, its hours past 24 if need be", {
 test_that("what is not a day of the calendar, or would be a guess, is not read", {
   for (text in c("2023-02-29", "31.04.2024", "13/01/2024", "29-FEM-2024", "29-FEB-24",
                  "2024:060", "2024-02-29 24:00", "2024-02-29 12:61", "12:60", "", "NA",
-                 "2024-02-29x", "Thursday")) {
+                 "2024-02-29x", "Thursday", "29.02.10100")) {
     r <- read_date_text(text)
     expect_identical(r$kind, NA_character_, info = text)
     expect_true(is.na(r$time), info = text)
