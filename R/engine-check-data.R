@@ -142,7 +142,8 @@ check_dictionary <- function(run) {
   if (!is.null(profile$format_types)) {
     engine_letters <- toupper(sub("[0-9]+([.][0-9]+)?$", "", d$format))
     said <- toupper(names(profile$format_types))[match(types, profile$format_types)]
-    for (k in which(!is.na(said) & nzchar(engine_letters) & said != engine_letters)) {
+    wrong <- which(!is.na(said) & nzchar(engine_letters) & said != engine_letters)
+    for (k in wrong[!duplicated(types[wrong])]) {
       problems <- c(problems, sprintf(paste(
         "the engine writes the format type %d of \"%s\" as %s, but the profile's",
         "format_types say %d is %s"), types[k], d$name[k], shown_text(d$format[k]), types[k],

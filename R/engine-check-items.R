@@ -13,7 +13,7 @@ check_missing_values <- function(run) {
     range <- vorn_missing_values("MvRange")
     text <- vorn_missing_values("MvText")
     list(one = one, range = range, text = text,
-         na = vorn_read_cases(c("MvOne", "MvRange")),
+         na = vorn_read_cases(c("MvOne", "MvTwo", "MvThree", "MvRange", "MvRngOne")),
          kept = vorn_read_cases(c("MvOne", "MvRange"), keep_user_missing = TRUE))
   }, "reading the missing values back")
   if (is.null(read)) return()
@@ -22,14 +22,17 @@ check_missing_values <- function(run) {
   same("the text of \"MvText\"", read$text$values, "zz")
   same("\"MvOne\" read", read$na$MvOne, c(1, NA, 2))
   same("\"MvRange\" read", read$na$MvRange, c(1, NA, 2))
+  same("\"MvTwo\" read, its missing values 7 and 8", read$na$MvTwo, c(NA, NA, 2))
+  same("\"MvThree\" read, its missing values 4, 5 and 6", read$na$MvThree, rep(NA_real_, 3L))
+  same("\"MvRngOne\" read, its missing values 90 to 99 and 5", read$na$MvRngOne, c(NA, NA, 2))
   same("\"MvOne\" read keeping user-missing values", read$kept$MvOne, c(1, 9, 2))
   if (length(problems)) {
     return(fail(run, "missing values", paste0(paste(problems, collapse = "; "),
                                               " (the profile's missing_formats)")))
   }
   pass(run, "missing values", paste(
-    "a value, a range and a text defined and read back, with the format codes of the",
-    "profile; missing cases read as NA, or kept when asked"))
+    "one, two and three values, a range, a range with a value and a text defined and read",
+    "back, with the format codes of the profile; missing cases read as NA, or kept when asked"))
 }
 
 # The cursor, case by case: the numbers and texts as written, and no case

@@ -31,7 +31,12 @@ scratch_data <- function(profile) {
     if (column != base) data[[column]] <- data[[base]]
   }
   data$MvOne <- c(1, 9, 2)
+  # Two and three values, and a range with a value: the cases the engine
+  # flags tell its codes of each kind apart.
+  data$MvTwo <- c(7, 8, 2)
+  data$MvThree <- c(4, 5, 6)
   data$MvRange <- c(1, 95, 2)
+  data$MvRngOne <- c(5, 95, 2)
   data$MvText <- c("x", "zz", "y")
   longest <- longest_name(profile)
   if (!is.null(longest)) data[[longest]] <- c(0, 1, 0)
@@ -115,7 +120,10 @@ write_scratch <- function(run, data) {
   } else {
     attempt(run, "missing values", {
       vorn_set_missing_values(scratch, "MvOne", 9)
+      vorn_set_missing_values(scratch, "MvTwo", c(7, 8))
+      vorn_set_missing_values(scratch, "MvThree", c(4, 5, 6))
       vorn_set_missing_values(scratch, "MvRange", range = c(90, 99))
+      vorn_set_missing_values(scratch, "MvRngOne", 5, range = c(90, 99))
       vorn_set_missing_values(scratch, "MvText", "zz")
     }, "setting missing values")
   }
@@ -193,6 +201,6 @@ scratch_column_fields <- function(column, profile) {
   switch(sub("[0-9]+$", "", column),
          Wide = "widest_string", Day = "date_format", Stamp = "datetime_format",
          Int = , Lgl = , Fct = , Ord = c("number_format", "measurement_levels"),
-         MvOne = , MvRange = , MvText = "missing_formats",
+         MvOne = , MvTwo = , MvThree = , MvRange = , MvRngOne = , MvText = "missing_formats",
          NULL)
 }

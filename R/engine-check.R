@@ -40,11 +40,14 @@
 #' gives no `measurement_levels`; a `POSIXct` column to within the
 #' resolution a double keeps of the engine's values with the profile's
 #' origin and unit), the dictionary (names, widths, the label, the format
-#' types the profile wrote, the levels), the value labels, the missing values
-#' (their definitions, and the cases read with and without them) and the
+#' types the profile wrote, their letters in `format_types` against the
+#' engine's own texts of them, the levels), the value labels, the missing
+#' values (one, two and three values, a range, a range with a value: their
+#' definitions, and the cases read with and without them) and the
 #' cases once more through a case cursor.  It writes a variable label
 #' beyond ASCII and reads it back (outside Unicode mode the characters of
-#' the single bytes the code page in use holds, see \link{session}), and
+#' the single bytes the code page in use holds, or of a code page of more
+#' bytes a character the letters it holds, see \link{session}), and
 #' hands its bytes to the engine's own conversion
 #' (\code{\link{vorn_transcode}}), which must read the same characters: a
 #' round trip alone comes back alike under any code page that holds the

@@ -39,6 +39,12 @@ wrong_profiles <- function(true) {
     "another code for no missing values" = list(
       profile = with(missing_formats = swap(true$missing_formats, "none", "one")),
       check = "no missing values", field = "missing_formats"),
+    "the codes of two and three values swapped" = list(
+      profile = with(missing_formats = swap(true$missing_formats, "two", "three")),
+      check = "missing values", field = "missing_formats"),
+    "the codes of a range and of a range with a value swapped" = list(
+      profile = with(missing_formats = swap(true$missing_formats, "range", "range_one")),
+      check = "missing values", field = "missing_formats"),
     "the row and column places swapped" = list(
       profile = with(dimension_places = swap(true$dimension_places, "row", "column")),
       check = "dimension places", field = "dimension_places"),
