@@ -13,7 +13,7 @@ stop_missing <- function(arg) stop_invalid(arg, "must be given")
 # functions whose checks of some arguments need the engine's answers first
 # (a variable's type), so that a left-out one is refused before those.
 # The common case, every one given, is one test made once for each
-# function (given_tests()); the loop below finds the first left out.
+# function (given_test()); the loop below finds the first left out.
 check_given_args <- function() {
   frame <- parent.frame()
   fun <- sys.function(sys.parent())
