@@ -24,7 +24,13 @@ discovery_missing_values <- c(1, 5, 9)
 discovery_missing_cases <- c(1, 3, 5, 7, 9)
 
 discovery_trials <- function(d) {
-  essential(d, "start a data step", vorn_start_data_step())
+  # A data step the package opened for the caller is still open.
+  essential(d, if (isTRUE(dataset_state$data_step)) {
+    paste("start a data step of its own while one is open (it runs its own data steps:",
+          "call vorn_discover_engine() outside vorn_data_step())")
+  } else {
+    "start a data step"
+  }, vorn_start_data_step())
   d$step_open <- TRUE
   essential(d, "make its scratch datasets", {
     for (s in c(d$scratch, d$names_scratch)) {

@@ -198,7 +198,8 @@ test_that("an engine that refuses a step: a discovery error, nothing of the user
   }
   # A data step of the user's open: the discovery cannot start its own.
   vorn_start_data_step()
-  expect_error(vorn_discover_engine(), class = "vorn_discovery_error")
+  expect_error(vorn_discover_engine(), "call vorn_discover_engine() outside vorn_data_step()",
+               fixed = TRUE, class = "vorn_discovery_error")
   vorn_end_data_step()
   expect_identical(list(vorn_datasets(), vorn_read_cases()), before)
   expect_engine_released()
