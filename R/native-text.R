@@ -183,11 +183,27 @@ refuse_code_page <- function(x, at, page, what, argument, item) {
     sprintf("whose character \"%s\" (U+%04X) the engine's code page %s cannot hold", bad,
             utf8ToInt(bad), page)
   }
+  frame <- user_frame()
+  if (is.null(argument)) argument <- argument_holding(text, frame)
   if (!is.null(argument)) where <- sprintf("`%s`: %s", argument, where)
   cond <- make_condition(code_invalid_argument, sprintf(
     "%s holds %s, %s; nothing was written", where, shown_text(text), problem),
-    class = "vorn_invalid_argument", argument = argument)
+    class = "vorn_invalid_argument", argument = argument, frame = frame)
   cond$row <- at
   cond$character <- bad
   stop(cond)
+}
+
+# The argument of the user's call (in `frame`) that holds `text`, for a
+# refusal made where the call's texts go to the engine; NULL when none does
+# or there is no call of the user's.  The user's function has checked its
+# arguments before any engine call, so they are evaluated already.
+argument_holding <- function(text, frame) {
+  if (frame < 1L) return(NULL)
+  env <- sys.frame(frame)
+  for (name in setdiff(names(formals(sys.function(frame))), "...")) {
+    value <- tryCatch(get(name, envir = env, inherits = FALSE), error = function(e) NULL)
+    if (is.character(value) && any(enc2utf8(value) == text, na.rm = TRUE)) return(name)
+  }
+  NULL
 }

@@ -192,8 +192,11 @@ test_that("a text the code page cannot hold is refused with nothing written", {
   expect_identical(e$argument, "label")
   # Any other text argument: refused before its call.
   journal_clear()
-  expect_error(vorn_data_step(vorn_set_variable_label("ds", "x", "\u0142")),
-               class = "vorn_invalid_argument")
+  e <- expect_error(vorn_data_step(vorn_set_variable_label("ds", "x", "\u0142")),
+                    class = "vorn_invalid_argument")
+  expect_identical(e$argument, "label")
+  expect_match(conditionMessage(e), "`label`", fixed = TRUE)
+  expect_identical(deparse(e$call[[1L]]), "vorn_set_variable_label")
   expect_false(any(startsWith(journal(), "SetVarLabelInDS(")))
   expect_identical(vorn_read_cases(), before)
   expect_identical(nrow(vorn_value_labels(1)), 0L)
