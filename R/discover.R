@@ -211,7 +211,6 @@ discovery_start <- function(d) {
 discovery_cleanup <- function(d) {
   if (d$cleaned) return(invisible())
   d$cleaned <- TRUE
-  quietly <- function(code) tryCatch(code, error = function(e) e)
   if (d$procedure_open) quietly(vorn_end_procedure())
   if (!is.null(d$handle)) quietly(vorn_xpath_remove(d$handle))
   if (d$step_open) quietly(vorn_end_data_step())

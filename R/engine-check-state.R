@@ -106,7 +106,6 @@ empty_formats <- function() {
 check_cleanup <- function(run) {
   if (run$cleaned) return(invisible())
   run$cleaned <- TRUE
-  quietly <- function(code) tryCatch(code, error = function(e) e)
   if (run$procedure_open) quietly(vorn_end_procedure())
   if (!is.null(run$handle)) quietly(vorn_xpath_remove(run$handle))
   end_check_step(run)
@@ -195,3 +194,7 @@ dataset_changes <- function(before, after, active) {
 }
 
 shown_variables <- function(x) if (length(x)) shown_names(x) else "none"
+
+# `code`'s value, or the error it raised as its value: for the cleanups of
+# the check and the discovery, which go on whatever one step raises.
+quietly <- function(code) tryCatch(code, error = function(e) e)

@@ -45,24 +45,24 @@ native_utf8_mode <- function() .C(ext_IsUTF8mode, mode = -1L)$mode
 # otherwise spend more in do.call() than in the calls.  Outside Unicode
 # mode the dataset's name goes over, and the names come back, converted once.
 native_dataset_names <- function(dataset, index) {
-  page <- if (is.null(text_state$plain)) engine_code_page()
-  if (!is.null(page)) dataset <- to_code_page(dataset, page)
-  names <- vapply(index, function(i) {
-    r <- .C(ext_GetVarNameInDS, dataset, i, name = "", err = 0L)
-    check_code(r$err)
-    r$name
-  }, "")
-  if (is.null(page)) names else from_code_page(names, page)
+  native_each_variable(ext_GetVarNameInDS, dataset, index, "")
 }
 
 native_dataset_types <- function(dataset, index) {
+  native_each_variable(ext_GetVarTypeInDS, dataset, index, 0L)
+}
+
+# One .C call of `entry` (dataset, index, result, err) for each index: the
+# results, of the type of `result`; texts come back from the code page.
+native_each_variable <- function(entry, dataset, index, result) {
   page <- if (is.null(text_state$plain)) engine_code_page()
   if (!is.null(page)) dataset <- to_code_page(dataset, page)
-  vapply(index, function(i) {
-    r <- .C(ext_GetVarTypeInDS, dataset, i, type = 0L, err = 0L)
-    check_code(r$err)
-    r$type
-  }, 0L)
+  values <- vapply(index, function(i) {
+    r <- dot_c(entry, dataset, i, result, err = 0L)
+    if (!identical(r$err, 0L)) check_code(r$err)
+    r[[3L]]
+  }, result)
+  if (is.null(page) || !is.character(result)) values else from_code_page(values, page)
 }
 
 # A .Call entry point that acknowledges with its error-slot vector, whose
@@ -77,13 +77,14 @@ native_code_call <- function(entry, ...) {
 # (call_forms, R/native-tables.R, from the entry point list).
 native_call <- function(entry, ...) {
   form <- call_form(entry)
-  decode <- if (!form %in% code_tail_forms) result_decoders[[form]]
-  if (is.null(decode) && !form %in% code_tail_forms) stop_no_form(entry)
+  # The forms that end with their code are decoded here at once.
+  tail <- form %in% code_tail_forms
+  decode <- if (!tail) result_decoders[[form]]
+  if (!tail && is.null(decode)) stop_no_form(entry)
   err <- integer(1)
   r <- if (!is.null(text_state$plain)) dot_call(entry, ..., err)
        else native_do(dot_call, entry, list(...), list(err))
-  # The forms that end with their code are decoded at once.
-  if (is.null(decode)) code_tail(r) else decode(r, err)
+  if (tail) code_tail(r) else decode(r, err)
 }
 
 code_tail_forms <- c("text_list", "number_list", "structured")
